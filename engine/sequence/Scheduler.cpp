@@ -196,9 +196,22 @@ void Scheduler::PopHeap(std::vector<Timed>& heap) {
 void Scheduler::SetClock(double gameTime, double realTime) {
     gameNow_ = gameTime;
     realNow_ = realTime;
+    // Everything parked so far came before this frame; what is parked from
+    // here on belongs to it and waits at least until the next.
+    gameIncomingMark_ = gameIncoming_.size();
+    realIncomingMark_ = realIncoming_.size();
+}
+
+void Scheduler::MergeIncoming(std::vector<Timed>& incoming, size_t& mark, std::vector<Timed>& heap) {
+    if (mark == 0) return;
+    for (size_t i = 0; i < mark; ++i) PushHeap(heap, incoming[i]);
+    incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(mark));
+    mark = 0;
 }
 
 void Scheduler::ResumeFrame() {
+    MergeIncoming(gameIncoming_, gameIncomingMark_, gameHeap_);
+    MergeIncoming(realIncoming_, realIncomingMark_, realHeap_);
     ResumeList(nextFrame_, nextFrameScratch_);
 
     auto resumeDue = [this](std::vector<Timed>& heap, double now) {
@@ -233,12 +246,6 @@ void Scheduler::ResumeFrame() {
         }
         untilScratch_.clear();
     }
-
-    // Waits parked during this frame are due no earlier than the next one.
-    for (const Timed& t : gameIncoming_) PushHeap(gameHeap_, t);
-    gameIncoming_.clear();
-    for (const Timed& t : realIncoming_) PushHeap(realHeap_, t);
-    realIncoming_.clear();
 }
 
 void Scheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, endOfFrameScratch_); }

@@ -66,6 +66,7 @@ private:
     void Finish(uint32_t slot);
     void ResumeList(std::vector<Parked>& list, std::vector<Parked>& scratch);
     static void PushHeap(std::vector<Timed>& heap, Timed t);
+    static void MergeIncoming(std::vector<Timed>& incoming, size_t& mark, std::vector<Timed>& heap);
     static void PopHeap(std::vector<Timed>& heap);
 
     std::vector<Slot> slots_;
@@ -75,7 +76,8 @@ private:
     double gameNow_ = 0, realNow_ = 0;
     uint64_t order_ = 0;
     std::vector<Timed> gameHeap_, realHeap_;
-    std::vector<Timed> gameIncoming_, realIncoming_;  // parked during this frame; due no earlier than next frame
+    std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the heaps
+    size_t gameIncomingMark_ = 0, realIncomingMark_ = 0;  // how many were parked before this frame
     std::vector<Parked> nextFrame_, nextFrameScratch_;
     std::vector<Parked> endOfFrame_, endOfFrameScratch_;
     std::vector<Parked> fixed_, fixedScratch_;
