@@ -19,6 +19,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/sequence/Scheduler.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <cstdint>
 #include <map>
@@ -32,7 +33,6 @@ namespace korveld {
 class ActionQueue;
 class GameObject;
 class Component;
-class KeyValueStore;
 class SceneManager;
 struct Prefab;
 

@@ -183,14 +183,38 @@ void Scheduler::ResumeList(std::vector<Parked>& list, std::vector<Parked>& scrat
     scratch.clear();
 }
 
+// A four-ary min-heap: half the depth of a binary one, so a pop among 100,000
+// waiting sequences touches about nine levels instead of seventeen.
 void Scheduler::PushHeap(std::vector<Timed>& heap, Timed t) {
+    size_t i = heap.size();
     heap.push_back(t);
-    std::push_heap(heap.begin(), heap.end(), [](const Timed& a, const Timed& b) { return Later(a, b); });
+    while (i > 0) {
+        size_t parent = (i - 1) / 4;
+        if (!Later(heap[parent], t)) break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = t;
 }
 
 void Scheduler::PopHeap(std::vector<Timed>& heap) {
-    std::pop_heap(heap.begin(), heap.end(), [](const Timed& a, const Timed& b) { return Later(a, b); });
+    Timed last = heap.back();
     heap.pop_back();
+    size_t n = heap.size();
+    if (n == 0) return;
+    size_t i = 0;
+    while (true) {
+        size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t best = first;
+        size_t end = std::min(first + 4, n);
+        for (size_t c = first + 1; c < end; ++c)
+            if (Later(heap[best], heap[c])) best = c;
+        if (!Later(last, heap[best])) break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = last;
 }
 
 void Scheduler::SetClock(double gameTime, double realTime) {
