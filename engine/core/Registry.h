@@ -125,10 +125,10 @@ bool Registry::Register(const char* name) {
     TypeInfo& info = Add(name, typeid(T));
     info.create = [] { return std::unique_ptr<Component>(MakeComponent<T>().release()); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    if constexpr (requires(ComponentType<T>& t) { T::Describe(t); }) {
-        ComponentType<T> type(info);
-        T::Describe(type);
-    }
+    ComponentType<T> type(info);
+    // Fields that a generic base gives every type derived from it.
+    if constexpr (requires(ComponentType<T>& t) { T::DescribeInherited(t); }) T::DescribeInherited(type);
+    if constexpr (requires(ComponentType<T>& t) { T::Describe(t); }) T::Describe(type);
     return true;
 }
 
