@@ -1,6 +1,7 @@
 // The player's store on disk: one SQLite file in WAL mode, one row per key in
 // prefs(key, kind, value), read through a table loaded at open. Every write is
-// one autocommit statement, committed before the call returns.
+// one autocommit statement, committed before the call returns. Not thread-safe:
+// a store is used from the main thread, like all game code.
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
