@@ -1,0 +1,61 @@
+#include "engine/platform/QualitySettings.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/WorldService.h"
+
+#include <algorithm>
+
+namespace korveld {
+namespace {
+
+struct QualityState : WorldSystem {
+    std::vector<QualityLevel> levels{{"Low", ShadowQuality::Disable, 0},
+                                     {"Medium", ShadowQuality::HardOnly, 20},
+                                     {"High", ShadowQuality::All, 40},
+                                     {"Very High", ShadowQuality::All, 70}};
+    int current = 3;
+};
+
+QualityState& State() { return WorldService<QualityState>(); }
+
+}  // namespace
+
+std::vector<std::string> QualitySettings::names() {
+    std::vector<std::string> out;
+    for (auto& l : State().levels) out.push_back(l.name);
+    return out;
+}
+
+int QualitySettings::GetQualityLevel() { return State().current; }
+
+void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) {
+    QualityState& s = State();
+    int last = static_cast<int>(s.levels.size()) - 1;
+    if (index < 0 || index > last) {
+        Log::Warning("quality level " + std::to_string(index) + " does not exist (levels 0 to " +
+                     std::to_string(last) + "); using " + std::to_string(std::clamp(index, 0, last)));
+        index = std::clamp(index, 0, last);
+    }
+    s.current = index;
+}
+
+ShadowQuality QualitySettings::shadows() { return State().levels[State().current].shadows; }
+void QualitySettings::SetShadows(ShadowQuality value) { State().levels[State().current].shadows = value; }
+float QualitySettings::shadowDistance() { return State().levels[State().current].shadowDistance; }
+void QualitySettings::SetShadowDistance(float metres) {
+    State().levels[State().current].shadowDistance = std::max(0.0f, metres);
+}
+
+void QualitySettings::SetLevels(std::vector<QualityLevel> levels, int current) {
+    if (levels.empty()) {
+        Log::Error("QualitySettings.SetLevels refused: at least one level is needed");
+        return;
+    }
+    QualityState& s = State();
+    s.levels = std::move(levels);
+    s.current = std::clamp(current, 0, static_cast<int>(s.levels.size()) - 1);
+}
+
+const std::vector<QualityLevel>& QualitySettings::levels() { return State().levels; }
+
+}  // namespace korveld

@@ -1,0 +1,38 @@
+// Graphics quality presets: the named levels, the current one and its shadow
+// settings. The drawing code reads these; the game picks a level by index.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korveld {
+
+enum class ShadowQuality { Disable, HardOnly, All };
+
+struct QualityLevel {
+    std::string name;
+    ShadowQuality shadows = ShadowQuality::All;
+    float shadowDistance = 40;  // metres from the camera that shadows reach
+};
+
+class QualitySettings {
+public:
+    // Four presets by default, "Low" (no shadows) to "Very High"; the current
+    // level starts at the highest.
+    static std::vector<std::string> names();
+    static int GetQualityLevel();
+    // An index outside the levels is clamped into them, with a warning.
+    static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+
+    // The current level's shadow settings; setting them changes that level.
+    static ShadowQuality shadows();
+    static void SetShadows(ShadowQuality value);
+    static float shadowDistance();
+    static void SetShadowDistance(float metres);
+
+    // Replaces the presets (a configuration); an empty list is refused with an error.
+    static void SetLevels(std::vector<QualityLevel> levels, int current);
+    static const std::vector<QualityLevel>& levels();
+};
+
+}  // namespace korveld

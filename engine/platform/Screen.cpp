@@ -1,0 +1,76 @@
+#include "engine/platform/Screen.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/WorldService.h"
+
+#include <string>
+
+namespace korveld {
+namespace {
+
+struct ScreenState : WorldSystem {
+    Resolution display{Screen::kDefaultWidth, Screen::kDefaultHeight, 60};
+    int width = Screen::kDefaultWidth, height = Screen::kDefaultHeight;
+    float dpi = Screen::kDefaultDpi;
+    bool fullScreen = true;
+    Rect safeArea{0, 0, float(Screen::kDefaultWidth), float(Screen::kDefaultHeight)};
+    int sleepTimeout = SleepTimeout::SystemSetting;
+    Event<> changed;
+};
+
+ScreenState& State() { return WorldService<ScreenState>(); }
+
+}  // namespace
+
+int Screen::width() { return State().width; }
+int Screen::height() { return State().height; }
+float Screen::dpi() { return State().dpi; }
+bool Screen::fullScreen() { return State().fullScreen; }
+Resolution Screen::currentResolution() { return State().display; }
+Rect Screen::safeArea() { return State().safeArea; }
+int Screen::sleepTimeout() { return State().sleepTimeout; }
+void Screen::SetSleepTimeout(int value) { State().sleepTimeout = value; }
+Event<>& Screen::changed() { return State().changed; }
+
+void Screen::SetFullScreen(bool value) {
+    ScreenState& s = State();
+    if (s.fullScreen == value) return;
+    s.fullScreen = value;
+    s.changed.Invoke();
+}
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    if (width < 1 || height < 1) {
+        Log::Error("Screen.SetResolution(" + std::to_string(width) + ", " + std::to_string(height) +
+                   ") refused: a size needs at least one pixel on each side");
+        return;
+    }
+    ScreenState& s = State();
+    // The safe area scales with the rendering size, as the device reports it in those pixels.
+    float sx = float(width) / float(s.width), sy = float(height) / float(s.height);
+    s.safeArea = {s.safeArea.x * sx, s.safeArea.y * sy, s.safeArea.width * sx, s.safeArea.height * sy};
+    s.width = width;
+    s.height = height;
+    s.fullScreen = fullScreen;
+    s.changed.Invoke();
+}
+
+void Screen::SetDisplay(int width, int height, float dpi) {
+    if (width < 1 || height < 1 || !(dpi > 0)) {
+        Log::Error("Screen.SetDisplay(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
+                   std::to_string(dpi) + ") refused: size and density must be positive");
+        return;
+    }
+    ScreenState& s = State();
+    s.display.width = width;
+    s.display.height = height;
+    s.width = width;
+    s.height = height;
+    s.dpi = dpi;
+    s.safeArea = {0, 0, float(width), float(height)};
+    s.changed.Invoke();
+}
+
+void Screen::SetSafeArea(const Rect& area) { State().safeArea = area; }
+
+}  // namespace korveld
