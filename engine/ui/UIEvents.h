@@ -37,8 +37,8 @@ public:
     // Press and release at one point.
     static bool ClickAt(const Vector2& screenPoint);
 
-    // Presses, releases and clicks (at its rectangle's centre) the control on the active object at "Canvas/Panel/Button"
-    // (or a unique name) without regard to what covers it. False with a log line
+    // Presses, releases and clicks, at its rectangle's centre, the control on the
+    // active object at "Canvas/Panel/Button" (or a unique name), whatever covers it. False with a log line
     // naming the reason when there is no such object or control, or it is not interactable.
     static bool ClickPath(const std::string& path);
     // The text the player reads on a Text or TextLabel at that path ("" with an error when none).
