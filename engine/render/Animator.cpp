@@ -129,6 +129,8 @@ bool Animator::Holds(const AnimatorTransition& t, int64_t frame) const {
 
 void Animator::Update() {
     const int64_t frame = Time::frameCount();
+    // States given after the animator became live (made in code) start here.
+    if (state_.empty() && !states.empty()) Enter(states.front());
     // One transition a frame, the first authored that holds; a trigger it used is spent.
     for (const AnimatorTransition& t : transitions) {
         if ((!t.from.empty() && t.from != state_) || t.to == state_ || !Holds(t, frame)) continue;
