@@ -1,7 +1,8 @@
 // The seam between the audio model and a sound device. The model decides what
 // plays, at which volume and for how long; a back-end makes it heard. The
 // default back-end records every request, so tests and headless runs can see
-// what would have been heard. Calls come on the main thread.
+// what would have been heard. Calls come on the main thread, some from the
+// end of a frame: a back-end must not call into game code from them.
 #pragma once
 
 #include <cstdint>

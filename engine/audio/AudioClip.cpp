@@ -14,6 +14,7 @@ namespace {
 struct ClipCache : WorldSystem {
     std::map<std::string, AudioClipPtr> byPath;  // null entries: failed once, already reported
 };
+KORVELD_WORLD_SERVICE(ClipCache);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 namespace korveld {
 
+KORVELD_WORLD_SERVICE(AudioSystem);
+
 AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 

@@ -58,6 +58,7 @@ struct ApplicationState : WorldSystem {
         text("productName", productName);
     }
 };
+KORVELD_WORLD_SERVICE(ApplicationState);
 
 ApplicationState& State() { return WorldService<ApplicationState>(); }
 

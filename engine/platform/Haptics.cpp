@@ -14,6 +14,7 @@ struct HapticsState : WorldSystem {
     std::vector<HapticRequest> recorded;
     std::function<void(const HapticRequest&)> player;
 };
+KORVELD_WORLD_SERVICE(HapticsState);
 
 HapticsState& State() { return WorldService<HapticsState>(); }
 

@@ -8,6 +8,8 @@
 
 namespace korveld {
 
+KORVELD_WORLD_SERVICE(InputSystem);
+
 InputSystem& InputSystem::Get() { return WorldService<InputSystem>(); }
 
 bool InputSystem::ValidKey(KeyCode key) {

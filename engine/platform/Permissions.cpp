@@ -18,6 +18,7 @@ struct PermissionState : WorldSystem {
     PermissionAnswer defaultAnswer = PermissionAnswer::Grant;
     std::vector<std::string> dialogues;
 };
+KORVELD_WORLD_SERVICE(PermissionState);
 
 PermissionState& State() { return WorldService<PermissionState>(); }
 

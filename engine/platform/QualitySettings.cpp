@@ -15,6 +15,7 @@ struct QualityState : WorldSystem {
                                      {"Very High", ShadowQuality::All, 70}};
     int current = 3;
 };
+KORVELD_WORLD_SERVICE(QualityState);
 
 QualityState& State() { return WorldService<QualityState>(); }
 

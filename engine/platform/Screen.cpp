@@ -17,6 +17,7 @@ struct ScreenState : WorldSystem {
     int sleepTimeout = SleepTimeout::SystemSetting;
     Event<> changed;
 };
+KORVELD_WORLD_SERVICE(ScreenState);
 
 ScreenState& State() { return WorldService<ScreenState>(); }
 

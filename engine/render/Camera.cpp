@@ -15,6 +15,7 @@ namespace {
 struct CameraSet : WorldSystem {
     std::vector<Camera*> cameras;
 };
+KORVELD_WORLD_SERVICE(CameraSet);
 
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace {
 struct MaterialCache : WorldSystem {
     std::map<std::string, MaterialPtr> byPath;
 };
+KORVELD_WORLD_SERVICE(MaterialCache);
 
 template <class T>
 T Find(const std::map<std::string, T>& map, const std::string& key, T fallback) {

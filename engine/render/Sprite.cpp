@@ -11,6 +11,7 @@ namespace {
 struct SpriteCache : WorldSystem {
     std::map<std::string, Sprite> byPath;
 };
+KORVELD_WORLD_SERVICE(SpriteCache);
 
 }  // namespace
 

@@ -14,6 +14,7 @@ namespace {
 struct TextureCache : WorldSystem {
     std::map<std::string, TexturePtr> byPath;
 };
+KORVELD_WORLD_SERVICE(TextureCache);
 
 std::string StbReason() {
     const char* reason = stbi_failure_reason();

@@ -19,6 +19,7 @@ namespace {
 struct PointerState : WorldSystem {
     Ref<Selectable> pressed;
 };
+KORVELD_WORLD_SERVICE(PointerState);
 
 bool TakesHits(const GameObject& o) {
     for (Graphic* g : o.GetComponents<Graphic>())
