@@ -123,7 +123,7 @@ TEST_F(PhysicsBody, KinematicBodyPushesDynamicOnesButNeverTouchesStaticOrKinemat
     }
 }
 
-TEST_F(PhysicsBody, PoseTeleportsAndRespectsTheCentreOfMass) {
+TEST_F(PhysicsBody, PoseTeleportsAroundTheCentreOfMass) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     BodyDesc d;
     d.position = {1.0f, 2.0f, 3.0f};
