@@ -252,7 +252,12 @@ void QueryGrid::ForEachInBounds(const Bounds& box, Visit&& visit) const {
     for (uint32_t id : large_) {
         if (!test(id)) return;
     }
-    const CellRange r = RangeOf(box);
+    // Cells outside the used range are empty: a huge box walks only the town.
+    CellRange r = RangeOf(box);
+    r.x0 = std::max(r.x0, usedX0_);
+    r.z0 = std::max(r.z0, usedZ0_);
+    r.x1 = std::min(r.x1, usedX1_);
+    r.z1 = std::min(r.z1, usedZ1_);
     for (int32_t x = r.x0; x <= r.x1; ++x) {
         for (int32_t z = r.z0; z <= r.z1; ++z) {
             if (const auto* cell = FindCell(x, z)) {

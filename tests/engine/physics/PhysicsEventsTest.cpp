@@ -5,6 +5,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include <algorithm>
+
 using namespace korveld;
 using korveld::testing::PhysicsScene;
 
@@ -229,4 +231,25 @@ TEST_F(PhysicsEvents_, CollidersOfOneBodyOnDifferentLayersAreFilteredEach) {
     world.SetLinearVelocity(second, {3.0f, 0.0f, 0.0f});
     Run(100);
     EXPECT_LT(world.GetPosition(second).x, 2.0f);
+}
+
+TEST_F(PhysicsEvents_, TriggerCarriedByABodyMeetsStaticCollidersAndOtherTriggersOnce) {
+    const ColliderId post = Alone(ShapeDesc::Box({0.5f, 2.0f, 0.5f}), {0.0f, 0.0f, 0.0f});
+    const ColliderId zone = Alone(ShapeDesc::Sphere(1.0f), {0.0f, 0.0f, 0.0f}, true);
+    const BodyId car = Body(BodyType::Kinematic, {-10.0f, 0.0f, 0.0f});
+    Attach(car, ShapeDesc::Box({1.0f, 0.5f, 2.0f}));  // its own hull is never reported against its sensor
+    const ColliderId sensor = Attach(car, ShapeDesc::Capsule(0.5f, 3.0f), true);
+    DriveAlongX(car, -10.0f, 10.0f, 0.0f, 0.25f);
+
+    auto count = [](const std::vector<TriggerEvent>& list, ColliderId a, ColliderId b) {
+        return std::count_if(list.begin(), list.end(), [&](const TriggerEvent& e) {
+            return (e.trigger == a && e.other == b) || (e.trigger == b && e.other == a);
+        });
+    };
+    EXPECT_EQ(count(events.triggerEntered, sensor, post), 1);
+    EXPECT_EQ(count(events.triggerLeft, sensor, post), 1);
+    EXPECT_EQ(count(events.triggerEntered, sensor, zone), 1);  // two triggers: one pair, once
+    EXPECT_EQ(count(events.triggerLeft, sensor, zone), 1);
+    EXPECT_EQ(events.triggerEntered.size(), 3u);  // and the hull in the zone
+    EXPECT_EQ(events.triggerLeft.size(), 3u);
 }
