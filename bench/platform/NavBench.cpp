@@ -265,8 +265,8 @@ struct QueryWorld {
 };
 
 QueryWorld& Queries() {
-    static QueryWorld* world = [] {
-        auto* w = new QueryWorld;
+    static const std::unique_ptr<QueryWorld> world = [] {
+        auto w = std::make_unique<QueryWorld>();
         w->mesh.Bake(World());
         w->plain = PlainTiledBuild(World(), NavMeshBuildSettings{});
         std::mt19937 random(kRandomStart + 1);

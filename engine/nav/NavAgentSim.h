@@ -1,8 +1,5 @@
-// Agents that walk the navigation mesh (DetourCrowd): destinations, steering
-// with acceleration limits, avoidance of each other, stopping distance and
-// facing. A plain simulation stepped with dt; main thread only.
-// The NavMesh must outlive the sim. A re-bake is picked up on the next call:
-// agents are placed again where they stood and their paths planned again.
+// Agents walking the navigation mesh (DetourCrowd): destinations, steering with
+// acceleration limits, mutual avoidance, stopping distance and facing.
 #pragma once
 
 #include "engine/nav/NavAreas.h"
@@ -39,6 +36,9 @@ struct NavAgentId {
     explicit operator bool() const { return slot >= 0; }
 };
 
+// A plain simulation stepped with dt; main thread only. The NavMesh must
+// outlive the sim. A re-bake is picked up on the next call that changes
+// something: agents are placed again where they stood and their paths planned again.
 class NavAgentSim {
 public:
     // maxAgentRadius bounds the radius of any agent (it sizes the neighbour

@@ -1,7 +1,5 @@
-// The baked navigation mesh (a tiled Detour mesh) and its queries: paths,
-// nearest points, and its triangles. Depends on Recast/Detour, hidden inside.
-// Bake builds tiles on worker threads; everything else is main thread only,
-// because all queries share one Detour query object.
+// The baked navigation mesh (a tiled Detour mesh, Recast/Detour hidden inside)
+// and its queries: paths, nearest points, and its triangles.
 #pragma once
 
 #include "engine/nav/NavAreas.h"
@@ -65,6 +63,8 @@ struct NavQuerySettings {
     int maxPathPolygons = 8192;   // longest polygon corridor of one path
 };
 
+// Bake builds tiles on worker threads; everything else is main thread only,
+// because all queries share one Detour query object.
 class NavMesh {
 public:
     explicit NavMesh(const NavQuerySettings& query = {});

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace korveld {
@@ -103,6 +104,13 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
     }
     std::copy(areaFlags.begin(), areaFlags.end(), config.areaFlags.begin());
 
+    // Recast counts cells in ints; refuse extents that would overflow them.
+    const double cellsX = (geometry.bmax[0] - geometry.bmin[0]) / settings.cellSize;
+    const double cellsZ = (geometry.bmax[2] - geometry.bmin[2]) / settings.cellSize;
+    if (cellsX > 1e8 || cellsZ > 1e8) {
+        return Failure(NavBakeError::TooLarge, "the input spans more than 100 million cells across; "
+                                               "raise cellSize or bake a smaller part");
+    }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(geometry.bmin, geometry.bmax, settings.cellSize, &gridW, &gridH);
     const long long tilesX = (static_cast<long long>(gridW) + settings.tileSize - 1) / settings.tileSize;
@@ -149,7 +157,12 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
     };
     const int threadCount = static_cast<int>(std::min<size_t>(settings.buildThreads, jobs.size()));
     std::vector<std::thread> helpers;
-    for (int i = 1; i < threadCount; ++i) helpers.emplace_back(work);
+    try {
+        for (int i = 1; i < threadCount; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error& e) {
+        Log::Warning(std::string("NavMesh bake: could not start a build thread (") + e.what() + "); going on with " +
+                     std::to_string(helpers.size() + 1));
+    }
     work();
     for (std::thread& t : helpers) t.join();
 

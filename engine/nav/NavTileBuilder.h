@@ -1,6 +1,5 @@
-// Internal to engine/nav: the Recast pipeline for one tile, from the tile's
-// triangles to Detour tile data. Safe to run on several threads at once, each
-// with its own NavTileScratch.
+// Internal to engine/nav: the Recast pipeline for one tile, from its triangles
+// to Detour tile data. Threads may build tiles at once, each with its own scratch.
 #pragma once
 
 #include "engine/nav/NavBakeGeometry.h"
