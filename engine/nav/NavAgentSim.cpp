@@ -30,20 +30,21 @@ bool Pending(unsigned char state) {
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-// Repairs values DetourCrowd cannot use, saying which.
+// Repairs values DetourCrowd cannot use, saying which; the defaults stand in.
 NavAgentParams Checked(NavAgentParams p, float maxRadius) {
+    const NavAgentParams defaults;
     auto fix = [](float& value, float lo, float hi, float fallback, const char* name) {
         if (std::isfinite(value) && value >= lo && value <= hi) return;
         Log::Warning(std::string("NavAgentSim: ") + name + " " + std::to_string(value) + " is outside " +
                      std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(fallback));
         value = fallback;
     };
-    fix(p.radius, 0.01f, maxRadius, std::min(0.5f, maxRadius), "radius");
-    fix(p.height, 0.01f, 1e4f, 2.0f, "height");
-    fix(p.speed, 0.0f, 1e4f, 3.5f, "speed");
-    fix(p.acceleration, 0.001f, 1e5f, 8.0f, "acceleration");
-    fix(p.angularSpeed, 0.0f, 1e5f, 120.0f, "angularSpeed");
-    fix(p.stoppingDistance, 0.0f, 1e5f, 0.0f, "stoppingDistance");
+    fix(p.radius, 0.01f, maxRadius, std::min(defaults.radius, maxRadius), "radius");
+    fix(p.height, 0.01f, 1e4f, defaults.height, "height");
+    fix(p.speed, 0.0f, 1e4f, defaults.speed, "speed");
+    fix(p.acceleration, 0.001f, 1e5f, defaults.acceleration, "acceleration");
+    fix(p.angularSpeed, 0.0f, 1e5f, defaults.angularSpeed, "angularSpeed");
+    fix(p.stoppingDistance, 0.0f, 1e5f, defaults.stoppingDistance, "stoppingDistance");
     return p;
 }
 
@@ -53,6 +54,8 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& p, int filter, float maxSpe
     c.height = p.height;
     c.maxAcceleration = p.acceleration;
     c.maxSpeed = maxSpeed;
+    // DetourCrowd's customary ranges: neighbours within 12 radii, corridor
+    // shortcuts looked for within 30.
     c.collisionQueryRange = p.radius * 12.0f;
     c.pathOptimizationRange = p.radius * 30.0f;
     c.separationWeight = p.avoidOthers ? 2.0f : 0.0f;

@@ -385,6 +385,18 @@ TEST(NavMesh, BadInputGivesAClearErrorAndKeepsTheMeshThatWasThere) {
     }
 }
 
+TEST(NavMesh, AMeshWoundTheWrongWayAmongGoodOnesIsNamedInAWarning) {
+    NavMeshBuildInput input;
+    input.meshes.push_back(Quad(0, 0, 30, 30));
+    input.meshes.push_back(Quad(40, 0, 60, 30, 0.0f, kNavAreaWalkable, true));  // clockwise: faces down
+    LogCapture capture;
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(input, SmallTiles()));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "mesh 1: its 2 walkable-area faces all point down"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Warning, "mesh 0"));
+    EXPECT_FALSE(mesh.SamplePosition({50, 0, 15}, 1.0f));
+}
+
 TEST(NavMesh, QueriesBeforeAnyBakeAnswerNothingAndSaySo) {
     NavMesh mesh;
     LogCapture capture;
