@@ -1,0 +1,317 @@
+// Physics figures, each beside the plain Bullet call on the same scene:
+//  - 10 m rays in a city of 10,000 static buildings and 10,000 parked or
+//    driving cars (kinematic): goal 1,000,000 rays/s;
+//  - sphere overlaps of radius 25 m in the same city: goal 200,000/s;
+//  - one step with 1,000 driving cars among 10,000 buildings: goal under 1 ms.
+// Run: build/bin/bench_platform --benchmark_filter=Physics
+#include "engine/physics/PhysicsWorld.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace korveld;
+
+namespace {
+
+constexpr int kBuildings = 10000;
+constexpr int kCars = 10000;
+constexpr int kDrivingCars = 1000;
+constexpr float kBlock = 14.0f;                  // m between street centre lines
+constexpr int kBlocksPerSide = 100;              // 1.4 km square town
+constexpr float kStep = 0.02f;                   // s
+const glm::vec3 kCarHalf(1.0f, 0.75f, 2.25f);   // m
+
+struct Box {
+    glm::vec3 position;
+    glm::vec3 half;
+    float heading;  // rad about y
+};
+
+glm::quat Heading(float a) { return glm::angleAxis(a, glm::vec3(0, 1, 0)); }
+
+// Buildings fill the blocks; cars stand in the streets along them.
+struct CityLayout {
+    std::vector<Box> buildings, cars;
+    std::vector<glm::vec3> streetPoints;
+
+    CityLayout() {
+        std::mt19937 random(1234567u);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < kBuildings; ++i) {
+            const int bx = i % kBlocksPerSide, bz = i / kBlocksPerSide;
+            const glm::vec3 half(2.5f + 2.5f * unit(random), 5.0f + 15.0f * unit(random), 2.5f + 2.5f * unit(random));
+            buildings.push_back({{(float(bx) + 0.5f) * kBlock, half.y, (float(bz) + 0.5f) * kBlock}, half, 0.0f});
+        }
+        auto street = [&](glm::vec3& at, float& heading) {
+            const float along = unit(random) * kBlock * kBlocksPerSide;
+            const float line = float(int(unit(random) * kBlocksPerSide)) * kBlock + (unit(random) - 0.5f) * 4.0f;
+            const bool northSouth = unit(random) < 0.5f;
+            at = northSouth ? glm::vec3(line, 0.75f, along) : glm::vec3(along, 0.75f, line);
+            heading = northSouth ? 0.0f : 1.5707963f;
+        };
+        for (int i = 0; i < kCars; ++i) {
+            Box car{{}, kCarHalf, 0.0f};
+            street(car.position, car.heading);
+            cars.push_back(car);
+        }
+        for (int i = 0; i < 4096; ++i) {
+            glm::vec3 at;
+            float heading;
+            street(at, heading);
+            streetPoints.push_back(at);
+        }
+    }
+};
+
+const CityLayout& Layout() {
+    static const CityLayout layout;
+    return layout;
+}
+
+struct Ray {
+    glm::vec3 origin, direction;
+};
+
+// The traffic system's six rays per driver: ahead, ahead left and right, the sides, behind.
+std::vector<Ray> TrafficRays() {
+    std::vector<Ray> rays;
+    std::mt19937 random(7654321u);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    const float fan[] = {0.0f, 0.4f, -0.4f, 1.5707963f, -1.5707963f, 3.1415926f};
+    for (const glm::vec3& at : Layout().streetPoints) {
+        const float heading = angle(random);
+        for (float f : fan) rays.push_back({at, glm::vec3(std::sin(heading + f), -0.02f, std::cos(heading + f))});
+    }
+    return rays;
+}
+
+struct OurCity {
+    PhysicsWorld world;
+    std::vector<BodyId> cars;
+
+    explicit OurCity(int carCount) {
+        const CityLayout& layout = Layout();
+        for (const Box& b : layout.buildings) {
+            ColliderDesc d;
+            d.shape = ShapeDesc::Box(b.half);
+            d.position = b.position;
+            world.CreateCollider(d);
+        }
+        for (int i = 0; i < carCount; ++i) {
+            const Box& c = layout.cars[i];
+            BodyDesc body;
+            body.type = BodyType::Kinematic;
+            body.position = c.position;
+            body.rotation = Heading(c.heading);
+            cars.push_back(world.CreateBody(body));
+            ColliderDesc d;
+            d.body = cars.back();
+            d.shape = ShapeDesc::Box(c.half);
+            d.layer = 1;
+            world.CreateCollider(d);
+        }
+    }
+};
+
+// The same city in Bullet as one would set it up plainly.
+struct BulletCity {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btRigidBody*> cars;
+
+    explicit BulletCity(int carCount) {
+        const CityLayout& layout = Layout();
+        for (const Box& b : layout.buildings) {
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.half.x, b.half.y, b.half.z)));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
+            world.addCollisionObject(o.get());
+            objects.push_back(std::move(o));
+        }
+        for (int i = 0; i < carCount; ++i) {
+            const Box& c = layout.cars[i];
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(c.half.x, c.half.y, c.half.z)));
+            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, shapes.back().get()));
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            body->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), c.heading),
+                                                btVector3(c.position.x, c.position.y, c.position.z)));
+            world.addRigidBody(body.get());
+            cars.push_back(body.get());
+            objects.push_back(std::move(body));
+        }
+        world.stepSimulation(kStep, 0, kStep);
+    }
+
+    ~BulletCity() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+};
+
+OurCity& OurFullCity() {
+    static OurCity city(kCars);
+    return city;
+}
+
+BulletCity& BulletFullCity() {
+    static BulletCity city(kCars);
+    return city;
+}
+
+// [Rays]
+
+void BM_PhysicsRaycast_Ours(benchmark::State& state) {
+    OurCity& city = OurFullCity();
+    const std::vector<Ray> rays = TrafficRays();
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i];
+        if (++i == rays.size()) i = 0;
+        hits += city.world.Raycast(r.origin, r.direction, 10.0f).has_value();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+void BM_PhysicsRaycast_BulletRayTest(benchmark::State& state) {
+    BulletCity& city = BulletFullCity();
+    const std::vector<Ray> rays = TrafficRays();
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i];
+        if (++i == rays.size()) i = 0;
+        const glm::vec3 d = glm::normalize(r.direction) * 10.0f;
+        const btVector3 from(r.origin.x, r.origin.y, r.origin.z), to(from + btVector3(d.x, d.y, d.z));
+        btCollisionWorld::ClosestRayResultCallback result(from, to);
+        city.world.rayTest(from, to, result);
+        hits += result.hasHit();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+// [Overlaps]
+
+void BM_PhysicsOverlapSphere25_Ours(benchmark::State& state) {
+    OurCity& city = OurFullCity();
+    const auto& points = Layout().streetPoints;
+    std::vector<ColliderId> found;
+    size_t i = 0, total = 0;
+    for (auto _ : state) {
+        found.clear();
+        total += city.world.OverlapSphere(points[i++ & (points.size() - 1)], 25.0f, kAllLayers, false, found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["found_per_query"] = double(total) / double(state.iterations());
+}
+
+void BM_PhysicsOverlapSphere25_BulletContactTest(benchmark::State& state) {
+    BulletCity& city = BulletFullCity();
+    const auto& points = Layout().streetPoints;
+    btSphereShape sphere(25.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    struct Count : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* last = nullptr;
+        size_t found = 0;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            const btCollisionObject* other = b->getCollisionObject();
+            if (p.getDistance() <= 0.0f && other != last) {
+                ++found;
+                last = other;
+            }
+            (void)a;
+            return 0;
+        }
+    } count;
+    size_t i = 0;
+    for (auto _ : state) {
+        const glm::vec3& c = points[i++ & (points.size() - 1)];
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+        count.last = nullptr;
+        city.world.contactTest(&probe, count);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["found_per_query"] = double(count.found) / double(state.iterations());
+}
+
+void BM_PhysicsOverlapSphere25_BulletBroadphaseAabbOnly(benchmark::State& state) {
+    BulletCity& city = BulletFullCity();
+    const auto& points = Layout().streetPoints;
+    struct Count : btBroadphaseAabbCallback {
+        size_t found = 0;
+        bool process(const btBroadphaseProxy*) override {
+            ++found;
+            return true;
+        }
+    } count;
+    size_t i = 0;
+    for (auto _ : state) {
+        const glm::vec3& c = points[i++ & (points.size() - 1)];
+        const btVector3 center(c.x, c.y, c.z), r(25.0f, 25.0f, 25.0f);
+        city.world.getBroadphase()->aabbTest(center - r, center + r, count);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["found_per_query"] = double(count.found) / double(state.iterations());
+}
+
+// [Step]
+
+// Each car drives 0.3 m (15 m/s) along its street per step, turning back at the town's edge.
+glm::vec3 DrivenPosition(const Box& car, int step) {
+    const float town = kBlock * kBlocksPerSide;
+    const glm::vec3 forward = Heading(car.heading) * glm::vec3(0, 0, 1);
+    const float along = glm::dot(car.position, forward) + 0.3f * float(step);
+    const float wrapped = std::fmod(along, town);
+    return car.position + forward * (wrapped - glm::dot(car.position, forward));
+}
+
+void BM_PhysicsStep1000Driving_Ours(benchmark::State& state) {
+    static OurCity city(kDrivingCars);
+    const auto& cars = Layout().cars;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < kDrivingCars; ++i) {
+            city.world.MoveKinematic(city.cars[i], DrivenPosition(cars[i], step), Heading(cars[i].heading));
+        }
+        city.world.Step(kStep);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_PhysicsStep1000Driving_BulletStepSimulation(benchmark::State& state) {
+    static BulletCity city(kDrivingCars);
+    const auto& cars = Layout().cars;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < kDrivingCars; ++i) {
+            const glm::vec3 p = DrivenPosition(cars[i], step);
+            city.cars[i]->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), cars[i].heading), btVector3(p.x, p.y, p.z)));
+        }
+        city.world.stepSimulation(kStep, 0, kStep);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsRaycast_Ours);
+BENCHMARK(BM_PhysicsRaycast_BulletRayTest);
+BENCHMARK(BM_PhysicsOverlapSphere25_Ours);
+BENCHMARK(BM_PhysicsOverlapSphere25_BulletContactTest);
+BENCHMARK(BM_PhysicsOverlapSphere25_BulletBroadphaseAabbOnly);
+BENCHMARK(BM_PhysicsStep1000Driving_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep1000Driving_BulletStepSimulation)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,200 @@
+#include "engine/nav/Navigation.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace korveld {
+
+KORVELD_COMPONENT(NavMeshArea);
+KORVELD_COMPONENT(NavMeshSurface);
+KORVELD_COMPONENT(NavMeshAgent);
+
+// ---- system and queries ----------------------------------------------------------
+
+NavigationSystem::NavigationSystem() : agents_(mesh_, 256, 2.0f) {}
+
+NavigationSystem& NavigationSystem::Get() {
+    World& world = World::Current();
+    if (auto* s = world.System<NavigationSystem>()) return *s;
+    return world.AddSystem(std::make_unique<NavigationSystem>());
+}
+
+void NavigationSystem::LateFrame() {
+    if (agents_.Count() == 0) return;
+    agents_.Update(Time::deltaTime());
+    std::vector<NavMeshAgent*> live = live_;  // Follow may run scene code that disables agents
+    for (NavMeshAgent* agent : live) agent->Follow();
+}
+
+void NavigationSystem::Track(NavMeshAgent* agent, bool live) {
+    auto it = std::find(live_.begin(), live_.end(), agent);
+    if (live && it == live_.end()) live_.push_back(agent);
+    if (!live && it != live_.end()) live_.erase(it);
+}
+
+uint32_t Navigation::ToMeshMask(int32_t areaMask) { return static_cast<uint32_t>(areaMask) << 1; }
+
+bool Navigation::CalculatePath(const Vector3& start, const Vector3& end, int32_t areaMask, NavPath& path) {
+    return NavigationSystem::Get().mesh().CalculatePath(start, end, ToMeshMask(areaMask), path);
+}
+
+std::optional<NavSampleHit> Navigation::SamplePosition(const Vector3& point, float maxDistance, int32_t areaMask) {
+    auto hit = NavigationSystem::Get().mesh().SamplePosition(point, maxDistance, ToMeshMask(areaMask));
+    if (hit) hit->area = ToSceneArea(hit->area);
+    return hit;
+}
+
+NavTriangulation Navigation::CalculateTriangulation() {
+    NavTriangulation t = NavigationSystem::Get().mesh().Triangulation();
+    for (auto& a : t.areas) a = static_cast<uint8_t>(ToSceneArea(a));
+    return t;
+}
+
+// ---- surface -----------------------------------------------------------------------
+
+namespace {
+// The twelve triangles of a unit cube through the transform, wound so that
+// the top faces point up (counter-clockwise seen from above).
+void AddBox(const Transform& t, NavTriangleMesh& mesh) {
+    static const Vector3 corners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
+                                       {-0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                       {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
+    static const uint32_t faces[36] = {4, 7, 6, 4, 6, 5,   // top
+                                       0, 1, 2, 0, 2, 3,   // bottom
+                                       0, 4, 5, 0, 5, 1,   // -z
+                                       3, 2, 6, 3, 6, 7,   // +z
+                                       0, 3, 7, 0, 7, 4,   // -x
+                                       1, 5, 6, 1, 6, 2};  // +x
+    uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    for (const Vector3& c : corners) mesh.vertices.push_back(t.TransformPoint(c));
+    for (uint32_t i : faces) mesh.indices.push_back(base + i);
+}
+}  // namespace
+
+void NavMeshSurface::OnEnable() {
+    if (bakeOnEnable) BuildNavMesh();
+}
+
+void NavMeshSurface::OnDisable() {
+    World* w = World::CurrentOrNull();
+    auto* system = w ? w->System<NavigationSystem>() : nullptr;
+    if (system && bakedGeneration_ != 0 && system->mesh().Generation() == bakedGeneration_) system->mesh().Clear();
+    bakedGeneration_ = 0;
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+    NavMeshBuildInput input;
+    // Marks under objects switched on, also while the surface itself is still
+    // waking (its children wake after it).
+    auto switchedOn = [this](const GameObject& o) {
+        for (const Transform* t = &o.transform(); t && t != &transform(); t = t->parent())
+            if (!t->gameObject().activeSelf()) return false;
+        return true;
+    };
+    for (NavMeshArea* mark : gameObject().GetComponentsInChildren<NavMeshArea>(true)) {
+        if (!switchedOn(mark->gameObject()) || !mark->enabled()) continue;
+        if (mark->area < 0 || mark->area > 30) {
+            Log::Error("NavMeshArea on \"" + mark->gameObject().name + "\": area " + std::to_string(mark->area) +
+                       " is outside 0 to 30");
+            continue;
+        }
+        NavTriangleMesh mesh;
+        mesh.area = Navigation::ToMeshArea(mark->area);
+        AddBox(mark->transform(), mesh);
+        input.meshes.push_back(std::move(mesh));
+    }
+    if (input.meshes.empty()) {
+        Log::Error("NavMeshSurface \"" + gameObject().name + "\" has no NavMeshArea below it: nothing to bake");
+        return false;
+    }
+    NavMeshBuildSettings settings;
+    settings.cellSize = cellSize;
+    settings.agentRadius = agentRadius;
+    NavBakeResult result = NavigationSystem::Get().mesh().Bake(input, settings);
+    if (result) bakedGeneration_ = NavigationSystem::Get().mesh().Generation();
+    if (result)
+        Log::Info("navigation mesh of \"" + gameObject().name + "\": " + std::to_string(result.polygons) +
+                  " polygons in " + std::to_string(result.tiles) + " tiles");
+    return static_cast<bool>(result);
+}
+
+// ---- agent -------------------------------------------------------------------------
+
+void NavMeshAgent::Describe(ComponentType<NavMeshAgent>& t) {
+    t.Field("speed", &NavMeshAgent::speed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Field("areaMask", &NavMeshAgent::areaMask);
+}
+
+NavAgentParams NavMeshAgent::Params() const {
+    NavAgentParams p;
+    p.radius = radius;
+    p.height = height;
+    p.speed = speed;
+    p.acceleration = acceleration;
+    p.angularSpeed = angularSpeed;
+    p.stoppingDistance = stoppingDistance;
+    p.updateRotation = updateRotation;
+    p.areaMask = Navigation::ToMeshMask(areaMask);
+    return p;
+}
+
+void NavMeshAgent::OnEnable() {
+    NavigationSystem::Get().Track(this, true);
+    NavAgentSim& sim = NavigationSystem::Get().agents();
+    if (sim.Exists(id_)) {
+        sim.SetParams(id_, Params());
+        sim.SetEnabled(id_, true);
+        return;
+    }
+    id_ = sim.Add(transform().position(), Params());
+}
+
+void NavMeshAgent::OnDisable() {
+    if (World* w = World::CurrentOrNull())
+        if (auto* s = w->System<NavigationSystem>()) {
+            s->Track(this, false);
+            s->agents().SetEnabled(id_, false);
+        }
+}
+
+void NavMeshAgent::OnDestroy() {
+    if (World* w = World::CurrentOrNull())
+        if (auto* s = w->System<NavigationSystem>()) s->agents().Remove(id_);
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) { return NavigationSystem::Get().agents().SetDestination(id_, target); }
+Vector3 NavMeshAgent::destination() const { return NavigationSystem::Get().agents().Destination(id_); }
+Vector3 NavMeshAgent::desiredVelocity() const { return NavigationSystem::Get().agents().DesiredVelocity(id_); }
+Vector3 NavMeshAgent::velocity() const { return NavigationSystem::Get().agents().Velocity(id_); }
+float NavMeshAgent::remainingDistance() const { return NavigationSystem::Get().agents().RemainingDistance(id_); }
+bool NavMeshAgent::pathPending() const { return NavigationSystem::Get().agents().PathPending(id_); }
+bool NavMeshAgent::hasPath() const { return NavigationSystem::Get().agents().HasPath(id_); }
+bool NavMeshAgent::isOnNavMesh() const { return NavigationSystem::Get().agents().IsOnNavMesh(id_); }
+bool NavMeshAgent::Warp(const Vector3& position) {
+    bool ok = NavigationSystem::Get().agents().Warp(id_, position);
+    if (ok) Follow();
+    return ok;
+}
+void NavMeshAgent::ResetPath() { NavigationSystem::Get().agents().ResetPath(id_); }
+
+void NavMeshAgent::Follow() {
+    NavAgentSim& sim = NavigationSystem::Get().agents();
+    if (!sim.Exists(id_) || !sim.IsEnabled(id_)) return;
+    transform().SetPosition(sim.Position(id_));
+    if (updateRotation) {
+        Vector3 facing = sim.Facing(id_);
+        if (glm::length(facing) > 1e-4f) transform().SetRotation(math::LookRotation(facing));
+    }
+}
+
+}  // namespace korveld

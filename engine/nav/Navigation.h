@@ -1,0 +1,117 @@
+// The navigation mesh of the current world, as scene components see it: a
+// surface that bakes the walkable geometry marked under it, the marks
+// themselves, agents that walk the mesh, and the static queries game code
+// calls (paths, nearest points, triangles).
+//
+// Area numbers here follow the scene convention: area 0 is walkable ground,
+// area 1 not walkable, 2 and up are further kinds; bit n of an area mask
+// selects area n, so the mask 1 means walkable ground only. The mesh below
+// numbers the same areas one higher (it reserves 0 for "nothing").
+#pragma once
+
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgentSim.h"
+#include "engine/nav/NavMesh.h"
+
+#include <optional>
+
+namespace korveld {
+
+class NavMeshAgent;
+
+class NavigationSystem : public WorldSystem {
+public:
+    NavigationSystem();
+    // The current world's, created on first use.
+    static NavigationSystem& Get();
+    NavMesh& mesh() { return mesh_; }
+    NavAgentSim& agents() { return agents_; }
+    void LateFrame() override;
+    void Track(NavMeshAgent* agent, bool live);
+
+private:
+    NavMesh mesh_;
+    NavAgentSim agents_;
+    std::vector<NavMeshAgent*> live_;
+};
+
+class Navigation {
+public:
+    static uint32_t ToMeshMask(int32_t areaMask);
+    static int ToSceneArea(int meshArea) { return meshArea - 1; }
+    static int ToMeshArea(int sceneArea) { return sceneArea + 1; }
+
+    // True when a path (complete or partial) was found.
+    static bool CalculatePath(const Vector3& start, const Vector3& end, int32_t areaMask, NavPath& path);
+    static std::optional<NavSampleHit> SamplePosition(const Vector3& point, float maxDistance, int32_t areaMask);
+    // The mesh's triangles, with scene area numbers.
+    static NavTriangulation CalculateTriangulation();
+};
+
+// Marks the object's box (a unit cube through its transform) as geometry of
+// the given area for the surface above it.
+class NavMeshArea : public Component {
+public:
+    int area = 0;
+    static void Describe(ComponentType<NavMeshArea>& t) { t.Field("area", &NavMeshArea::area); }
+};
+
+// Bakes the marked geometry below it when enabled (or when asked).
+class NavMeshSurface : public Component {
+public:
+    bool bakeOnEnable = true;
+    float cellSize = 0.5f;     // metres; roads need no finer grid
+    float agentRadius = 0.6f;  // metres kept from edges
+    void OnEnable() override;
+    // The mesh goes with the surface that baked it.
+    void OnDisable() override;
+    bool BuildNavMesh();
+    static void Describe(ComponentType<NavMeshSurface>& t) {
+        t.Field("bakeOnEnable", &NavMeshSurface::bakeOnEnable)
+            .Field("cellSize", &NavMeshSurface::cellSize)
+            .Field("agentRadius", &NavMeshSurface::agentRadius)
+            .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+    }
+
+private:
+    uint32_t bakedGeneration_ = 0;
+};
+
+// A walker of the mesh. Its transform follows the agent after every frame.
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    float acceleration = 8;
+    float angularSpeed = 120;
+    float stoppingDistance = 0;
+    float radius = 0.5f;
+    float height = 2;
+    bool updateRotation = true;
+    int32_t areaMask = -1;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    bool SetDestination(const Vector3& target);
+    Vector3 destination() const;
+    Vector3 desiredVelocity() const;
+    Vector3 velocity() const;
+    float remainingDistance() const;
+    bool pathPending() const;
+    bool hasPath() const;
+    bool isOnNavMesh() const;
+    bool Warp(const Vector3& position);
+    void ResetPath();
+    // Called by the system after the agents moved.
+    void Follow();
+
+    static void Describe(ComponentType<NavMeshAgent>& t);
+
+private:
+    NavAgentParams Params() const;
+    NavAgentId id_;
+};
+
+}  // namespace korveld

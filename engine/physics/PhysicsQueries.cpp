@@ -1,0 +1,105 @@
+// PhysicsWorld: ray casts and overlap queries, answered by the query grid.
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/WorldState.h"
+
+#include <cmath>
+#include <string>
+
+namespace korveld {
+
+using namespace physics;
+
+namespace {
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Far beyond any level: a ray of "infinite" length is cut here so the cell
+// walk ends.
+constexpr float kLongestRay = 1.0e6f;
+
+}  // namespace
+
+// [Queries]
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                uint32_t layerMask, bool includeTriggers) const {
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    const float length = glm::length(direction);
+    if (!Finite(origin) || !(length > 0.0f) || !std::isfinite(length)) {
+        Log::Warning("Physics: Raycast: origin must be finite and direction non-zero");
+        return std::nullopt;
+    }
+    const glm::vec3 dir = direction / length;
+    QueryGrid::RayResult r;
+    if (!state_->grid.Raycast(origin, dir, std::min(maxDistance, kLongestRay), layerMask, includeTriggers, r)) {
+        return std::nullopt;
+    }
+    const uint32_t slot = state_->grid.EntryOwner(r.entry);
+    RaycastHit hit;
+    hit.distance = r.distance;
+    hit.point = origin + dir * r.distance;
+    hit.normal = r.normal;
+    hit.collider = state_->ColliderHandle(slot);
+    hit.userValue = state_->colliders[slot].desc.userValue;
+    return hit;
+}
+
+size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
+                                   std::vector<ColliderId>& out) const {
+    if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::Warning("Physics: OverlapSphere: centre must be finite and radius 0 or more");
+        return 0;
+    }
+    queryScratch_.clear();
+    state_->grid.OverlapSphere(center, radius, layerMask, includeTriggers, queryScratch_);
+    for (uint32_t slot : queryScratch_) out.push_back(state_->ColliderHandle(slot));
+    return queryScratch_.size();
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
+                                                    bool includeTriggers) const {
+    std::vector<ColliderId> out;
+    OverlapSphere(center, radius, layerMask, includeTriggers, out);
+    return out;
+}
+
+bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers) const {
+    if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::Warning("Physics: CheckSphere: centre must be finite and radius 0 or more");
+        return false;
+    }
+    queryScratch_.clear();
+    state_->grid.OverlapSphere(center, radius, layerMask, includeTriggers, queryScratch_, true);
+    return !queryScratch_.empty();
+}
+
+size_t PhysicsWorld::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers,
+                                   std::vector<ColliderId>& out) const {
+    if (!Finite(box.min) || !Finite(box.max)) {
+        Log::Warning("Physics: OverlapBounds: bounds must be finite");
+        return 0;
+    }
+    queryScratch_.clear();
+    state_->grid.OverlapBounds(box, layerMask, includeTriggers, queryScratch_);
+    for (uint32_t slot : queryScratch_) out.push_back(state_->ColliderHandle(slot));
+    return queryScratch_.size();
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers) const {
+    std::vector<ColliderId> out;
+    OverlapBounds(box, layerMask, includeTriggers, out);
+    return out;
+}
+
+bool PhysicsWorld::CheckBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers) const {
+    if (!Finite(box.min) || !Finite(box.max)) {
+        Log::Warning("Physics: CheckBounds: bounds must be finite");
+        return false;
+    }
+    queryScratch_.clear();
+    state_->grid.OverlapBounds(box, layerMask, includeTriggers, queryScratch_, true);
+    return !queryScratch_.empty();
+}
+
+}  // namespace korveld

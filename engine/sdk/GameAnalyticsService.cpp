@@ -1,0 +1,90 @@
+#include "engine/sdk/GameAnalyticsService.h"
+
+#include "engine/core/Log.h"
+
+#include <mutex>
+
+namespace korveld {
+namespace {
+struct State {
+    std::mutex mutex;
+    bool initialized = false;
+    std::vector<GAEvent> events;
+};
+State& S() {
+    static State s;
+    return s;
+}
+const char* StatusName(GAProgressionStatus s) {
+    switch (s) {
+        case GAProgressionStatus::Start: return "Start";
+        case GAProgressionStatus::Complete: return "Complete";
+        case GAProgressionStatus::Fail: return "Fail";
+        default: return "Undefined";
+    }
+}
+bool Accept(const std::string& what) {
+    if (S().initialized) return true;
+    Log::Warning("GameAnalytics: not initialized, event dropped: " + what);
+    return false;
+}
+void Add(GAEvent e, const std::string& text) {
+    std::lock_guard lock(S().mutex);
+    if (!Accept(text)) return;
+    S().events.push_back(std::move(e));
+    Log::Info("GameAnalytics: " + text);
+}
+}  // namespace
+
+void GameAnalyticsService::Initialize() {
+    std::lock_guard lock(S().mutex);
+    S().initialized = true;
+}
+
+bool GameAnalyticsService::IsInitialized() {
+    std::lock_guard lock(S().mutex);
+    return S().initialized;
+}
+
+void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status, const std::string& p1,
+                                               const std::string& p2, const std::string& p3) {
+    GAEvent e;
+    e.kind = GAEvent::Kind::Progression;
+    e.status = status;
+    e.progression = {p1, p2, p3};
+    Add(e, std::string("progression ") + StatusName(status) + " " + p1 + ":" + p2 + ":" + p3);
+}
+
+void GameAnalyticsService::NewDesignEvent(const std::string& name) {
+    GAEvent e;
+    e.name = name;
+    Add(e, "design " + name);
+}
+
+void GameAnalyticsService::NewDesignEvent(const std::string& name, float value) {
+    GAEvent e;
+    e.name = name;
+    e.hasValue = true;
+    e.value = value;
+    Add(e, "design " + name + " = " + std::to_string(value));
+}
+
+void GameAnalyticsService::NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields) {
+    GAEvent e;
+    e.name = name;
+    e.fields = fields;
+    Add(e, "design " + name + " with " + std::to_string(fields.size()) + " fields");
+}
+
+std::vector<GAEvent> GameAnalyticsService::SentEvents() {
+    std::lock_guard lock(S().mutex);
+    return S().events;
+}
+
+void GameAnalyticsService::Reset() {
+    std::lock_guard lock(S().mutex);
+    S().initialized = false;
+    S().events.clear();
+}
+
+}  // namespace korveld

@@ -1,0 +1,40 @@
+// Stand-in for the GameAnalytics service: it keeps the events it is given, in
+// order, so tests and the headless runner can read what would have been sent,
+// and writes each to the log. Events sent before Initialize are refused with a
+// warning, as the service itself does.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korveld {
+
+enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
+
+struct GAEvent {
+    enum class Kind { Progression, Design } kind = Kind::Design;
+    GAProgressionStatus status = GAProgressionStatus::Undefined;
+    std::vector<std::string> progression;  // up to three levels
+    std::string name;                      // design events
+    bool hasValue = false;
+    float value = 0;
+    std::map<std::string, std::string> fields;
+};
+
+class GameAnalyticsService {
+public:
+    static void Initialize();
+    static bool IsInitialized();
+    static void NewProgressionEvent(GAProgressionStatus status, const std::string& p1, const std::string& p2,
+                                    const std::string& p3);
+    static void NewDesignEvent(const std::string& name);
+    static void NewDesignEvent(const std::string& name, float value);
+    static void NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields);
+
+    static std::vector<GAEvent> SentEvents();
+    // Back to a service that was never started and has sent nothing.
+    static void Reset();
+};
+
+}  // namespace korveld

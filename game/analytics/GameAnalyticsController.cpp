@@ -1,0 +1,62 @@
+#include "game/analytics/GameAnalyticsController.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/sdk/GameAnalyticsService.h"
+
+namespace korveld {
+
+KORVELD_COMPONENT(GameAnalyticsController);
+
+GameAnalyticsController* GameAnalyticsController::Instance() {
+    if (!instance_ && World::CurrentOrNull()) instance_ = FindObjectOfType<GameAnalyticsController>();
+    return instance_.Get();
+}
+
+void GameAnalyticsController::Awake() {
+    instance_ = this;
+    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+}
+
+void GameAnalyticsController::Start() { GameAnalyticsService::Initialize(); }
+
+namespace {
+void Progression(GAProgressionStatus status, const std::string& m, const std::string& e, const std::string& l) {
+    GameAnalyticsService::NewProgressionEvent(status, "ModeNo" + m, "EnvironmentNo" + e, "LevelNo" + l);
+}
+}  // namespace
+
+void GameAnalyticsController::LevelStartEvent(const std::string& m, const std::string& e, const std::string& l) {
+    Progression(GAProgressionStatus::Start, m, e, l);
+}
+void GameAnalyticsController::LevelCompleteEvent(const std::string& m, const std::string& e, const std::string& l) {
+    Progression(GAProgressionStatus::Complete, m, e, l);
+}
+void GameAnalyticsController::LevelFailEvent(const std::string& m, const std::string& e, const std::string& l) {
+    Progression(GAProgressionStatus::Fail, m, e, l);
+}
+void GameAnalyticsController::LevelStartEvent(int m, int e, int l) {
+    LevelStartEvent(std::to_string(m), std::to_string(e), std::to_string(l));
+}
+void GameAnalyticsController::LevelCompleteEvent(int m, int e, int l) {
+    LevelCompleteEvent(std::to_string(m), std::to_string(e), std::to_string(l));
+}
+void GameAnalyticsController::LevelFailEvent(int m, int e, int l) {
+    LevelFailEvent(std::to_string(m), std::to_string(e), std::to_string(l));
+}
+
+void GameAnalyticsController::UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins,
+                                                                int playerNo) {
+    GameAnalyticsService::NewDesignEvent("playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" +
+                                             std::to_string(currentCoins),
+                                         static_cast<float>(playerNo));
+}
+void GameAnalyticsController::SendCustomEvent() { GameAnalyticsService::NewDesignEvent("world1:kill:robot:laser", 0.0f); }
+void GameAnalyticsController::SendCustomEvent(const std::string& message) {
+    GameAnalyticsService::NewDesignEvent(message);
+}
+void GameAnalyticsController::SendCustomEvent(const std::string& message,
+                                              const std::map<std::string, std::string>& dic) {
+    GameAnalyticsService::NewDesignEvent(message, dic);
+}
+
+}  // namespace korveld

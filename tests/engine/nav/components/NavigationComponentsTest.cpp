@@ -1,0 +1,95 @@
+// The navigation mesh as scenes and game code use it: a surface baking its
+// marked roads, paths and nearest points with scene area masks, and agents.
+#include "support/TestWorld.h"
+
+#include "engine/nav/Navigation.h"
+
+#include <gtest/gtest.h>
+
+using namespace korveld;
+using korveld::testing::TestWorld;
+
+namespace {
+constexpr int32_t kWalkable = 1;       // scene area 0
+constexpr int32_t kGravel = 1 << 3;    // scene area 3
+
+struct NavYard : ::testing::Test {
+    TestWorld world;
+    void SetUp() override { ASSERT_NE(world.scenes().LoadNow("NavYard", LoadSceneMode::Single), nullptr); }
+};
+}  // namespace
+
+TEST_F(NavYard, TheSurfaceBakesItsRoadsAndPathsFollowThem) {
+    NavPath path;
+    ASSERT_TRUE(Navigation::CalculatePath({-25, 0, 0}, {26, 0, 55}, kWalkable, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u);  // it turns at the junction
+    EXPECT_NEAR(path.corners.back().z, 55, 1.0);
+    for (const auto& c : path.corners) {
+        bool onRoadA = std::abs(c.z) <= 4.5f;
+        bool onRoadB = std::abs(c.x - 26) <= 4.5f;
+        EXPECT_TRUE(onRoadA || onRoadB) << c.x << "," << c.z;
+    }
+}
+
+TEST_F(NavYard, AnUnreachableEndGivesNoCompletePathAndAnExcludedAreaIsAvoided) {
+    NavPath path;
+    Navigation::CalculatePath({-25, 0, 0}, {0, 0, 200}, kWalkable, path);
+    EXPECT_NE(path.status, NavPathStatus::Complete);
+    // The gravel road counts only when its area is in the mask.
+    Navigation::CalculatePath({-25, 0, 0}, {-26, 0, 55}, kWalkable, path);
+    EXPECT_NE(path.status, NavPathStatus::Complete);
+    ASSERT_TRUE(Navigation::CalculatePath({-25, 0, 0}, {-26, 0, 55}, kWalkable | kGravel, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+}
+
+TEST_F(NavYard, TheNearestMeshPointIsFoundWithinReachOnly) {
+    auto hit = Navigation::SamplePosition({10, 3, 12}, 15, kWalkable);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->position.z, 3.4, 1.0);  // the edge of road A
+    EXPECT_EQ(hit->area, 0);
+    EXPECT_FALSE(Navigation::SamplePosition({10, 3, 100}, 15, kWalkable).has_value());
+    auto gravel = Navigation::SamplePosition({-26, 0, 40}, 5, kGravel);
+    ASSERT_TRUE(gravel.has_value());
+    EXPECT_EQ(gravel->area, 3);
+}
+
+TEST_F(NavYard, TheTriangulationCoversTheRoadsWithSceneAreas) {
+    NavTriangulation t = Navigation::CalculateTriangulation();
+    ASSERT_FALSE(t.indices.empty());
+    bool sawWalkable = false, sawGravel = false;
+    for (uint8_t a : t.areas) {
+        sawWalkable |= a == 0;
+        sawGravel |= a == 3;
+    }
+    EXPECT_TRUE(sawWalkable);
+    EXPECT_TRUE(sawGravel);
+}
+
+TEST_F(NavYard, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) {
+    GameObject* walker = GameObject::Create("Walker");
+    walker->transform().SetPosition({-25, 0, 0});
+    walker->SetActive(false);
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    agent->speed = 6;
+    agent->stoppingDistance = 2;
+    agent->areaMask = kWalkable;
+    walker->SetActive(true);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({26, 0, 50}));
+    world.Step(30);
+    Vector3 p = walker->transform().position();
+    float left = math::Distance(Vector3(p.x, 0, p.z), Vector3(26, 0, 50));
+    EXPECT_LT(left, 3.0f);
+    EXPECT_GT(left, 1.0f);
+    EXPECT_LT(glm::length(agent->velocity()), 0.5f);
+}
+
+TEST(NavigationSurface, NothingMarkedIsReportedAndKeepsThePreviousMesh) {
+    TestWorld world;
+    LogCapture capture;
+    GameObject* empty = GameObject::Create("EmptySurface");
+    empty->AddComponent<NavMeshSurface>();
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "has no NavMeshArea"));
+    EXPECT_FALSE(NavigationSystem::Get().mesh().IsBaked());
+}

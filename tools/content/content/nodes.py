@@ -1,0 +1,83 @@
+"""Small builders for the JSON object trees of scenes and resources."""
+
+
+def obj(name, components=None, children=None, position=None, rotation=None, scale=None,
+        tag=None, layer=None, active=None):
+    node = {"name": name}
+    if tag is not None:
+        node["tag"] = tag
+    if layer is not None:
+        node["layer"] = layer
+    if active is not None:
+        node["active"] = active
+    if position is not None:
+        node["position"] = [round(float(v), 3) for v in position]
+    if rotation is not None:
+        node["rotation"] = [round(float(v), 3) for v in rotation]
+    if scale is not None:
+        node["scale"] = scale
+    if components:
+        node["components"] = components
+    if children:
+        node["children"] = children
+    return node
+
+
+def instance(resource, name=None, position=None, rotation=None, components=None, active=None):
+    node = {"instance": resource}
+    if name is not None:
+        node["name"] = name
+    if position is not None:
+        node["position"] = [round(float(v), 3) for v in position]
+    if rotation is not None:
+        node["rotation"] = [round(float(v), 3) for v in rotation]
+    if active is not None:
+        node["active"] = active
+    if components:
+        node["components"] = components
+    return node
+
+
+def comp(type_name, **fields):
+    entry = {"type": type_name}
+    entry.update(fields)
+    return entry
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def res(path):
+    return {"resource": path}
+
+
+def call(target, operation, arg=None):
+    entry = {"target": ref(target), "call": operation}
+    if arg is not None:
+        entry["arg"] = arg
+    return entry
+
+
+def colour(hex_text):
+    return hex_text
+
+
+def box(name, center, size, colour_hex="#808080", collider=True, trigger=False, tag=None, layer=None,
+        rotation=None, visible=True, active=None, extra=None, children=None):
+    """A box: drawn as a cube of `size` at `center`, with a matching collider."""
+    components = []
+    if visible:
+        components.append(comp("MeshRenderer", mesh="Cube", boundsSize=[1, 1, 1],
+                               material={"color": colour_hex}))
+    if collider:
+        components.append(comp("BoxCollider", size=[1, 1, 1], isTrigger=trigger))
+    if extra:
+        components.extend(extra)
+    return obj(name, components, children=children, position=center, rotation=rotation,
+               scale=[round(float(s), 3) for s in size], tag=tag, layer=layer, active=active)
+
+
+def point(name, position, rotation=(0, 0, 0), children=None, components=None, active=None):
+    return obj(name, components=components, children=children, position=position, rotation=rotation,
+               active=active)
