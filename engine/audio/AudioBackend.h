@@ -39,7 +39,9 @@ public:
 
 class RecordingAudioBackend : public AudioBackend {
 public:
-    enum class Kind { Start, Stop, Finished, Pause, Resume, Volume, Pitch, Loop, MasterVolume, ListenerPause, ListenerResume };
+    enum class Kind {
+        Start, Stop, Finished, Pause, Resume, Volume, Pitch, Loop, MasterVolume, ListenerPause, ListenerResume
+    };
     struct Entry {
         Kind kind;
         uint64_t voice = 0;      // 0 for the listener's entries

@@ -182,7 +182,8 @@ float AudioSource::time() const {
 int AudioSource::voiceCount() const {
     if (voices_.empty()) return 0;
     const double now = AudioSystem::Get().Now();
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return !Ended(v, now); }));
+    auto sounding = [&](const Voice& v) { return !Ended(v, now); };
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), sounding));
 }
 
 void AudioSource::DropFinished() {

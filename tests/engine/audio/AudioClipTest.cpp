@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 using namespace korveld;
@@ -110,4 +111,23 @@ TEST(AudioClip, ClipsMadeInCodeHaveTheLengthGiven) {
     EXPECT_FLOAT_EQ(clip->length, 1.5f);
     EXPECT_EQ(clip->samples, 33075);
     EXPECT_FLOAT_EQ(AudioClip::Create("Negative", -1)->length, 0);
+}
+
+TEST(AudioClip, EverySoundTheGameShipsIsReadable) {
+    namespace fs = std::filesystem;
+    const std::string assets = std::string(KORVELD_SOURCE_DIR) + "/assets";
+    TestWorld world(assets);
+    LogCapture capture;
+    int sounds = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(assets + "/resources/Sounds", ec)) {
+        std::string ext = entry.path().extension().string();
+        if (ext != ".wav" && ext != ".ogg") continue;
+        ++sounds;
+        AudioClipPtr clip = AudioClip::Load("Sounds/" + entry.path().stem().string());
+        ASSERT_TRUE(clip) << entry.path();
+        EXPECT_GT(clip->length, 0) << entry.path();
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+    if (sounds == 0) GTEST_SKIP() << "no sounds under " << assets << "/resources/Sounds";
 }

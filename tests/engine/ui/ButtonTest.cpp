@@ -22,6 +22,8 @@ Button* ButtonOf(const std::string& path) { return GameObject::Find(path)->GetCo
 
 TEST(Button, AClickRunsTheOperationWiredInTheSceneFile) {
     HudWorld world;
+    EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);
     EXPECT_TRUE(UIEvents::ClickPath("HUD/StartEngine"));
     EXPECT_EQ(world.probe->starts, 1);
     EXPECT_TRUE(ButtonOf("HUD/StartEngine")->Click());

@@ -37,6 +37,7 @@ public:
 // The test HUD (tests/assets/scenes/Hud.json) on a 1920 x 1080 screen: its
 // canvas scales a 1280 x 720 layout by exactly 1.5.
 struct HudWorld : TestWorld {
+    LogCapture log;  // from the loading of the scene on
     UiProbe* probe = nullptr;
     HudWorld() {
         Screen::SetDisplay(1920, 1080, 400);
