@@ -70,6 +70,17 @@ TEST(Input, APressAndReleaseBetweenTwoFramesShowBothEdgesOnce) {
     EXPECT_EQ(reader->frames[2], (FrameState{false, false, false}));
 }
 
+TEST(Input, KeyRepeatsFromAHeldKeyMakeNoNewEdge) {
+    TestWorld world;
+    auto* reader = GameObject::Create("Reader")->AddComponent<KeyReader>();
+    InputSystem::Get().KeyDown(KeyCode::W);
+    world.StepFrames(1);
+    InputSystem::Get().KeyDown(KeyCode::W);  // the window repeats a held key
+    world.StepFrames(1);
+    ASSERT_EQ(reader->frames.size(), 2u);
+    EXPECT_EQ(reader->frames[1], (FrameState{false, true, false}));
+}
+
 TEST(Input, AnEventArrivingDuringAFrameTakesEffectInTheFollowingOne) {
     TestWorld world;
     auto* presser = GameObject::Create("Presser")->AddComponent<MidFramePresser>();
