@@ -91,7 +91,8 @@ void World::Frame(double realDelta) {
         c.fixedTime += c.fixedDeltaTime;
         c.inFixedStep = true;
         RunList(fixedUpdaters_, &Component::FixedUpdate, true);
-        for (auto& s : systems_) s->FixedStep(c.fixedDeltaTime);
+        // By index: a system used for the first time inside a step joins the list.
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(c.fixedDeltaTime);
         c.inFixedStep = false;
         scheduler_.ResumeFixedStep();
     }
@@ -100,7 +101,7 @@ void World::Frame(double realDelta) {
     RunList(updaters_, &Component::Update, true);
     scheduler_.ResumeFrame();
     RunList(lateUpdaters_, &Component::LateUpdate, true);
-    for (auto& s : systems_) s->LateFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
     scheduler_.ResumeEndOfFrame();
     FlushDestroyed();
 }
