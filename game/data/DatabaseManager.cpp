@@ -1,6 +1,7 @@
 #include "game/data/DatabaseManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ void DatabaseManager::Describe(ComponentType<DatabaseManager>& t) {
         .Operation("SetCurrentMode", &DatabaseManager::SetCurrentMode)
         .Operation("SetUserInfo", &DatabaseManager::SetUserInfo)
         .Operation("SetTutorialValue", &DatabaseManager::SetTutorialValue);
+}
+
+DatabaseManager& DatabaseManager::Get() {
+    if (DatabaseManager* db = Instance()) return *db;
+    Log::Warning("no DatabaseManager in the loaded scenes: one is created for this run");
+    return *GameObject::Create("DatabaseManager")->AddComponent<DatabaseManager>();
 }
 
 void DatabaseManager::Awake() {

@@ -14,6 +14,8 @@ namespace korveld {
 class DatabaseManager : public Component {
 public:
     static DatabaseManager* Instance() { return instance_.Get(); }
+    // The registered manager, or a new one (with a warning) when no scene has one.
+    static DatabaseManager& Get();
 
     std::string moreGamesURL;       // opened by the main menu's more-games button
     std::string privacyPolicyURL;   // opened by the main menu's privacy-policy button

@@ -1,0 +1,5 @@
+#include "engine/render/LODGroup.h"
+
+namespace korveld {
+KORVELD_COMPONENT(LODGroup);
+}

@@ -1,0 +1,29 @@
+// Detail levels of an object: each level shows its renderers while the
+// object's height on screen stays above the level's share of the screen.
+#pragma once
+
+#include "engine/core/Registry.h"
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+namespace korveld {
+
+struct LOD {
+    float screenRelativeTransitionHeight = 0;  // 0..1 of the screen height
+    std::vector<Ref<Renderer>> renderers;
+};
+
+class LODGroup : public Component {
+public:
+    float size = 1;  // metres: the object's size the heights are measured with
+    void SetLODs(const std::vector<LOD>& levels) { lods_ = levels; }
+    const std::vector<LOD>& GetLODs() const { return lods_; }
+    int lodCount() const { return static_cast<int>(lods_.size()); }
+    static void Describe(ComponentType<LODGroup>& t) { t.Field("size", &LODGroup::size); }
+
+private:
+    std::vector<LOD> lods_;
+};
+
+}  // namespace korveld

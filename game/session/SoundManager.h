@@ -1,0 +1,39 @@
+// The game's music and effects sources and its named clips. The first
+// instance is kept across scene changes; a later one removes its own object.
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
+
+namespace korveld {
+
+class SoundManager : public Component {
+public:
+    static SoundManager* Instance() { return instance_.Get(); }
+
+    Ref<AudioSource> bgAudioSource;       // music
+    Ref<AudioSource> soundsAudioSource;   // effects and one-shots
+    AudioClipPtr buttonClickClip, coinPickClip, purchaseClip, levelCompleteClip, coinsCounting, typingClip, bipClip,
+        beepClip, hitClip, cashDeducted, checkPointClip, hurdleHitClip, engineStartClip, whooshClip, routeStarted,
+        routeFinished;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void PlayOneShotClip(const AudioClipPtr& clip);
+    void StopOneShotClip();  // stops the effects source and whatever one-shot it plays
+    void SetSoundFx(float volume);
+    void SetMusicFx(float volume);
+
+    // On the live instance, when there is one (a level runs without sound otherwise).
+    static void Play(AudioClipPtr SoundManager::*clip);
+    static void StopEffects();
+
+    static void Describe(ComponentType<SoundManager>& t);
+
+private:
+    static inline Ref<SoundManager> instance_;
+};
+
+}  // namespace korveld

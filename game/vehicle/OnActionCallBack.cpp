@@ -1,0 +1,26 @@
+#include "game/vehicle/OnActionCallBack.h"
+
+#include "engine/core/Log.h"
+#include "game/vehicle/RouteLine.h"
+
+#include <exception>
+
+namespace korveld {
+
+KORVELD_COMPONENT(OnActionCallBack);
+KORVELD_COMPONENT(OnActionCallBackController);
+
+void OnActionCallBack::Describe(ComponentType<OnActionCallBack>& t) {
+    t.Field("shownEvents", &OnActionCallBack::shownEvents)
+        .Field("hiddenEvents", &OnActionCallBack::hiddenEvents);
+}
+
+void OnActionCallBack::SetNewEndPoint(GameObject* point) {
+    try {
+        if (LineRendererMapDrawer* drawer = LineRendererMapDrawer::Instance()) drawer->SetNewEndPoint(point);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("OnActionCallBack.SetNewEndPoint: ") + e.what());
+    }
+}
+
+}  // namespace korveld
