@@ -39,11 +39,14 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
 
-    // Every key in key order, for tools and tests.
+    // One key with its kind, whatever the kind; empty when absent. For tools.
+    virtual std::optional<StoredValue> Find(const std::string& key) = 0;
+    // Every key in key order (bytewise, so "B" before "a"), for tools and tests.
     virtual std::vector<StoredValue> List() = 0;
 };
 
-// A store kept in memory only; the tests' store.
+// A store kept in memory only; the tests' store, and the game's fallback when
+// no store file can be used. Same kinds, defaults and warnings as the file store.
 std::unique_ptr<KeyValueStore> MakeMemoryStore();
 
 }  // namespace korveld

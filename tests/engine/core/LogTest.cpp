@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace korveld;
@@ -51,4 +54,18 @@ TEST(MainThreadDispatcher, AFailingActionIsLoggedAndTheRestStillRun) {
     queue.Drain();
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "boom"));
+}
+
+TEST(Log, LinesGoToTheLogFileWithTheirLevel) {
+    std::string path = ::testing::TempDir() + "korveld-log-test.log";
+    std::remove(path.c_str());
+    Log::OpenFile(path);
+    Log::Info("engine started");
+    Log::Error("store unreadable");
+    Log::OpenFile("");  // closes and flushes
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[info] engine started"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[error] store unreadable"), std::string::npos) << text.str();
 }

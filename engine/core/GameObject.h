@@ -1,0 +1,135 @@
+// GameObject: a named thing in a scene with a Transform, a tag, a layer, an
+// active flag and its components. Objects are created and owned by the world;
+// Destroy is deferred to the end of the frame.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld {
+
+class Scene;
+
+class GameObject {
+public:
+    // Creates an active object at the root of the active scene.
+    static GameObject* Create(const std::string& name = "GameObject");
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    template <class T>
+    T* AddComponent() {
+        auto c = MakeComponent<T>();
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first from this object; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    Component* GetComponentByName(const std::string& typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    const LifeToken& Life() const { return life_; }
+    bool destroyed() const { return destroyPending_; }
+    bool survivesSceneChanges() const { return dontDestroyOnLoad_; }
+
+    // Finds an active object by name, or by a path "Root/Child/Leaf", in the loaded scenes.
+    static GameObject* Find(const std::string& nameOrPath);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    ~GameObject();
+
+private:
+    friend class World;
+    friend class Component;
+    friend class SceneManager;
+    friend class Transform;
+    friend class ObjectBuilder;
+    friend void DontDestroyOnLoad(GameObject*);
+    explicit GameObject(std::string name);
+    Component* Attach(std::unique_ptr<Component> c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+
+    Transform transform_{this};
+    LifeToken life_;
+    Scene* scene_ = nullptr;  // set on roots; children read their root's
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool dontDestroyOnLoad_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Deferred destruction, flushed at the end of the frame: the object with its
+// children, or a single component.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+// Moves a root object into the scene that survives scene changes.
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+T* FindObjectOfType();
+template <class T>
+std::vector<T*> FindObjectsOfType();
+
+}  // namespace korveld

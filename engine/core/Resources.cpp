@@ -1,0 +1,91 @@
+#include "engine/core/Resources.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+#include <filesystem>
+
+namespace korveld {
+
+std::string Resources::FileOf(const std::string& path) {
+    return World::Current().assetsRoot() + "/resources/" + path + ".json";
+}
+
+bool Resources::Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(FileOf(path), ec);
+}
+
+PrefabRef Resources::LoadPrefab(const std::string& path) {
+    auto& cache = World::Current().prefabCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+        Log::Error("resource \"" + path + "\" refused: a resource path stays inside assets/resources");
+        return nullptr;
+    }
+    auto prefab = std::make_shared<Prefab>();
+    prefab->path = path;
+    prefab->file = FileOf(path);
+    std::string error;
+    if (!ReadJsonFile(prefab->file, prefab->document, error)) {
+        Log::Error("resource \"" + path + "\" not loaded: " + error);
+        return nullptr;
+    }
+    if (!prefab->document.is_object()) {
+        Log::Error("resource \"" + path + "\" not loaded: " + prefab->file + ": the file must hold one object");
+        return nullptr;
+    }
+    cache[path] = prefab;
+    return prefab;
+}
+
+GameObject* Resources::Load(const std::string& path, Transform* parent) {
+    PrefabRef prefab = LoadPrefab(path);
+    return prefab ? Instantiate(prefab, parent) : nullptr;
+}
+
+GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) {
+    if (!prefab) {
+        Log::Error("Instantiate of an empty resource");
+        return nullptr;
+    }
+    GameObject* object = ObjectBuilder::BuildPrefab(*prefab);
+    if (!object) return nullptr;
+    World& world = World::Current();
+    if (parent) {
+        object->transform().SetParent(parent, false);
+    } else {
+        Scene* scene = world.scenes().Active();
+        if (!scene) scene = world.scenes().CreateScene("Untitled");
+        world.scenes().AddRoot(*scene, *object);
+        world.RefreshActivation(*object);
+    }
+    return object;
+}
+
+GameObject* Instantiate(const PrefabRef& prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    if (!prefab) {
+        Log::Error("Instantiate of an empty resource");
+        return nullptr;
+    }
+    GameObject* object = ObjectBuilder::BuildPrefab(*prefab);
+    if (!object) return nullptr;
+    World& world = World::Current();
+    // Placed before it wakes, so its Awake sees where it stands.
+    object->transform().localPosition = position;
+    object->transform().localRotation = rotation;
+    if (parent) {
+        object->transform().SetParent(parent, true);
+    } else {
+        Scene* scene = world.scenes().Active();
+        if (!scene) scene = world.scenes().CreateScene("Untitled");
+        world.scenes().AddRoot(*scene, *object);
+        world.RefreshActivation(*object);
+    }
+    return object;
+}
+
+}  // namespace korveld

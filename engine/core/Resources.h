@@ -1,0 +1,32 @@
+// Resources: the files under assets/resources/, named by path without the
+// extension ("Levels_Career/Level3"). Load instantiates one into the active
+// scene; LoadPrefab returns the parsed file for later instancing. Parsed files
+// are cached for the world's lifetime.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/ObjectBuilder.h"
+
+#include <string>
+
+namespace korveld {
+
+class GameObject;
+class Transform;
+
+class Resources {
+public:
+    // The new object, active at the root of the active scene (or under parent);
+    // null with a clear message when the file is missing or malformed.
+    static GameObject* Load(const std::string& path, Transform* parent = nullptr);
+    static PrefabRef LoadPrefab(const std::string& path);
+    static bool Exists(const std::string& path);
+    static std::string FileOf(const std::string& path);
+};
+
+// Instances of a parsed resource; the object is placed before it wakes.
+GameObject* Instantiate(const PrefabRef& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(const PrefabRef& prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+
+}  // namespace korveld

@@ -1,0 +1,170 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace korveld {
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++version_;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    ++version_;
+}
+
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1), localScale);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = localPosition + localRotation * (localScale * local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vector3 unrotated = glm::inverse(localRotation) * (p - localPosition);
+    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
+    return unrotated * Vector3(safe(localScale.x), safe(localScale.y), safe(localScale.z));
+}
+
+void Transform::Translate(const Vector3& delta, bool inWorldSpace) {
+    SetPosition(position() + (inWorldSpace ? delta : rotation() * delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, bool inWorldSpace) {
+    Quaternion q = math::Euler(eulerDegrees);
+    if (inWorldSpace)
+        SetRotation(q * rotation());
+    else {
+        localRotation = glm::normalize(localRotation * q);
+        ++version_;
+    }
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
+    Vector3 d = worldPoint - position();
+    if (glm::length(d) < 1e-6f) return;
+    SetRotation(math::LookRotation(d, up));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    for (Transform* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            Log::Error("cannot make \"" + owner_->name + "\" a child of its own descendant");
+            return;
+        }
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    World& world = World::Current();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    } else {
+        world.scenes().RemoveRoot(*owner_);
+    }
+    Scene* scene = owner_->scene();
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else if (scene) {
+        world.scenes().AddRoot(*scene, *owner_);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+        auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
+        localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    }
+    ++version_;
+    world.RefreshActivation(*owner_);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    if (parent_) {
+        list = &parent_->children_;
+    } else if (Scene* s = owner_->scene()) {
+        const auto& roots = s->rootObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == owner_) return static_cast<int>(i);
+        return 0;
+    }
+    if (!list) return 0;
+    auto it = std::find(list->begin(), list->end(), this);
+    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (!c->owner_->destroyed() && c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+}  // namespace korveld

@@ -1,0 +1,5 @@
+#include "game/services/AdConsentController.h"
+
+namespace korveld {
+KORVELD_COMPONENT(AdConsentController);
+}
