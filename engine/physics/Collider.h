@@ -1,0 +1,132 @@
+// Collider components: the shapes a GameObject gives the physics world.
+// A collider on an object with a Rigidbody, or on a child without a Rigidbody
+// of its own, is part of that body; any other collider is static and follows
+// its transform when moved. Sizes scale with the transform's lossy scale; the
+// collider's layer is its object's layer. Depends on PhysicsSystem.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/PhysicsTypes.h"
+
+#include <vector>
+
+namespace korveld {
+
+class PhysicsSystem;
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center{0.0f};  // in the object's local space, scaled with it
+
+    // World axis-aligned bounds; a zero box at the object's position while
+    // the collider is not in the world (disabled, inactive or refused).
+    Bounds bounds() const;
+    // The body this collider is part of; null for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    // False while disabled or inactive, or when the world refused the shape.
+    bool isInWorld() const;
+    ColliderId id() const { return id_; }
+
+    void OnEnable() final;
+    void OnDisable() final;
+
+    template <class T>
+    static void DescribeInherited(ComponentType<T>& t) {
+        t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    }
+
+protected:
+    // The shape at the given world scale (per axis, positive); false when no
+    // usable shape can be made, with the reason logged.
+    virtual bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) = 0;
+    // The shape's turn within the object's frame (a capsule lying along x or z).
+    virtual Quaternion ShapeRotation() const { return math::Identity(); }
+    // Frees what MakeShape made in the world (a triangle mesh).
+    virtual void ReleaseShape(PhysicsWorld&) {}
+
+private:
+    friend class PhysicsSystem;
+    // Registration state, owned by the PhysicsSystem.
+    ColliderId id_;
+    Rigidbody* body_ = nullptr;  // the registered body holding it; null when standing alone
+    uint64_t key_ = 0;           // the user value naming it in the world; kept for the component's life
+    int32_t slot_ = -1;          // index in the system's list of registered colliders
+    bool queued_ = false;        // waiting for the next flush
+    bool refused_ = false;       // the last shape was refused; retried when the shape changes
+    ShapeDesc shape_;            // as last given to the world
+    Vector3 pushedPosition_{0.0f};
+    Quaternion pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool pushedTrigger_ = false;
+    int pushedLayer_ = 0;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vector3 size{1.0f, 1.0f, 1.0f};  // edge lengths before scale, metres
+
+    static void Describe(ComponentType<BoxCollider>& t) { t.Field("size", &BoxCollider::size); }
+
+protected:
+    bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  // before scale; the largest scale axis applies
+
+    static void Describe(ComponentType<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius); }
+
+protected:
+    bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;  // total length, caps included
+    int direction = 1;    // the axis it lies along: 0 x, 1 y, 2 z
+
+    static void Describe(ComponentType<CapsuleCollider>& t) {
+        t.Field("radius", &CapsuleCollider::radius)
+            .Field("height", &CapsuleCollider::height)
+            .Field("direction", &CapsuleCollider::direction);
+    }
+
+protected:
+    bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+    Quaternion ShapeRotation() const override;
+};
+
+// A static triangle mesh (three indices per triangle), or a square ground
+// plane at local y = 0 when no vertices are given and planeSize is above 0.
+// A mesh cannot be part of a dynamic body; the world refuses it.
+class MeshCollider : public Collider {
+public:
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    float planeSize = 0.0f;  // edge of the ground plane, metres
+
+    // Changes to the lists reach the world through these (or on re-enabling).
+    void SetMesh(std::vector<Vector3> newVertices, std::vector<int> newIndices);
+    void SetGroundPlane(float size);
+
+    static void Describe(ComponentType<MeshCollider>& t) {
+        t.Field("vertices", &MeshCollider::vertices)
+            .Field("indices", &MeshCollider::indices)
+            .Field("planeSize", &MeshCollider::planeSize);
+    }
+
+protected:
+    bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+    void ReleaseShape(PhysicsWorld& world) override;
+
+private:
+    MeshId mesh_;
+    bool meshDirty_ = true;
+};
+
+}  // namespace korveld

@@ -1,0 +1,64 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace korveld {
+
+namespace {
+
+PhysicsSystem& Ready() {
+    PhysicsSystem& s = PhysicsSystem::Get();
+    s.Flush();
+    return s;
+}
+
+}  // namespace
+
+std::optional<Physics::RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                    uint32_t layerMask, QueryTriggers triggers) {
+    PhysicsSystem& s = Ready();
+    auto hit = s.world().Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide);
+    if (!hit) return std::nullopt;
+    Collider* c = s.ColliderOfKey(hit->userValue);
+    if (!c) return std::nullopt;
+    RaycastHit out;
+    out.point = hit->point;
+    out.normal = hit->normal;
+    out.distance = hit->distance;
+    out.collider = c;
+    out.rigidbody = c->attachedRigidbody();
+    out.transform = out.rigidbody ? &out.rigidbody->transform() : &c->transform();
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                              QueryTriggers triggers) {
+    PhysicsSystem& s = Ready();
+    std::vector<Collider*> out;
+    for (ColliderId id : s.world().OverlapSphere(center, radius, layerMask, triggers == QueryTriggers::Collide))
+        if (Collider* c = s.ColliderOf(id)) out.push_back(c);
+    return out;
+}
+
+bool Physics::CheckSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    return Ready().world().CheckSphere(center, radius, layerMask, triggers == QueryTriggers::Collide);
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    PhysicsSystem::Get().world().SetLayerCollision(layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return !PhysicsSystem::Get().world().GetLayerCollision(layerA, layerB);
+}
+
+Vector3 Physics::gravity() { return PhysicsSystem::Get().world().GetGravity(); }
+
+void Physics::SetGravity(const Vector3& g) { PhysicsSystem::Get().world().SetGravity(g); }
+
+void Physics::SyncTransforms() { PhysicsSystem::Get().SyncTransforms(); }
+
+}  // namespace korveld
