@@ -30,10 +30,10 @@ bool Collider::isInWorld() const {
     return false;
 }
 
-Bounds Collider::bounds() const {
+Aabb Collider::bounds() const {
     if (isInWorld()) return PhysicsSystem::Get().world().GetColliderBounds(id_);
     const Vector3 p = transform().position();
-    return Bounds{p, p};
+    return Aabb{p, p};
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

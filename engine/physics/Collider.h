@@ -24,7 +24,7 @@ public:
 
     // World axis-aligned bounds; a zero box at the object's position while
     // the collider is not in the world (disabled, inactive or refused).
-    Bounds bounds() const;
+    Aabb bounds() const;
     // The body this collider is part of; null for a static collider.
     Rigidbody* attachedRigidbody() const;
     // False while disabled or inactive, or when the world refused the shape.

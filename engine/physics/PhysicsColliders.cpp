@@ -183,10 +183,10 @@ void PhysicsWorld::SetColliderLocalPose(ColliderId id, glm::vec3 position, glm::
     s.SyncCollider(id.index);
 }
 
-Bounds PhysicsWorld::GetColliderBounds(ColliderId id) const {
+Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
     const WorldState& s = *state_;
     const ColliderSlot* c = s.FindCollider(id, "GetColliderBounds");
-    if (!c) return Bounds{};
+    if (!c) return Aabb{};
     if (c->gridEntry != QueryGrid::kNone) return s.grid.EntryBounds(c->gridEntry);
     return ShapeBounds(s.WorldShape(*c));
 }

@@ -74,7 +74,7 @@ bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, uint32_t layerMas
     return !queryScratch_.empty();
 }
 
-size_t PhysicsWorld::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers,
+size_t PhysicsWorld::OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers,
                                    std::vector<ColliderId>& out) const {
     if (!Finite(box.min) || !Finite(box.max)) {
         Log::Warning("Physics: OverlapBounds: bounds must be finite");
@@ -86,13 +86,13 @@ size_t PhysicsWorld::OverlapBounds(const Bounds& box, uint32_t layerMask, bool i
     return queryScratch_.size();
 }
 
-std::vector<ColliderId> PhysicsWorld::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers) const {
+std::vector<ColliderId> PhysicsWorld::OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers) const {
     std::vector<ColliderId> out;
     OverlapBounds(box, layerMask, includeTriggers, out);
     return out;
 }
 
-bool PhysicsWorld::CheckBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers) const {
+bool PhysicsWorld::CheckBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers) const {
     if (!Finite(box.min) || !Finite(box.max)) {
         Log::Warning("Physics: CheckBounds: bounds must be finite");
         return false;

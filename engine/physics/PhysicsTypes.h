@@ -94,11 +94,11 @@ struct ColliderDesc {
     uint64_t userValue = 0;
 };
 
-struct Bounds {
+struct Aabb {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
 
-    bool Intersects(const Bounds& o) const {
+    bool Intersects(const Aabb& o) const {
         return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
                min.z <= o.max.z && max.z >= o.min.z;
     }

@@ -141,7 +141,7 @@ public:
     ShapeDesc GetColliderShape(ColliderId collider) const;
     // In body space, or world space for a collider standing alone.
     void SetColliderLocalPose(ColliderId collider, glm::vec3 position, glm::quat rotation);
-    Bounds GetColliderBounds(ColliderId collider) const;  // world axis-aligned bounds
+    Aabb GetColliderBounds(ColliderId collider) const;  // world axis-aligned bounds
     BodyId GetColliderBody(ColliderId collider) const;   // null when alone
     uint64_t GetColliderUserValue(ColliderId collider) const;
     void SetColliderUserValue(ColliderId collider, uint64_t value);
@@ -161,11 +161,11 @@ public:
     bool CheckSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                      bool includeTriggers = false) const;
     // Colliders whose world bounds meet the box.
-    std::vector<ColliderId> OverlapBounds(const Bounds& box, uint32_t layerMask = kAllLayers,
+    std::vector<ColliderId> OverlapBounds(const Aabb& box, uint32_t layerMask = kAllLayers,
                                           bool includeTriggers = false) const;
-    size_t OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers,
+    size_t OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers,
                          std::vector<ColliderId>& out) const;
-    bool CheckBounds(const Bounds& box, uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+    bool CheckBounds(const Aabb& box, uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
 
     // [Native]
     // For engine packages built on Bullet itself (vehicle, joints). The

@@ -23,7 +23,7 @@ int32_t CellCoord(float v, float invCell) {
 }
 
 // Ray against an axis-aligned box, for t in [0, maxT].
-bool RayHitsBounds(const Bounds& b, glm::vec3 o, glm::vec3 invDir, float maxT) {
+bool RayHitsBounds(const Aabb& b, glm::vec3 o, glm::vec3 invDir, float maxT) {
     float t0 = 0.0f, t1 = maxT;
     for (int i = 0; i < 3; ++i) {
         float a = (b.min[i] - o[i]) * invDir[i];
@@ -37,7 +37,7 @@ bool RayHitsBounds(const Bounds& b, glm::vec3 o, glm::vec3 invDir, float maxT) {
     return true;
 }
 
-bool SphereMeetsBounds(const Bounds& b, glm::vec3 c, float r) {
+bool SphereMeetsBounds(const Aabb& b, glm::vec3 c, float r) {
     const glm::vec3 q = glm::clamp(c, b.min, b.max);
     return glm::dot(q - c, q - c) <= r * r;
 }
@@ -46,7 +46,7 @@ bool SphereMeetsBounds(const Bounds& b, glm::vec3 c, float r) {
 
 QueryGrid::QueryGrid(float cellSize) : cellSize_(cellSize), invCellSize_(1.0f / cellSize) { Rehash(1024); }
 
-QueryGrid::CellRange QueryGrid::RangeOf(const Bounds& b) const {
+QueryGrid::CellRange QueryGrid::RangeOf(const Aabb& b) const {
     return CellRange{CellCoord(b.min.x, invCellSize_), CellCoord(b.min.z, invCellSize_),
                      CellCoord(b.max.x, invCellSize_), CellCoord(b.max.z, invCellSize_)};
 }
@@ -241,7 +241,7 @@ bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint
 }
 
 template <typename Visit>
-void QueryGrid::ForEachInBounds(const Bounds& box, Visit&& visit) const {
+void QueryGrid::ForEachInBounds(const Aabb& box, Visit&& visit) const {
     const uint32_t stamp = NextStamp();
     auto test = [&](uint32_t id) {
         if (stamps_[id] == stamp) return true;
@@ -271,7 +271,7 @@ void QueryGrid::ForEachInBounds(const Bounds& box, Visit&& visit) const {
 
 void QueryGrid::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                               std::vector<uint32_t>& out, bool stopAtFirst) const {
-    const Bounds box{center - glm::vec3(radius), center + glm::vec3(radius)};
+    const Aabb box{center - glm::vec3(radius), center + glm::vec3(radius)};
     ForEachInBounds(box, [&](uint32_t id) {
         const Entry& e = entries_[id];
         if (!Passes(e, layerMask, includeTriggers) || !SphereMeetsBounds(e.bounds, center, radius)) return true;
@@ -281,7 +281,7 @@ void QueryGrid::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask
     });
 }
 
-void QueryGrid::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers,
+void QueryGrid::OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers,
                               std::vector<uint32_t>& out, bool stopAtFirst) const {
     ForEachInBounds(box, [&](uint32_t id) {
         const Entry& e = entries_[id];
@@ -291,7 +291,7 @@ void QueryGrid::OverlapBounds(const Bounds& box, uint32_t layerMask, bool includ
     });
 }
 
-void QueryGrid::CandidatesInBounds(const Bounds& box, std::vector<uint32_t>& out) const {
+void QueryGrid::CandidatesInBounds(const Aabb& box, std::vector<uint32_t>& out) const {
     ForEachInBounds(box, [&](uint32_t id) {
         out.push_back(id);
         return true;

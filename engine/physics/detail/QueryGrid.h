@@ -39,7 +39,7 @@ public:
     void SetLayer(uint32_t entry, uint32_t layerBit) { entries_[entry].layerBit = layerBit; }
     void Remove(uint32_t entry);
 
-    const Bounds& EntryBounds(uint32_t entry) const { return entries_[entry].bounds; }
+    const Aabb& EntryBounds(uint32_t entry) const { return entries_[entry].bounds; }
     const QueryShape& EntryShape(uint32_t entry) const { return shapes_[entry]; }
     uint32_t EntryOwner(uint32_t entry) const { return entries_[entry].owner; }
     bool EntryIsTrigger(uint32_t entry) const { return entries_[entry].trigger; }
@@ -52,14 +52,14 @@ public:
     void OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                        std::vector<uint32_t>& out, bool stopAtFirst = false) const;
     // Owners of the entries whose bounds meet `box`, appended to `out`.
-    void OverlapBounds(const Bounds& box, uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& out,
+    void OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& out,
                        bool stopAtFirst = false) const;
     // Every entry whose bounds meet `box`, whatever its layer or kind.
-    void CandidatesInBounds(const Bounds& box, std::vector<uint32_t>& entries) const;
+    void CandidatesInBounds(const Aabb& box, std::vector<uint32_t>& entries) const;
 
 private:
     struct Entry {
-        Bounds bounds;
+        Aabb bounds;
         uint32_t layerBit = 0;
         uint32_t owner = kNone;
         int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // registered cell range; x1 < x0 when large or free
@@ -75,7 +75,7 @@ private:
         }
     };
 
-    CellRange RangeOf(const Bounds& b) const;
+    CellRange RangeOf(const Aabb& b) const;
     void Register(uint32_t entry, const CellRange& range);
     void Unregister(uint32_t entry);
     const std::vector<uint32_t>* FindCell(int32_t x, int32_t z) const;
@@ -86,7 +86,7 @@ private:
         return (e.layerBit & layerMask) != 0 && (includeTriggers || !e.trigger);
     }
     template <typename Visit>
-    void ForEachInBounds(const Bounds& box, Visit&& visit) const;
+    void ForEachInBounds(const Aabb& box, Visit&& visit) const;
 
     float cellSize_;
     float invCellSize_;

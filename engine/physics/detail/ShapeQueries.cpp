@@ -206,7 +206,7 @@ bool SphereOverlapsShape(const QueryShape& shape, glm::vec3 center, float radius
     return false;
 }
 
-Bounds ShapeBounds(const QueryShape& shape) {
+Aabb ShapeBounds(const QueryShape& shape) {
     glm::vec3 extent(0.0f);
     switch (shape.type) {
         case ShapeType::Box: {
@@ -219,10 +219,10 @@ Bounds ShapeBounds(const QueryShape& shape) {
         case ShapeType::TriangleMesh: {
             btVector3 mn, mx;
             shape.mesh->getAabb(btTransform(ToBt(glm::quat_cast(shape.axes)), ToBt(shape.center)), mn, mx);
-            return Bounds{ToGlm(mn), ToGlm(mx)};
+            return Aabb{ToGlm(mn), ToGlm(mx)};
         }
     }
-    return Bounds{shape.center - extent, shape.center + extent};
+    return Aabb{shape.center - extent, shape.center + extent};
 }
 
 }  // namespace korveld::physics

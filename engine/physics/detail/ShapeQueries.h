@@ -36,7 +36,7 @@ bool RayShape(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float ma
 // True when the sphere and the shape share at least a point.
 bool SphereOverlapsShape(const QueryShape& shape, glm::vec3 center, float radius);
 
-Bounds ShapeBounds(const QueryShape& shape);
+Aabb ShapeBounds(const QueryShape& shape);
 
 // Closest point of segment [a, b] to p.
 glm::vec3 ClosestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p);

@@ -102,7 +102,7 @@ TEST_F(PhysicsQueries, OverlapsFollowMasksTriggersAndTheEnabledFlag) {
     EXPECT_TRUE(world.OverlapSphere({50, 0, 0}, 2.0f, LayerBit(1)).empty());
     EXPECT_EQ(world.OverlapSphere({50, 0, 0}, 2.0f, LayerBit(9)), std::vector<ColliderId>{disabled});
 
-    const Bounds between{{8.5f, -1.0f, -1.0f}, {19.5f, 1.0f, 1.0f}};
+    const Aabb between{{8.5f, -1.0f, -1.0f}, {19.5f, 1.0f, 1.0f}};
     EXPECT_EQ(sorted(world.OverlapBounds(between)), sorted({box, sphere}));
     EXPECT_TRUE(world.CheckBounds(between, LayerBit(2)));
     EXPECT_FALSE(world.CheckBounds(between, LayerBit(3)));
@@ -138,7 +138,7 @@ TEST_F(PhysicsQueries, MovedBodiesAreFoundWhereTheyAreNow) {
     const auto hit = world.Raycast({90.0f, 10.0f, 100.0f}, {0, -1, 0}, 20.0f);
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->collider, hull);
-    const Bounds b = world.GetColliderBounds(hull);
+    const Aabb b = world.GetColliderBounds(hull);
     EXPECT_NEAR(b.min.x, 89.0f, 1e-4f);
     EXPECT_NEAR(b.max.z, 102.0f, 1e-4f);
 

@@ -66,6 +66,8 @@ def open_world():
     children.append(obj("Cities", children=cities))
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
     children.append(box("Lake", (250, -0.3, 60), (120, 0.4, 60), WATER, trigger=True, tag="Water"))
+    # The marker tells the level controller (and the minimap) that the world is there.
+    children.append(obj("EnvironmentSceneInfo", [comp("EnvironmentSceneInfo")]))
     return obj("env", components=[comp("NavMeshSurface")], children=children, active=False)
 
 

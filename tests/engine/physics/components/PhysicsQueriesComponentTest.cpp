@@ -99,7 +99,7 @@ TEST_F(PhysicsFacade, ResourceFilesBuildBodiesTriggersAndGround) {
     EXPECT_EQ(reach->attachedRigidbody(), rb);
     EXPECT_EQ(wheel->attachedRigidbody(), rb);
     // The capsule lies along x: 0.6 m wide, 0.4 m tall.
-    const Bounds wb = wheel->bounds();
+    const Aabb wb = wheel->bounds();
     EXPECT_NEAR(wb.max.x - wb.min.x, 0.6f, 0.02f);
     EXPECT_NEAR(wb.max.y - wb.min.y, 0.4f, 0.02f);
 

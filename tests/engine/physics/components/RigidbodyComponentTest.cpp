@@ -172,7 +172,7 @@ TEST_F(RigidbodyComponent, ScaleAppliesToColliderSizes) {
     o->transform().localScale = {2.0f, 3.0f, 1.0f};
     BoxCollider* box = Box(o, {1.0f, 1.0f, 1.0f});
     box->center = {0.0f, 1.0f, 0.0f};
-    const Bounds b = box->bounds();
+    const Aabb b = box->bounds();
     EXPECT_NEAR(b.min.x, -1.0f, 1e-4f);
     EXPECT_NEAR(b.max.y, 4.5f, 1e-4f);  // centre at 3 m, half height 1.5 m
     EXPECT_NEAR(b.max.z, 0.5f, 1e-4f);

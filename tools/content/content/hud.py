@@ -1,0 +1,191 @@
+"""The gameplay HUD: every panel, button, text and bar the level controller
+drives, laid out on a 1280 x 720 reference canvas and wired to its operations."""
+from .nodes import call, comp, obj, ref
+
+GM = "GameManager"
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
+    anchor_max = anchor_max or anchor_min
+    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                sizeDelta=list(size), anchoredPosition=list(pos))
+
+
+def stretch():
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+
+
+def text(name, value="", size=28, layout=None, colour="#FFFFFF", align="MiddleCenter", active=None):
+    return obj(name, [layout or stretch(), comp("Text", text=value, fontSize=size, color=colour, alignment=align)],
+               active=active)
+
+
+def image(name, layout, colour="#000000B0", fill=None, children=None, active=None, extra=None):
+    fields = {"color": colour}
+    if fill is not None:
+        fields.update(type="Filled", fillAmount=fill, fillMethod="Horizontal")
+    components = [layout, comp("Image", **fields)]
+    if extra:
+        components.extend(extra)
+    return obj(name, components, children=children, active=active)
+
+
+def button(name, label, layout, on_click=None, colour="#2B6CB0", active=None, interactable=True, extra_fields=None):
+    fields = {"interactable": interactable}
+    if on_click:
+        fields["onClick"] = on_click
+    if extra_fields:
+        fields.update(extra_fields)
+    return obj(name, [layout, comp("Image", color=colour), comp("Button", **fields)],
+               children=[text("Label", label, 26)], active=active)
+
+
+def gm(operation, arg=None):
+    return [call(GM, f"GameManager.{operation}", arg)]
+
+
+def panel(name, children, colour="#000000C0", active=False):
+    return image(name, stretch(), colour, children=children, active=active)
+
+
+def touch_controls():
+    """The on-screen driving buttons of the touch scheme."""
+    def pedal(name, kind, anchor, pos, size=(140, 140), colour="#444444C0"):
+        return obj(name, [rect(anchor, pivot=anchor, size=size, pos=pos), comp("Image", color=colour),
+                          comp("TouchButton", role=kind)])
+    return obj("TouchControls", [stretch()], children=[
+        pedal("LeftButton", "Left", (0, 0), (30, 30)),
+        pedal("RightButton", "Right", (0, 0), (190, 30)),
+        pedal("BrakeButton", "Brake", (1, 0), (-190, 30)),
+        pedal("RaceButton", "Race", (1, 0), (-30, 30), size=(140, 200)),
+        pedal("HandbrakeButton", "Handbrake", (1, 0), (-350, 30), size=(110, 110)),
+    ])
+
+
+def work_button(name, label, operation, pos, down_up=None):
+    layout = rect((0.5, 0), pivot=(0.5, 0), size=(260, 90), pos=pos)
+    if down_up:
+        down, up = down_up
+        return obj(name, [layout, comp("Image", color="#C05621"),
+                          comp("Button", onPointerDown=gm(down), onPointerUp=gm(up))],
+                   children=[text("Label", label, 26)], active=False)
+    return button(name, label, layout, gm(operation), "#C05621", active=False)
+
+
+def bar(name, pos, colour="#38A169", parent_name=None, active=True):
+    inner = image(name, stretch(), colour, fill=0)
+    holder = image(parent_name or (name + "Holder"), rect((0.5, 1), pivot=(0.5, 1), size=(420, 28), pos=pos),
+                   "#00000090", children=[inner], active=active)
+    return holder
+
+
+def gameplay_canvas():
+    hud = [
+        text("TimerText", "0 : 00", 40, rect((0.5, 1), pivot=(0.5, 1), size=(240, 60), pos=(0, -16))),
+        text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -20)), align="MiddleLeft"),
+        button("PauseButton", "II", rect((1, 1), pivot=(1, 1), size=(90, 90), pos=(-20, -20)), gm("Pause")),
+        button("ResetButton", "RESET", rect((1, 1), pivot=(1, 1), size=(140, 70), pos=(-130, -30)), gm("ResetCar")),
+        bar("ParkingFillBar", (0, -90), "#ECC94B"),
+        bar("FuelFillBar", (0, -130), "#DD6B20", "FuelBar", active=False),
+        bar("FireExtinguishBar", (0, -130), "#3182CE", "FireExtinguishBarHolder", active=False),
+        bar("HealthBar", (0, -170), "#E53E3E", "HealthBarHolder", active=False),
+        bar("RefuelTankerBar", (0, -130), "#805AD5", "RefuelTankerBarHolder", active=False),
+        touch_controls(),
+        image("BottomBar", rect((0.5, 0), (0.5, 0), (0.5, 0), (700, 20), (0, 0)), "#00000060"),
+    ]
+    work = [
+        work_button("AttachTrailerButton", "ATTACH TRAILER", "AttachTrailer", (0, 200)),
+        work_button("DetachTrailerButton", "DETACH TRAILER", "DetachTrailer", (0, 200)),
+        work_button("LowerCraneButton", "LOWER CRANE", "LowerCrane", (0, 200)),
+        work_button("RotateCraneButton", "ROTATE CRANE", "RotateCrane", (0, 200)),
+        work_button("FuelButton", "FILL FUEL", "FillFuel", (0, 200)),
+        work_button("OpenLoaderTopButton", "OPEN ROOF", "OpenLoaderTop", (0, 200)),
+        work_button("CloseLoaderTopButton", "CLOSE ROOF", "CloseLoaderTop", (0, 200)),
+        work_button("OpenLoaderBottomButton", "OPEN RAMP", "OpenLoaderBottom", (0, 200)),
+        work_button("CloseLoaderBottomButton", "CLOSE RAMP", "CloseLoaderBottom", (0, 200)),
+        work_button("LifterUpButton", "LIFT UP", None, (-150, 200), ("LifterUpButtonDown", "LifterUpButtonUp")),
+        work_button("LifterDownButton", "LIFT DOWN", None, (150, 200), ("LifterDownButtonDown", "LifterDownButtonUp")),
+        work_button("FireExtinguishButton", "PUT OUT FIRE", "FireExtinguish", (0, 200)),
+        work_button("GiveFoodButton", "GIVE FOOD", "GiveFood", (0, 200)),
+        work_button("RefuelTankerButton", "REFUEL TANKER", "RefuelTanker", (0, 200)),
+    ]
+    children = [
+        obj("GameplayPanel", [stretch()], children=hud + [obj("KeyboardDrive", [comp(
+            "KeyboardDriveButtons", raceButton=ref("Canvas/GameplayPanel/TouchControls/RaceButton"),
+            brakeButton=ref("Canvas/GameplayPanel/TouchControls/BrakeButton"),
+            leftButton=ref("Canvas/GameplayPanel/TouchControls/LeftButton"),
+            rightButton=ref("Canvas/GameplayPanel/TouchControls/RightButton"))])], active=False),
+        obj("WorkButtons", [stretch()], children=work),
+        button("StartEngineButton", "START ENGINE", rect((0.5, 0), pivot=(0.5, 0), size=(320, 110), pos=(0, 120)),
+               gm("StartEngine"), "#2F855A", active=False),
+        panel("ObjectivePanel", [
+            text("ObjectiveText", "", 32, rect((0.5, 0.5), size=(900, 260), pos=(0, 60))),
+            button("StartGameButton", "START", rect((0.5, 0), pivot=(0.5, 0), size=(260, 90), pos=(0, 90)),
+                   gm("StartGame"), "#2F855A"),
+        ]),
+        image("MessagePanel", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), "#000000C0",
+              children=[text("MessageText", "", 30)], active=False),
+        panel("PausePanel", [
+            text("Title", "PAUSED", 56, rect((0.5, 0.5), size=(600, 100), pos=(0, 180))),
+            button("ResumeButton", "RESUME", rect((0.5, 0.5), size=(300, 90), pos=(0, 60)), gm("Resume")),
+            button("RestartButton", "RESTART", rect((0.5, 0.5), size=(300, 90), pos=(0, -50)), gm("Restart")),
+            button("HomeButton", "HOME", rect((0.5, 0.5), size=(300, 90), pos=(0, -160)), gm("Home")),
+        ]),
+        panel("MissionCompletePanel", [
+            text("Title", "MISSION COMPLETE", 56, rect((0.5, 0.5), size=(800, 100), pos=(0, 220))),
+            text("RewardLabel", "REWARD", 30, rect((0.5, 0.5), size=(300, 50), pos=(-160, 110))),
+            text("LevelCompleteRewardText", "0", 40, rect((0.5, 0.5), size=(300, 60), pos=(160, 110))),
+            text("CoinsLabel", "COINS", 30, rect((0.5, 0.5), size=(300, 50), pos=(-160, 40))),
+            text("CoinsTextGameComplete", "0", 40, rect((0.5, 0.5), size=(300, 60), pos=(160, 40))),
+            button("TripleRewardButton", "3X COINS (VIDEO)", rect((0.5, 0.5), size=(360, 80), pos=(0, -60)),
+                   gm("WatchVideoFor3xCoins"), "#B7791F"),
+            button("NextButton", "NEXT", rect((0.5, 0.5), size=(240, 80), pos=(200, -170)), gm("Next"), "#2F855A"),
+            button("RestartButton", "RESTART", rect((0.5, 0.5), size=(240, 80), pos=(-60, -170)), gm("Restart")),
+            button("HomeButton", "HOME", rect((0.5, 0.5), size=(200, 80), pos=(-300, -170)), gm("Home")),
+        ]),
+        panel("MissionFailPanel", [
+            text("Title", "MISSION FAILED", 56, rect((0.5, 0.5), size=(800, 100), pos=(0, 200))),
+            text("CoinsLabel", "COINS", 30, rect((0.5, 0.5), size=(300, 50), pos=(-160, 80))),
+            text("CoinsTextGameover", "0", 40, rect((0.5, 0.5), size=(300, 60), pos=(160, 80))),
+            button("SkipLevelButton", "SKIP LEVEL (VIDEO)", rect((0.5, 0.5), size=(360, 80), pos=(0, -20)),
+                   gm("WatchVideoForSkipLevel"), "#B7791F"),
+            button("RestartButton", "RESTART", rect((0.5, 0.5), size=(240, 80), pos=(140, -130)), gm("Restart")),
+            button("HomeButton", "HOME", rect((0.5, 0.5), size=(240, 80), pos=(-140, -130)), gm("Home")),
+        ]),
+        text("FailText", "", 44, rect((0.5, 0.5), size=(1000, 100), pos=(0, 0)), "#FF5050", active=False),
+        image("BlackScreen", stretch(), "#000000FF", active=False),
+        obj("WelcomePanel", [stretch(), comp("Image", color="#000000C0"),
+                             comp("Animator", parameters=[{"name": "flag", "type": "Bool"}])], children=[
+            text("WelcomeText1", "", 48, rect((0.5, 0.5), size=(900, 80), pos=(0, 80))),
+            text("WelcomeText2", "", 64, rect((0.5, 0.5), size=(900, 100), pos=(0, -10))),
+            button("CloseButton", "CONTINUE", rect((0.5, 0.5), size=(280, 80), pos=(0, -150)), gm("CloseWelcomePanel")),
+        ], active=False),
+        panel("ChooseControlPanel", [
+            text("Title", "CHOOSE CONTROLS", 48, rect((0.5, 0.5), size=(800, 80), pos=(0, 180))),
+            button("ButtonsChoice", "BUTTONS", rect((0.5, 0.5), size=(260, 120), pos=(-300, 0)), gm("ChooseControl", 0)),
+            button("TiltChoice", "TILT", rect((0.5, 0.5), size=(260, 120), pos=(0, 0)), gm("ChooseControl", 1)),
+            button("SteeringChoice", "STEERING", rect((0.5, 0.5), size=(260, 120), pos=(300, 0)), gm("ChooseControl", 2)),
+        ]),
+        image("CoinsCutAnim", rect((1, 1), pivot=(1, 1), size=(200, 60), pos=(-20, -120)), "#E53E3EC0",
+              children=[text("Label", "-50", 32)], active=False),
+        obj("Confetti", [comp("ParticleSystem", duration=3, loop=False, playOnAwake=True)], active=False),
+        loading_panel("LoadingPanel", "GamePlay", True),
+        loading_panel("AssetLoadingPanel", "Environment", False),
+    ]
+    return obj("Canvas", [comp("RectTransform"), comp("Canvas"),
+                          comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720],
+                               matchWidthOrHeight=0.5)], children=children)
+
+
+def loading_panel(name, scene, load_at_start):
+    # The level loader starts when shown; the asset loader is started by the
+    # level controller with the adding mode.
+    return obj(name, [stretch(), comp("Image", color="#101820FF"),
+                      comp("SceneLoader", sceneName_s=scene, executeInStart=load_at_start, autoLoadNextSceneOnComplete=True,
+                           waitTimeToLoad=5, loadingBar_I=ref(f"Canvas/{name}/Bar/Fill"),
+                           loadingValue_T=ref(f"Canvas/{name}/Value"))],
+               children=[
+                   image("Bar", rect((0.5, 0), pivot=(0.5, 0), size=(800, 30), pos=(0, 80)), "#00000090",
+                         children=[image("Fill", stretch(), "#ECC94B", fill=0)]),
+                   text("Value", "LOADING...     0%", 30, rect((0.5, 0), pivot=(0.5, 0), size=(800, 50), pos=(0, 130))),
+               ], active=False)
