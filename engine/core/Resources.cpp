@@ -60,7 +60,7 @@ GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) {
         Scene* scene = world.scenes().Active();
         if (!scene) scene = world.scenes().CreateScene("Untitled");
         world.scenes().AddRoot(*scene, *object);
-        world.RefreshActivation(*object);
+        world.ActivateBuiltTree(*object);
     }
     return object;
 }
@@ -83,7 +83,7 @@ GameObject* Instantiate(const PrefabRef& prefab, const Vector3& position, const 
         Scene* scene = world.scenes().Active();
         if (!scene) scene = world.scenes().CreateScene("Untitled");
         world.scenes().AddRoot(*scene, *object);
-        world.RefreshActivation(*object);
+        world.ActivateBuiltTree(*object);
     }
     return object;
 }

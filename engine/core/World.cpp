@@ -7,6 +7,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <cstdlib>
+#include <functional>
 #include <exception>
 
 namespace korveld {
@@ -193,21 +194,43 @@ void World::RefreshActivation(GameObject& object) {
         Deactivate(object);
 }
 
-void World::Activate(GameObject& object) {
-    object.activeInHierarchy_ = true;
-    // Iterate over copies: Awake and OnEnable may add components or children.
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->destroyPending_) continue;
+void World::WakeComponents(GameObject& object) {
+    // Iterate over references: Awake and OnEnable may add or destroy components.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : object.components_) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.Get();
+        if (!c || c->destroyPending_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             if (c->hooks_ & kHookAwake) Guarded(*c, "Awake", [c] { c->Awake(); });
             if (!object.activeInHierarchy_) return;  // Awake deactivated its own object
         }
-        if (c->enabled_ && !c->destroyPending_) EnableComponent(*c);
+        if (c->enabled_ && !c->destroyPending_ && ref) EnableComponent(*c);
         if (!object.activeInHierarchy_) return;
     }
+}
+
+void World::ActivateBuiltTree(GameObject& root) {
+    if (root.activeInHierarchy_ || !root.activeSelf_ || root.destroyPending_ || !ParentActive(root)) return;
+    std::vector<Ref<GameObject>> order;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        if (!o.activeSelf_ || o.destroyPending_) return;
+        o.activeInHierarchy_ = true;
+        order.emplace_back(&o);
+        for (Transform* child : o.transform_.children()) mark(child->gameObject());
+    };
+    mark(root);
+    for (auto& ref : order) {
+        GameObject* o = ref.Get();
+        if (o && o->activeInHierarchy_ && !o->destroyPending_) WakeComponents(*o);
+    }
+}
+
+void World::Activate(GameObject& object) {
+    object.activeInHierarchy_ = true;
+    WakeComponents(object);
+    if (!object.activeInHierarchy_) return;
     std::vector<Transform*> children = object.transform_.children();
     for (Transform* child : children) {
         GameObject& g = child->gameObject();

@@ -104,6 +104,10 @@ public:
     void DestroyNow(GameObject& object);
     // Runs the lifecycle for an object whose active-in-hierarchy state may have changed.
     void RefreshActivation(GameObject& object);
+    // For a tree just built from a file: every object switched on counts as
+    // active before the first Awake runs, as code in Awake expects of its
+    // scene, then components wake parents first.
+    void ActivateBuiltTree(GameObject& root);
     void ComponentAttached(Component& component);
     void ComponentEnabledChanged(Component& component);
     void FlushDestroyed();
@@ -111,6 +115,7 @@ public:
 
 private:
     void Activate(GameObject& object);
+    void WakeComponents(GameObject& object);
     void Deactivate(GameObject& object);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

@@ -50,7 +50,7 @@ public:
 
     static void Describe(ComponentType<Image>& t) {
         t.Field("sprite", &Image::sprite)
-            .Field("type", &Image::type)
+            .Field("imageType", &Image::type)  // "type" names the component in a file
             .Field("fillAmount", &Image::fillAmount_)
             .Field("preserveAspect", &Image::preserveAspect)
             .Field("fillMethod", &Image::fillMethod)

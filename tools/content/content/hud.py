@@ -23,7 +23,7 @@ def text(name, value="", size=28, layout=None, colour="#FFFFFF", align="MiddleCe
 def image(name, layout, colour="#000000B0", fill=None, children=None, active=None, extra=None):
     fields = {"color": colour}
     if fill is not None:
-        fields.update(type="Filled", fillAmount=fill, fillMethod="Horizontal")
+        fields.update(imageType="Filled", fillAmount=fill, fillMethod="Horizontal")
     components = [layout, comp("Image", **fields)]
     if extra:
         components.extend(extra)
