@@ -163,9 +163,7 @@ Scene* SceneManager::Build(const std::string& name, const std::string& path, con
     std::vector<GameObject*> roots = ObjectBuilder::BuildScene(doc, path);
     for (GameObject* root : roots) AddRoot(*raw, *root);
     raw->loaded_ = true;
-    std::vector<Ref<GameObject>> built(roots.begin(), roots.end());
-    for (auto& root : built)
-        if (root) world_.ActivateBuiltTree(*root);
+    world_.ActivateBuiltTrees(roots);
     return raw;
 }
 

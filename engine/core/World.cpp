@@ -211,8 +211,7 @@ void World::WakeComponents(GameObject& object) {
     }
 }
 
-void World::ActivateBuiltTree(GameObject& root) {
-    if (root.activeInHierarchy_ || !root.activeSelf_ || root.destroyPending_ || !ParentActive(root)) return;
+void World::ActivateBuiltTrees(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> order;
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         if (!o.activeSelf_ || o.destroyPending_) return;
@@ -220,7 +219,9 @@ void World::ActivateBuiltTree(GameObject& root) {
         order.emplace_back(&o);
         for (Transform* child : o.transform_.children()) mark(child->gameObject());
     };
-    mark(root);
+    for (GameObject* root : roots)
+        if (root && !root->activeInHierarchy_ && root->activeSelf_ && !root->destroyPending_ && ParentActive(*root))
+            mark(*root);
     for (auto& ref : order) {
         GameObject* o = ref.Get();
         if (o && o->activeInHierarchy_ && !o->destroyPending_) WakeComponents(*o);

@@ -107,7 +107,8 @@ public:
     // For a tree just built from a file: every object switched on counts as
     // active before the first Awake runs, as code in Awake expects of its
     // scene, then components wake parents first.
-    void ActivateBuiltTree(GameObject& root);
+    void ActivateBuiltTree(GameObject& root) { ActivateBuiltTrees({&root}); }
+    void ActivateBuiltTrees(const std::vector<GameObject*>& roots);
     void ComponentAttached(Component& component);
     void ComponentEnabledChanged(Component& component);
     void FlushDestroyed();
