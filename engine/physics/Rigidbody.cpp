@@ -123,7 +123,11 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (PhysicsWorld* w = Ready(*this)) {
-        if (isKinematic) return;  // a kinematic body's speed comes from its moves
+        if (isKinematic) {
+            Log::Warning("Physics: SetVelocity on kinematic \"" + gameObject().name +
+                         "\" ignored: its speed comes from its moves");
+            return;
+        }
         w->SetLinearVelocity(id_, v);
     }
 }
@@ -135,7 +139,11 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
     if (PhysicsWorld* w = Ready(*this)) {
-        if (isKinematic) return;
+        if (isKinematic) {
+            Log::Warning("Physics: SetAngularVelocity on kinematic \"" + gameObject().name +
+                         "\" ignored: its turn comes from its moves");
+            return;
+        }
         w->SetAngularVelocity(id_, v);
     }
 }

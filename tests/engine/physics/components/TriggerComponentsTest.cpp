@@ -93,9 +93,14 @@ TEST_F(TriggerComponents, DestroyingTheObjectInsideDropsItsEventsAndLeavesTheOth
 
 TEST_F(TriggerComponents, ObjectDestroyedByItsOwnEnterIsStillSeenByTheOtherSideOnce) {
     // A pick-up: the bay removes itself when something drives in.
-    bayLog->onEnter = [this](Collider&) { Destroy(bay); };
+    int bayEnters = 0;
+    bayLog->onEnter = [&](Collider&) {
+        ++bayEnters;
+        Destroy(bay);
+    };
     Steps(250);
-    EXPECT_EQ(bayLog->lines, Lines({"enter:Bumper"}));
+    EXPECT_EQ(bayEnters, 1);
+    EXPECT_EQ(GameObject::Find("Bay"), nullptr);
     EXPECT_EQ(bumperLog->lines, Lines({"enter:Bay"}));
     EXPECT_EQ(carLog->lines, Lines({"enter:Bay"}));
 }
