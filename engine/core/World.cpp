@@ -327,6 +327,7 @@ void World::FlushDestroyed() {
             if (c->live_) DisableComponent(*c);
             if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
             for (auto& s : systems_) s->OnComponentDestroyed(*c);
+            flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
             auto& list = owner.components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
@@ -334,6 +335,7 @@ void World::FlushDestroyed() {
                     break;
                 }
         }
+        flushingComponents_.clear();
         flushing_.clear();
         flushing_.swap(destroyObjects_);
         for (size_t i = 0; i < flushing_.size(); ++i)

@@ -1,0 +1,151 @@
+// The controller of one level, reached through Instance(). It creates the
+// level, the vehicle and (in Open World) the waiting trailer from the stored
+// choices, runs the intro, the level clock, the objective typing and the
+// distance sampling, owns the HUD, ends the level once (complete or fail)
+// with its rewards and bookkeeping, and answers the HUD's pause, resume,
+// home, restart, next, reset, triple-coins and skip-level buttons.
+//
+// Index: [Fields] [Bootstrap] [Intro] [HUD] [Outcome] [Buttons]
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/sdk/GameAnalyticsService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/FollowCamera.h"
+#include "game/session/LevelInfo.h"
+#include "game/session/TutorialClass.h"
+
+#include <string>
+#include <vector>
+
+namespace korveld {
+
+class SceneLoader;
+class CameraFly;
+class M_CarController;
+
+class GameManager : public Component {
+public:
+    static GameManager* Instance() { return instance_.Get(); }
+
+    // [Fields] editor values and run-time state
+    Ref<Camera> mainCamera, subCamera;
+    uint32_t layerMaskForMainCamera_CareerMode = 0xFFFFFFFFu;
+    uint32_t layerMaskForSubCamera_CareerMode = 0xFFFFFFFFu;
+    std::vector<std::string> levelsStringsCurrentlyLoaded;
+    Ref<GameObject> env;
+    Ref<GameObject> pausePanel, gameplayPanel, missionCompletePanel, missionFailPanel, objectivePanel, messagePanel;
+    Ref<SceneLoader> sceneLoader, assetSceneLoader;
+    Ref<GameObject> blackScreen, nextButton, confettiObj, startEngineButton;
+    Ref<GameObject> attachTrailerButton, rotateCraneButton, lowerCraneButton, fuelButton, openLoaderTopButton,
+        closeLoaderTopButton, openLoaderBottomButton, closeLoaderBottomButton, detachTrailerButton, lifterUpButton,
+        lifterDownButton, fireExtinguishButton, giveFoodButton, refuelTankerButton;
+    Ref<GameObject> bottomBar, coinsCutAnim;
+    Ref<GameObject> vehicleObj;
+    Ref<GameObject> trailerObj;
+    Vector3 velocity{0, 0, 0};
+    Vector3 oldPos{0, 0, 0};
+    MaterialPtr checkPointMat;
+    Ref<LevelInfo> levelInfo;
+    Ref<FollowCamera> followCamera;
+    Ref<Component> createAI;  // the traffic spawner; it starts when enabled
+    Ref<CameraFly> cameraFly;
+    Ref<M_CarController> carController;
+    Ref<Text> timerText, coinsTextGameover, levelCompleteRewardText, coinsTextGameComplete, objectiveText,
+        destinationText, failText, messageText;
+    Ref<Image> parkingFillBar, fuelFillBar, fireExtinguishBar, healthBar, refuelTankerBar;
+    Ref<Button> tripleRewardButton;
+    int currentVehicle = 0;
+    int startCoins = 0;
+    int startTime = 0;
+    int levelReward = 0;
+    int timeLeft = 0;
+    bool isGameOver = false;
+    SequenceHandle timerSequence, writeTextSequence;
+    std::vector<std::string> openWorldLevelsString, careerLevelsString, trucksString, trailersString;
+    bool isEnvironmentLoaded = false;
+    bool isPostStartCalled = false;
+    Ref<GameObject> welcomePanel, chooseControlPanel;
+    Ref<Text> welcomeText1, welcomeText2;
+    Vector2 checkPointOffset{0, 0};
+    float resetTime = 3;
+    SequenceHandle lifterUpSequence, lifterDownSequence;
+    TutorialClass tutorialClass;
+    std::vector<Ref<GameObject>> objs;
+
+    // [Bootstrap]
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void PostEnvironmentLoad();
+    void FindObjects();
+
+    // [Intro]
+    Sequence WelComeSequence();
+    void CloseWelcomePanel();
+    void ChooseControl(int choice);
+    Sequence StartCameraAnim();
+    Sequence OnCameraAnimEnd();
+    void StartEngine();
+    void StartGame();
+
+    // [HUD]
+    Sequence TimerSequence();
+    Sequence WriteTextSequence(std::string text);
+    Sequence CalculateDistance();
+    void ShowMessagePanel(const std::string& message);
+    void SendGameAnalyticsEvent(GAProgressionStatus status);
+    void LeftButtonClick();
+    void RightButtonClick();
+    void BrakeButtonDown();
+    void BrakeButtonUp();
+    void RaceButtonDown();
+    void RaceButtonUp();
+    // "m : ss" for the level clock.
+    static std::string ClockText(int seconds);
+
+    // [Outcome]
+    void MissionComplete();
+    void MissionFail();
+    void WaterEnter();
+    void CopKilled();
+    void CalculateGameTime();
+    void WatchVideoFor3xCoins();
+    void WatchVideoForSkipLevel();
+    void Reward3xCoins();
+    void RewardSkipLevel();
+
+    // [Buttons]
+    void Pause();
+    void Resume();
+    void Home();
+    void Restart();
+    void Next();
+    void ResetCar();
+
+    static void Describe(ComponentType<GameManager>& t);
+
+private:
+    Sequence CloseWelcome();
+    Sequence HideMessageLater();
+    Sequence CompletionSequence();
+    Sequence FailSequence();
+    Sequence CallMissionFail();
+    Sequence CountUp(Ref<Text> label, int total);
+    void Unlock();
+    void EarningsBookkeeping();
+    void LoadThroughLoader(const std::string& scene);
+    void ButtonClick();
+    static int SecondsSinceStart();
+
+    bool careerUnlockMessageShown_ = false;
+    static inline Ref<GameManager> instance_;
+};
+
+}  // namespace korveld

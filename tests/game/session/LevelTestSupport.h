@@ -1,0 +1,47 @@
+// A world on the game's own assets, with helpers to start a level the way
+// the menus leave the store and to read the HUD.
+#pragma once
+
+#include "support/TestWorld.h"
+
+#include "game/session/GameManager.h"
+#include "game/menus/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace korveld::testing {
+
+inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/assets"; }
+
+class LevelWorld : public TestWorld {
+public:
+    LevelWorld() : TestWorld(GameAssets()) {}
+
+    // Stores the menu's choices and loads the gameplay scene.
+    GameManager* StartLevel(int mode, int level, int vehicle = 0) {
+        store().SetInt("Mode", mode);
+        store().SetInt("CurrentLevel", level);
+        store().SetInt("CurrentVehicle", vehicle);
+        if (!scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return nullptr;
+        return GameManager::Instance();
+    }
+    // Frames until the level is laid out (Career waits for its environment,
+    // which is parsed on a worker thread), at most `seconds` of game time.
+    bool WaitForLayout(double seconds = 12) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            GameManager* gm = GameManager::Instance();
+            if (gm && gm->isPostStartCalled) return true;
+            Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return false;
+    }
+    std::string TextAt(const Ref<Text>& t) const { return t ? t->text : std::string("<no text>"); }
+    static bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+};
+
+}  // namespace korveld::testing

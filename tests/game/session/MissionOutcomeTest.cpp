@@ -1,0 +1,236 @@
+// The end of a level: exactly once, its count-ups, unlocks, bookkeeping,
+// rewarded videos and the buttons around it.
+#include "LevelTestSupport.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/data/Data_Container.h"
+
+using namespace korveld;
+using korveld::testing::LevelWorld;
+
+namespace {
+struct Outcome : ::testing::Test {
+    LevelWorld world;
+    GameManager* gm = nullptr;
+    void Start(int mode, int level) {
+        gm = world.StartLevel(mode, level);
+        ASSERT_NE(gm, nullptr);
+        ASSERT_TRUE(world.WaitForLayout());
+    }
+    int Coins() { return world.store().GetInt("Coins"); }
+};
+}  // namespace
+
+TEST_F(Outcome, CompletingPaysOnceCountsUpAndShowsThePanelAfterFourSeconds) {
+    world.store().SetInt("Coins", 1000);
+    Start(0, 1);  // reward 300
+    gm->MissionComplete();
+    gm->MissionComplete();
+    gm->MissionFail();
+    EXPECT_EQ(Coins(), 1300);
+    EXPECT_TRUE(gm->isGameOver);
+    EXPECT_TRUE(LevelWorld::Shown(gm->confettiObj));
+    world.Step(3.9);
+    EXPECT_FALSE(LevelWorld::Shown(gm->missionCompletePanel));
+    world.Step(0.2);
+    EXPECT_TRUE(LevelWorld::Shown(gm->missionCompletePanel));
+    EXPECT_FALSE(LevelWorld::Shown(gm->vehicleObj));
+    EXPECT_FALSE(LevelWorld::Shown(gm->missionFailPanel));
+    world.Step(0.5);  // mid count-up: steps of 300 / 50 = 6
+    int shown = std::stoi(world.TextAt(gm->levelCompleteRewardText));
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 300);
+    EXPECT_EQ(shown % 6, 0);
+    world.Step(3.5);  // two count-ups of 50 waits of 0.02 s (two frames each at 60 frames a second)
+    EXPECT_EQ(world.TextAt(gm->levelCompleteRewardText), "300");
+    EXPECT_EQ(world.TextAt(gm->coinsTextGameComplete), "1300");
+    EXPECT_EQ(world.store().GetInt("GameEarnings"), 300);
+    EXPECT_EQ(world.store().GetInt("LevelsUnlocked"), 1);
+}
+
+TEST_F(Outcome, ASmallRewardCountsUpInSingleSteps) {
+    Start(0, 1);
+    gm->levelInfo->levelReward = 30;
+    gm->MissionComplete();
+    world.Step(4.05);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 40; ++i) {
+        world.Frame(1.0 / 60);
+        if (seen.empty() || seen.back() != world.TextAt(gm->levelCompleteRewardText))
+            seen.push_back(world.TextAt(gm->levelCompleteRewardText));
+    }
+    ASSERT_GE(seen.size(), 10u);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(std::stoi(seen[i]) - std::stoi(seen[i - 1]), 1);
+}
+
+TEST_F(Outcome, UnlockingFollowsTheHighestLevelAndStopsAtNineteen) {
+    struct Case {
+        int mode, unlocked, level, after;
+    };
+    for (Case c : {Case{0, 1, 1, 2}, Case{0, 3, 1, 3}, Case{0, 19, 19, 19}, Case{1, 0, 0, 1}}) {
+        LevelWorld w;
+        const char* key = c.mode ? "CareerLevelsUnlocked" : "LevelsUnlocked";
+        w.store().SetInt(key, c.unlocked);
+        GameManager* level = w.StartLevel(c.mode, c.level);
+        ASSERT_TRUE(w.WaitForLayout());
+        level->MissionComplete();
+        EXPECT_EQ(w.store().GetInt(key), c.after) << c.mode << " " << c.unlocked << " " << c.level;
+    }
+}
+
+TEST_F(Outcome, CareerFourToFiveOpensOpenWorldWithAMessageAndAnAchievement) {
+    world.store().SetInt("CareerLevelsUnlocked", 4);
+    world.store().SetInt("CurrentLevel", 4);
+    Start(1, 0);
+    world.store().SetInt("CurrentLevel", 4);  // as if level 4 were played
+    gm->MissionComplete();
+    EXPECT_EQ(world.store().GetInt("CareerLevelsUnlocked"), 5);
+    EXPECT_EQ(world.TextAt(gm->messageText), "CONGRATULATIONS!!! OPEN WORLD MODE IS NOW UNLOCKED.");
+    EXPECT_EQ(world.store().GetInt("Achievement4Available"), 0);  // 5, not 4, after the level
+}
+
+TEST_F(Outcome, PlayTimeIsBookedOnceEvenWhenTheLevelIsLeftAfterItsEnd) {
+    Start(0, 1);
+    world.Step(30);
+    gm->MissionComplete();
+    int afterEnd = world.store().GetInt("GameTime");
+    EXPECT_NEAR(afterEnd, 30, 1);
+    world.Step(10);
+    world.scenes().LoadNow("MainMenu", LoadSceneMode::Single);
+    world.Frame(1.0 / 60);
+    EXPECT_NEAR(world.store().GetInt("GameTime"), 40, 1);  // 30 s of level and 10 s on its panel, once each
+}
+
+TEST_F(Outcome, FailingShowsTheCoinsThenThePanelAndLosesNoCoins) {
+    world.store().SetInt("Coins", 777);
+    Start(0, 1);
+    gm->MissionFail();
+    EXPECT_EQ(world.TextAt(gm->coinsTextGameover), "777");
+    EXPECT_FALSE(LevelWorld::Shown(gm->missionFailPanel));
+    world.Step(1.05);
+    EXPECT_TRUE(LevelWorld::Shown(gm->missionFailPanel));
+    EXPECT_EQ(Coins(), 777);
+    gm->MissionComplete();
+    EXPECT_EQ(Coins(), 777);
+}
+
+TEST_F(Outcome, WaterAfterCompletionShowsTheReasonButTheLevelStaysComplete) {
+    Start(0, 1);
+    gm->MissionComplete();
+    world.Step(1);
+    gm->WaterEnter();
+    EXPECT_EQ(world.TextAt(gm->failText), "You Can't Drive a Bus in Water");
+    EXPECT_TRUE(LevelWorld::Shown(Ref<GameObject>(&gm->failText->gameObject())));
+    world.Step(4);
+    EXPECT_TRUE(LevelWorld::Shown(gm->missionCompletePanel));
+    EXPECT_FALSE(LevelWorld::Shown(gm->missionFailPanel));
+}
+
+TEST_F(Outcome, WaterFailsAfterThreeSecondsWithItsReasonHiddenASecondLater) {
+    Start(0, 1);
+    gm->WaterEnter();
+    world.Step(2.9);
+    EXPECT_FALSE(gm->isGameOver);
+    world.Step(0.2);
+    EXPECT_TRUE(gm->isGameOver);
+    world.Step(1.0);
+    EXPECT_TRUE(LevelWorld::Shown(gm->missionFailPanel));
+    EXPECT_FALSE(gm->failText->gameObject().activeSelf());
+}
+
+TEST_F(Outcome, TripleCoinsPaysTwiceMoreOnceAndSkipLevelMovesOnWithoutCoins) {
+    world.store().SetInt("Coins", 0);
+    Start(0, 1);
+    gm->levelInfo->levelReward = 100;
+    gm->MissionComplete();
+    EXPECT_EQ(Coins(), 100);
+    Data_Container::currentRewardedAdId = 5;
+    Data_Container::Get().RewardedAdWatched();
+    EXPECT_EQ(Coins(), 300);
+    EXPECT_EQ(world.TextAt(gm->levelCompleteRewardText), "300");
+    EXPECT_FALSE(gm->tripleRewardButton->interactable);
+
+    Data_Container::currentRewardedAdId = 6;
+    world.store().SetInt("CurrentLevel", 5);
+    world.store().SetInt("LevelsUnlocked", 5);
+    Data_Container::Get().RewardedAdWatched();
+    EXPECT_EQ(world.store().GetInt("CurrentLevel"), 6);
+    EXPECT_EQ(world.store().GetInt("LevelsUnlocked"), 6);
+    EXPECT_EQ(Coins(), 300);
+    EXPECT_EQ(gm->sceneLoader->sceneName_s, "GamePlay");
+    EXPECT_TRUE(gm->sceneLoader->gameObject().activeSelf());
+}
+
+TEST_F(Outcome, AskingForAVideoWithoutAnAdPolicyPaysNothing) {
+    world.store().SetInt("Coins", 50);
+    Start(0, 1);
+    LogCapture capture;
+    gm->WatchVideoFor3xCoins();
+    EXPECT_EQ(Data_Container::currentRewardedAdId, 5);
+    EXPECT_EQ(Coins(), 50);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no ad policy"));
+}
+
+TEST_F(Outcome, PauseHidesTheTruckAndResumeGivesBackItsSpeedAndDirection) {
+    Start(0, 1);
+    auto* body = gm->vehicleObj->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity({0, 0, 8});
+    world.Frame(1.0 / 60);
+    Vector3 before = body->velocity();
+    gm->Pause();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(LevelWorld::Shown(gm->pausePanel));
+    EXPECT_FALSE(LevelWorld::Shown(gm->vehicleObj));
+    world.Step(1);
+    gm->Resume();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(LevelWorld::Shown(gm->vehicleObj));
+    Vector3 after = gm->vehicleObj->GetComponent<Rigidbody>()->velocity();
+    EXPECT_NEAR(after.z, before.z, 0.5f);
+}
+
+TEST_F(Outcome, NextFromLevelTwoGoesHomeAndOtherwiseToTheNextLevel) {
+    struct Case {
+        int level;
+        const char* scene;
+        int stored;
+    };
+    // Two Open World levels: the last playable index is 0 for Next to move on.
+    for (Case c : {Case{2, "MainMenu", 2}, Case{0, "GamePlay", 1}, Case{1, "MainMenu", 1}}) {
+        LevelWorld w;
+        GameManager* level = w.StartLevel(0, 0);
+        w.Frame(1.0 / 60);
+        w.store().SetInt("CurrentLevel", c.level);
+        level->Next();
+        EXPECT_EQ(level->sceneLoader->sceneName_s, c.scene) << c.level;
+        EXPECT_EQ(w.store().GetInt("CurrentLevel"), c.stored) << c.level;
+    }
+}
+
+TEST_F(Outcome, ResetWaitsThreeSecondsBetweenTries) {
+    Start(0, 1);
+    world.Step(3.1);
+    gm->vehicleObj->transform().SetPosition(gm->vehicleObj->transform().position() + Vector3(0, 0, 10));
+    float y = gm->vehicleObj->transform().position().y;
+    gm->ResetCar();
+    float tried = gm->resetTime;
+    EXPECT_NEAR(tried, Time::time() + 3, 0.05);
+    world.Step(1);
+    gm->ResetCar();
+    EXPECT_FLOAT_EQ(gm->resetTime, tried);  // too soon: ignored
+    world.Step(2.1);
+    gm->ResetCar();
+    EXPECT_GT(gm->resetTime, tried);
+    (void)y;
+}
+
+TEST_F(Outcome, HomeAndRestartGoThroughTheLoader) {
+    Start(0, 1);
+    gm->Home();
+    EXPECT_EQ(gm->sceneLoader->sceneName_s, "MainMenu");
+    gm->Restart();
+    EXPECT_EQ(gm->sceneLoader->sceneName_s, "GamePlay");
+    EXPECT_TRUE(gm->sceneLoader->gameObject().activeSelf());
+}

@@ -1,0 +1,42 @@
+// The statistics panel's texts.
+#include "support/TestWorld.h"
+
+#include "game/data/Data_Container.h"
+#include "game/vehicle/StatsManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace korveld;
+using korveld::testing::TestWorld;
+
+TEST(StatsManager, ShowsTrucksLevelsDistanceEarningAndWorth) {
+    TestWorld world;
+    auto* stats = GameObject::Create("Stats")->AddComponent<StatsManager>();
+    stats->statsPanel = GameObject::Create("Panel");
+    stats->statsPanel->SetActive(false);
+    auto label = [](const char* n) { return GameObject::Create(n)->AddComponent<Text>(); };
+    stats->trucksOwnedText = label("Trucks");
+    stats->levelsCompletedText = label("Levels");
+    stats->distanceTravelledText = label("Distance");
+    stats->totalMoneyEarnedText = label("Money");
+    stats->companyWorthText = label("Worth");
+    stats->OpenStatsPanel();
+    EXPECT_TRUE(stats->statsPanel->activeSelf());
+    EXPECT_EQ(stats->trucksOwnedText->text, "01");
+    EXPECT_EQ(stats->levelsCompletedText->text, "01");
+    EXPECT_EQ(stats->distanceTravelledText->text, "0.00 KM");
+    world.store().SetInt("Vehicle2", 1);
+    world.store().SetInt("Vehicle3", 5);  // only a stored 1 counts
+    world.store().SetInt("LevelsUnlocked", 4);
+    world.store().SetInt("CareerLevelsUnlocked", 6);
+    world.store().SetFloat("DistanceTravelled", 1500);
+    world.store().SetInt("Coins", 4321);
+    stats->SetStats();
+    EXPECT_EQ(stats->trucksOwnedText->text, "02");
+    EXPECT_EQ(stats->levelsCompletedText->text, "11");
+    EXPECT_EQ(stats->distanceTravelledText->text, "1.50 KM");
+    EXPECT_EQ(stats->totalMoneyEarnedText->text, "0");
+    EXPECT_EQ(stats->companyWorthText->text, "4321");
+    stats->CloseStatsPanel();
+    EXPECT_FALSE(stats->statsPanel->activeSelf());
+}
