@@ -51,8 +51,11 @@ def panel(name, children, colour="#000000C0", active=False):
 def touch_controls():
     """The on-screen driving buttons of the touch scheme."""
     def pedal(name, kind, anchor, pos, size=(140, 140), colour="#444444C0"):
+        # The button turns pointer presses into the touch control's held state.
         return obj(name, [rect(anchor, pivot=anchor, size=size, pos=pos), comp("Image", color=colour),
-                          comp("TouchButton", role=kind)])
+                          comp("TouchButton", role=kind),
+                          comp("Button", onPointerDown=[{"call": "TouchButton.Press"}],
+                               onPointerUp=[{"call": "TouchButton.Release"}])])
     return obj("TouchControls", [stretch()], children=[
         pedal("LeftButton", "Left", (0, 0), (30, 30)),
         pedal("RightButton", "Right", (0, 0), (190, 30)),

@@ -49,6 +49,7 @@ def truck(name, colour, mass, top_speed, k):
         comp("BoxCollider", center=[0, 1.5, 0], size=[2.4, 1.2, 7.0 * k]),
         comp("CarController", mass=mass, topSpeed=top_speed, maxReverseSpeed=15),
         comp("TrailerHitch", anchor=[0, 1.3, rear + 0.6], connectedAnchor=[0, 1.3, 0]),
+        comp("PlayerCarInput"),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
         visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour),
@@ -68,6 +69,7 @@ def forklifter():
         comp("Rigidbody", drag=0.05, angularDrag=0.8, centerOfMass=[0, 0.6, -0.3]),
         comp("BoxCollider", center=[0, 1.0, 0], size=[1.4, 1.2, 2.6]),
         comp("CarController", mass=4000, topSpeed=25, maxReverseSpeed=10, maxSteerAngle=40),
+        comp("PlayerCarInput"),
     ], tag="Player", children=[
         visual("Body", (0, 1.0, 0), (1.4, 1.2, 2.6), "#D69E2E"),
         visual("Mast", (0, 1.8, 1.4), (1.0, 3.0, 0.2), "#2D3748"),
