@@ -106,19 +106,24 @@ void GameManager::PostEnvironmentLoad() {
     Vector3 startPosition = start ? start->transform().position() : Vector3(0);
     Quaternion startRotation = start ? start->transform().rotation() : math::Identity();
     if (!start) Log::Error("LevelInfo.startPos of \"" + levelInfo->gameObject().name + "\" is not set: the vehicle starts at the origin");
+    auto create = [](const std::string& path, const Vector3& p, const Quaternion& r) -> GameObject* {
+        PrefabRef prefab = Resources::LoadPrefab(path);  // a missing or malformed file is reported there
+        return prefab ? Instantiate(prefab, p, r) : nullptr;
+    };
     switch (levelInfo->startingVehicleType) {
         case VehicleType::Truck:
             if (const std::string* truck = Entry(trucksString, currentVehicle, "trucksString"))
-                vehicleObj = Instantiate(Resources::LoadPrefab("Trucks/" + *truck), startPosition, startRotation);
+                vehicleObj = create("Trucks/" + *truck, startPosition, startRotation);
             break;
         case VehicleType::Forklifter:
-            vehicleObj = Instantiate(Resources::LoadPrefab("Trucks/ForkLifter"), startPosition, startRotation);
+            vehicleObj = create("Trucks/ForkLifter", startPosition, startRotation);
             break;
         case VehicleType::Car:
             break;  // the vehicle placed in the scene
     }
     carController = vehicleObj ? vehicleObj->GetComponent<M_CarController>() : nullptr;
-    if (!vehicleObj) Log::Error("the level has no vehicle to drive");
+    if (!vehicleObj) Log::Error("level \"" + levelInfo->gameObject().name + "\" has no vehicle to drive");
+    CheckTargetArrays(*levelInfo);
 
     if (career) {
         if (followCamera) followCamera->SetEnabled(false);
@@ -133,9 +138,9 @@ void GameManager::PostEnvironmentLoad() {
             if (trailersString.size() < 5)
                 Log::Error("GameManager.trailersString needs at least five entries, has " +
                            std::to_string(trailersString.size()));
-            trailerObj = Instantiate(Resources::LoadPrefab("Trailers/" + *trailer),
-                                     trailerPoint ? trailerPoint->transform().position() : Vector3(0),
-                                     trailerPoint ? trailerPoint->transform().rotation() : math::Identity());
+            trailerObj = create("Trailers/" + *trailer,
+                                trailerPoint ? trailerPoint->transform().position() : Vector3(0),
+                                trailerPoint ? trailerPoint->transform().rotation() : math::Identity());
         }
         if (destinationText)
             destinationText->text = level != 0 ? std::string("To: ") + EnumName(levelInfo->endCity) : "Attach Trailer";
@@ -160,6 +165,20 @@ void GameManager::PostEnvironmentLoad() {
     SendGameAnalyticsEvent(GAProgressionStatus::Start);
     if (vehicleObj) oldPos = vehicleObj->transform().position();
     StartSequence(CalculateDistance());
+}
+
+// The arrays a multi-target mission walks must hold a target each; an authored
+// array that is shorter is named once (empty ones belong to other missions).
+void GameManager::CheckTargetArrays(const LevelInfo& info) {
+    auto check = [&info](const char* field, size_t count) {
+        if (count > 0 && static_cast<int>(count) < info.levelTarget)
+            Log::Error("LevelInfo." + std::string(field) + " of \"" + info.gameObject().name + "\" has " +
+                       std::to_string(count) + " entries for levelTarget " + std::to_string(info.levelTarget));
+    };
+    check("checkPoints", info.checkPoints.size());
+    check("vehiclePositions", info.vehiclePositions.size());
+    check("fireExtinguishVehicles", info.fireExtinguishVehicles.size());
+    check("beggars", info.beggars.size());
 }
 
 void GameManager::FindObjects() {

@@ -130,6 +130,8 @@ public:
     void ResetCar();
 
     static void Describe(ComponentType<GameManager>& t);
+    // Names an authored target array shorter than levelTarget.
+    static void CheckTargetArrays(const LevelInfo& info);
 
 private:
     Sequence CloseWelcome();
