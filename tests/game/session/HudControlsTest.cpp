@@ -1,0 +1,123 @@
+// The HUD around driving: control choice, tutorial hints, keyboard driving,
+// the time-scale key, sounds, and the environment marker waking twice.
+#include "LevelTestSupport.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Time.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/vehicle/MobileControls.h"
+#include "engine/vehicle/TouchButton.h"
+#include "game/session/EnvironmentSceneInfo.h"
+#include "game/session/SoundManager.h"
+
+using namespace korveld;
+using korveld::testing::LevelWorld;
+
+namespace {
+struct Hud : ::testing::Test {
+    LevelWorld world;
+    GameManager* gm = nullptr;
+    void SetUp() override {
+        MobileControls::SetMobileController(0);
+        gm = world.StartLevel(0, 0);
+        world.Frame(1.0 / 60);
+    }
+    void TearDown() override { MobileControls::SetMobileController(0); }
+};
+}  // namespace
+
+TEST_F(Hud, ChoosingAControlStoresItSetsTheSchemeAndStartsTheTour) {
+    struct Case {
+        int choice, scheme;
+    };
+    for (Case c : {Case{1, 1}, Case{2, 2}, Case{0, 0}, Case{7, 0}}) {
+        gm->ChooseControl(c.choice);
+        EXPECT_EQ(world.store().GetInt("Controls"), c.choice);
+        EXPECT_EQ(MobileControls::scheme, c.scheme) << c.choice;  // other values keep the scheme
+        EXPECT_FALSE(LevelWorld::Shown(gm->chooseControlPanel));
+    }
+}
+
+TEST_F(Hud, TheTutorialHintsWalkFromLeftToRightToBrakeToRace) {
+    TutorialClass& t = gm->tutorialClass;
+    t.leftHand = GameObject::Create("LeftHand");
+    t.rightHand = GameObject::Create("RightHand");
+    t.brakeHand = GameObject::Create("BrakeHand");
+    t.raceHand = GameObject::Create("RaceHand");
+    for (auto* hand : {t.rightHand.Get(), t.brakeHand.Get(), t.raceHand.Get()}) hand->SetActive(false);
+    gm->LeftButtonClick();
+    EXPECT_FALSE(t.leftHand->activeSelf());
+    EXPECT_FALSE(t.leftButton->activeSelf());
+    EXPECT_TRUE(t.rightHand->activeSelf());
+    gm->RightButtonClick();
+    EXPECT_TRUE(t.brakeHand->activeSelf());
+    EXPECT_TRUE(t.brakeButton->gameObject().activeSelf());
+    gm->BrakeButtonDown();
+    gm->BrakeButtonUp();
+    EXPECT_FALSE(t.brakeHand->activeSelf());
+    EXPECT_TRUE(t.raceHand->activeSelf());
+    gm->RaceButtonDown();
+    EXPECT_FALSE(t.raceHand->activeSelf());
+    EXPECT_FALSE(t.raceButton->gameObject().activeSelf());
+}
+
+TEST_F(Hud, TheKeyboardPressesTheTouchButtonsAndTabSwitchesTheTimeScale) {
+    gm->StartGame();
+    world.Frame(1.0 / 60);
+    TouchButton* race = TouchButton::Find(TouchRole::Race);
+    TouchButton* left = TouchButton::Find(TouchRole::Left);
+    ASSERT_TRUE(race && left);
+    InputSystem::Get().KeyDown(KeyCode::W);
+    InputSystem::Get().KeyDown(KeyCode::LeftArrow);
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(race->pressed());
+    EXPECT_TRUE(left->pressed());
+    InputSystem::Get().KeyUp(KeyCode::W);
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(race->pressed());
+    EXPECT_TRUE(left->pressed());
+    InputSystem::Get().KeyDown(KeyCode::Tab);
+    world.Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 4.0f);
+    InputSystem::Get().KeyUp(KeyCode::Tab);
+    world.Frame(1.0 / 60);
+    InputSystem::Get().KeyDown(KeyCode::Tab);
+    world.Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Hud, TheEngineStartPlaysItsClipAndTheCheckpointTextureScrolls) {
+    world.Frame(1.0 / 60);
+    gm->StartEngine();
+    world.Frame(1.0 / 60);
+    auto clips = AudioSystem::Get().recorder()->StartedClips();
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "Sounds/EngineStart"), clips.end());
+    Vector2 before = gm->checkPointMat->mainTextureOffset();
+    world.Step(1.0);
+    EXPECT_NEAR(gm->checkPointMat->mainTextureOffset().y - before.y, 0.5f, 0.02f);
+}
+
+TEST_F(Hud, ASecondEnvironmentMarkerOnlyRestartsTheTrafficSpawner) {
+    struct Spawner : Component {};
+    auto* spawner = GameObject::Create("Traffic")->AddComponent<Spawner>();
+    spawner->SetEnabled(false);
+    gm->createAI = spawner;
+    Ref<LevelInfo> before = gm->levelInfo;
+    GameObject::Create("SecondMarker")->AddComponent<EnvironmentSceneInfo>();
+    EXPECT_TRUE(spawner->enabled());
+    EXPECT_EQ(gm->levelInfo.Get(), before.Get());
+    EXPECT_EQ(FindObjectsOfType<LevelInfo>().size(), 1u);
+}
+
+TEST(HudSound, ALaterSoundManagerRemovesItsOwnObject) {
+    LevelWorld world;
+    world.StartLevel(0, 0);
+    world.Frame(1.0 / 60);
+    SoundManager* first = SoundManager::Instance();
+    ASSERT_NE(first, nullptr);
+    Ref<GameObject> copy = GameObject::Create("SecondSound");
+    copy->AddComponent<SoundManager>();
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(SoundManager::Instance(), first);
+}
