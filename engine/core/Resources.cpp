@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace korveld {
 
@@ -46,16 +47,21 @@ GameObject* Resources::Load(const std::string& path, Transform* parent) {
     return prefab ? Instantiate(prefab, parent) : nullptr;
 }
 
-GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) {
+namespace {
+// Builds the resource and places it under parent or at the root of the active
+// scene; `place` runs before it wakes, so its Awake sees where it stands.
+GameObject* Place(const PrefabRef& prefab, Transform* parent, bool keepWorldPose,
+                  const std::function<void(Transform&)>& place) {
     if (!prefab) {
         Log::Error("Instantiate of an empty resource");
         return nullptr;
     }
     GameObject* object = ObjectBuilder::BuildPrefab(*prefab);
     if (!object) return nullptr;
+    if (place) place(object->transform());
     World& world = World::Current();
     if (parent) {
-        object->transform().SetParent(parent, false);
+        object->transform().SetParent(parent, keepWorldPose);
     } else {
         Scene* scene = world.scenes().Active();
         if (!scene) scene = world.scenes().CreateScene("Untitled");
@@ -64,28 +70,16 @@ GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) {
     }
     return object;
 }
+}  // namespace
+
+GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) { return Place(prefab, parent, false, nullptr); }
 
 GameObject* Instantiate(const PrefabRef& prefab, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    if (!prefab) {
-        Log::Error("Instantiate of an empty resource");
-        return nullptr;
-    }
-    GameObject* object = ObjectBuilder::BuildPrefab(*prefab);
-    if (!object) return nullptr;
-    World& world = World::Current();
-    // Placed before it wakes, so its Awake sees where it stands.
-    object->transform().localPosition = position;
-    object->transform().localRotation = rotation;
-    if (parent) {
-        object->transform().SetParent(parent, true);
-    } else {
-        Scene* scene = world.scenes().Active();
-        if (!scene) scene = world.scenes().CreateScene("Untitled");
-        world.scenes().AddRoot(*scene, *object);
-        world.ActivateBuiltTree(*object);
-    }
-    return object;
+    return Place(prefab, parent, true, [&](Transform& t) {
+        t.localPosition = position;
+        t.localRotation = rotation;
+    });
 }
 
 }  // namespace korveld
