@@ -1,0 +1,31 @@
+// The first-run welcome tour of a Career level, then the control choice.
+#include "LevelTestSupport.h"
+
+#include "game/vehicle/CameraFly.h"
+
+using namespace korveld;
+using korveld::testing::LevelWorld;
+
+TEST(Welcome, AStoredTutorialZeroRunsTheTourThenAsksForControlsThenFlies) {
+    LevelWorld world;
+    world.store().SetInt("Tutorial", 0);
+    GameManager* gm = world.StartLevel(1, 0);
+    ASSERT_TRUE(world.WaitForLayout());
+    EXPECT_EQ(world.store().GetInt("Tutorial"), 1);  // stored as done at every layout
+    // Two frames, then 2 + 1 + 3 + 1 + 3 + 1 seconds of shots and black screens.
+    world.Step(5.0);
+    EXPECT_FALSE(LevelWorld::Shown(gm->welcomePanel));
+    world.Step(6.2);
+    EXPECT_TRUE(LevelWorld::Shown(gm->welcomePanel));
+    EXPECT_FALSE(LevelWorld::Shown(gm->blackScreen));
+    EXPECT_EQ(world.TextAt(gm->welcomeText1), "WELCOME TO");
+    EXPECT_EQ(world.TextAt(gm->welcomeText2), "KORVELD !");
+    gm->CloseWelcomePanel();
+    world.Step(1.05);
+    EXPECT_FALSE(LevelWorld::Shown(gm->welcomePanel));
+    EXPECT_TRUE(LevelWorld::Shown(gm->chooseControlPanel));
+    gm->ChooseControl(1);
+    EXPECT_EQ(world.store().GetInt("Controls"), 1);
+    world.Step(2.05);
+    EXPECT_TRUE(gm->cameraFly->enabled());
+}
