@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace korveld {
 
@@ -207,7 +206,9 @@ void SceneManager::ProcessPending() {
         }
         AsyncOperation& op = *p.operation;
         if (p.parsed.valid()) {
-            if (p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            // The file is read on a worker from the request on; the frame after
+            // the request waits for it if it is not there yet, so a load takes
+            // the same number of frames in every run.
             auto [ok, doc] = p.parsed.get();
             if (!ok) {
                 Log::Error("scene \"" + p.name + "\" not loaded: " + doc.get<std::string>());

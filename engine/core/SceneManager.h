@@ -2,8 +2,9 @@
 // from assets/scenes/<name>.json. Loads are single (the other scenes are
 // unloaded, objects marked to survive are kept) or additive, and immediate or
 // asynchronous with activation held back: an asynchronous load reads and
-// parses its file on a worker thread, reports progress 0.9 until activation is
-// allowed, then builds the scene and reports done.
+// parses its file on a worker thread, reaches progress 0.9 in the next frame
+// (waiting for the worker then, so every run takes the same frames), holds
+// there until activation is allowed, then builds the scene and reports done.
 #pragma once
 
 #include "engine/core/Event.h"
