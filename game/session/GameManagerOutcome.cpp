@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/CarController.h"
 #include "game/ads/RewardedAds.h"
@@ -37,8 +38,10 @@ void SetUnlockedCount(int value) {
         db.SetOpenWorldLevelsUnlocked(value);
 }
 
-int StoredInt(const std::string& key) { return DatabaseManager::Get().GetGenericInt(key); }
-void StoreInt(const std::string& key, int value) { DatabaseManager::Get().SetGenericInt(key, value); }
+// The bookkeeping keys go straight to the store: they are also written while
+// the level is being torn down, when no manager may be asked for.
+int StoredInt(const std::string& key) { return World::Current().store().GetInt(key, 0); }
+void StoreInt(const std::string& key, int value) { World::Current().store().SetInt(key, value); }
 
 int32_t Add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
