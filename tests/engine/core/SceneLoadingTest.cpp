@@ -256,3 +256,29 @@ TEST(SceneManagement, AFailedAsyncLoadReportsAndLeavesTheCurrentSceneAlone) {
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "NoSuchScene.json"));
     EXPECT_NE(GameObject::Find("MenuRoot"), nullptr);
 }
+
+namespace testcomponents {
+// Wakes first in its scene and switches on an object of a later root, then
+// starts a sequence there: the later root already counts as active.
+class TestEarlyRiser : public Component {
+public:
+    Ref<GameObject> panel;
+    bool started = false;
+    void Awake() override {
+        panel->SetActive(true);
+        auto* host = panel->GetComponent<TestDoor>();
+        started = host && static_cast<bool>(host->StartSequence(Hold()));
+    }
+    static Sequence Hold() { co_await NextFrame(); }
+    static void Describe(ComponentType<TestEarlyRiser>& t) { t.Field("panel", &TestEarlyRiser::panel); }
+};
+KORVELD_COMPONENT(TestEarlyRiser);
+}  // namespace testcomponents
+
+TEST(SceneLoading, CodeInAwakeSeesEveryObjectOfItsSceneAsActive) {
+    TestWorld world;
+    world.scenes().LoadNow("EarlyRiser", LoadSceneMode::Single);
+    auto* riser = GameObject::Find("Riser")->GetComponent<TestEarlyRiser>();
+    EXPECT_TRUE(riser->started);
+    EXPECT_TRUE(GameObject::Find("Later/Panel")->activeInHierarchy());
+}
