@@ -11,7 +11,7 @@ namespace {
 // Steps of 1/60 s summed in doubles land a hair short of round figures.
 constexpr double kDueSlack = 1e-7;
 
-bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.order > b.order); }
+bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.ticket > b.ticket); }
 }  // namespace
 
 // ---- coroutine glue ----------------------------------------------------------
@@ -145,6 +145,7 @@ void Scheduler::Finish(uint32_t slot) {
     s.host = nullptr;
     s.predicate = nullptr;
     s.stopRequested = false;
+    s.ticket = 0;
     ++s.generation;
     --running_;
     free_.push_back(slot);
@@ -167,8 +168,14 @@ void Scheduler::Park(uint32_t slot, std::coroutine_handle<> current, Wait& wait)
         case WaitKind::NextFrame: nextFrame_.push_back(p); break;
         case WaitKind::EndOfFrame: endOfFrame_.push_back(p); break;
         case WaitKind::FixedStep: fixed_.push_back(p); break;
-        case WaitKind::Seconds: gameIncoming_.push_back({gameNow_ + wait.seconds, slot, s.generation, order_++}); break;
-        case WaitKind::RealSeconds: realIncoming_.push_back({realNow_ + wait.seconds, slot, s.generation, order_++}); break;
+        case WaitKind::Seconds:
+        case WaitKind::RealSeconds: {
+            if (++ticket_ == 0) ticket_ = 1;  // 0 means "no timed wait"
+            s.ticket = ticket_;
+            bool real = wait.kind == WaitKind::RealSeconds;
+            (real ? realIncoming_ : gameIncoming_).push_back({(real ? realNow_ : gameNow_) + wait.seconds, slot, ticket_});
+            break;
+        }
         case WaitKind::Until:
             s.predicate = std::move(wait.predicate);
             until_.push_back(p);
@@ -242,7 +249,10 @@ void Scheduler::ResumeFrame() {
         while (!heap.empty() && heap.front().due <= now + kDueSlack) {
             Timed t = heap.front();
             PopHeap(heap);
-            Resume(t.slot, t.generation);
+            Slot& s = slots_[t.slot];
+            if (s.ticket != t.ticket) continue;  // stopped, or moved on since
+            s.ticket = 0;
+            Resume(t.slot, s.generation);
         }
     };
     resumeDue(gameHeap_, gameNow_);

@@ -47,15 +47,18 @@ private:
         std::coroutine_handle<> current;
         Component* host = nullptr;
         uint32_t generation = 1;
+        uint32_t ticket = 0;          // of the timed wait it is parked in; 0 when none
         bool running = false;        // inside resume() right now
         bool stopRequested = false;  // stop asked while running
         std::function<bool()> predicate;
     };
+    // 16 bytes, so a heap of 100,000 waits stays small in the caches. The
+    // ticket is unique per timed wait: it tells a live entry from one whose
+    // sequence has moved on or stopped, and puts equal due times in parking order.
     struct Timed {
         double due;
         uint32_t slot;
-        uint32_t generation;
-        uint64_t order;  // first parked, first resumed among equal due times
+        uint32_t ticket;
     };
     struct Parked {
         uint32_t slot;
@@ -74,7 +77,7 @@ private:
     size_t running_ = 0;
 
     double gameNow_ = 0, realNow_ = 0;
-    uint64_t order_ = 0;
+    uint32_t ticket_ = 0;
     std::vector<Timed> gameHeap_, realHeap_;
     std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the heaps
     size_t gameIncomingMark_ = 0, realIncomingMark_ = 0;  // how many were parked before this frame
