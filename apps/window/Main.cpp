@@ -111,7 +111,7 @@ int Run(const Options& options) {
         SDL_Quit();
         return 1;
     }
-    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("window: no vertical sync here; frames run unpaced");
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("window: no vertical sync here; frames are paced by a timer");
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -147,6 +147,12 @@ int Run(const Options& options) {
         int frame = 0;
         uint64_t last = SDL_GetPerformanceCounter();
         const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_DisplayMode displayMode{};
+        int refresh = 60;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &displayMode) == 0 &&
+            displayMode.refresh_rate > 0)
+            refresh = displayMode.refresh_rate;
+        const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
         while (running) {
             SDL_Event event;
@@ -190,6 +196,11 @@ int Run(const Options& options) {
                 break;
             }
             SDL_GL_SwapWindow(window);
+            // Some drivers (offscreen, some compositors) accept vertical sync and
+            // still return at once: a frame well short of the refresh period waits
+            // out the rest. The 2 ms margin keeps real vertical sync from being missed.
+            double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+            if (left > 0.002) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
         }
     }
     ImGui_ImplOpenGL3_Shutdown();
