@@ -3,10 +3,12 @@
 // one World frame per displayed frame with the real frame time.
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
+#include "apps/window/MixerAudio.h"
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -39,6 +41,7 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
+    bool mute = false;  // keep the recording audio back-end, open no sound device
 };
 
 const char* const kFontCandidates[] = {
@@ -127,6 +130,8 @@ int Run(const Options& options) {
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
+        if (!options.mute)
+            if (auto mixer = MixerAudioBackend::Open()) AudioSystem::Get().SetBackend(std::move(mixer));
         if (options.mode >= 0) world.store().SetInt("Mode", options.mode);
         if (options.level >= 0) world.store().SetInt("CurrentLevel", options.level);
 
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
     auto* frames = app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    app.add_flag("--mute", options.mute, "open no sound device");
     CLI11_PARSE(app, argc, argv);
     return korveld::window::Run(options);
 }
