@@ -1,0 +1,238 @@
+// korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
+// creates the World over the player's store, loads the first scene and runs
+// one World frame per displayed frame with the real frame time.
+#include "apps/window/Gl.h"
+#include "apps/window/InputBridge.h"
+#include "apps/window/MixerAudio.h"
+#include "apps/window/SceneDraw.h"
+#include "apps/window/Screenshot.h"
+#include "apps/window/UiDraw.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/store/StorePath.h"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld::window {
+namespace {
+
+struct Options {
+    std::string store;
+    int mode = -1;   // -1: leave the stored value
+    int level = -1;
+    std::string scene = "MainMenu";
+    int width = 1280, height = 720;  // window size, pixels
+    int frames = 0;                  // 0: run until closed
+    std::string screenshot;
+    bool mute = false;  // keep the recording audio back-end, open no sound device
+};
+
+const char* const kFontCandidates[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/local/share/fonts/DejaVuSans.ttf",
+};
+
+// The UI font at a few pixel sizes; ImGui scales the nearest larger one to the size asked.
+std::vector<ImFont*> LoadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : kFontCandidates) {
+        if (FILE* f = std::fopen(path, "rb")) {
+            std::fclose(f);
+            std::vector<ImFont*> fonts;
+            for (float px : {16.0f, 32.0f, 64.0f})
+                if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, px)) fonts.push_back(font);
+            if (!fonts.empty()) return fonts;
+            Log::Error(std::string("window: cannot read the font ") + path);
+        }
+    }
+    Log::Warning("window: DejaVuSans.ttf not found (install fonts-dejavu-core); using ImGui's own font");
+    io.Fonts->AddFontDefault();
+    return {};
+}
+
+void DrawOverlay(double frameSeconds, int boxes) {
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("debug", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    ImGui::Text("%.0f fps  %.2f ms", frameSeconds > 0 ? 1.0 / frameSeconds : 0.0, frameSeconds * 1000.0);
+    ImGui::Text("time scale %.2f  boxes %d", static_cast<double>(Time::timeScale()), boxes);
+    ImGui::End();
+}
+
+int Run(const Options& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("window: SDL cannot start: ") + SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("Korveld", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log::Error(std::string("window: cannot open the window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        Log::Error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        Log::Error("window: OpenGL " + std::to_string(major) + "." + std::to_string(minor) +
+                   " is older than the 3.3 the window needs");
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("window: no vertical sync here; frames are paced by a timer");
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    int status = 0;
+    {
+        UiDraw ui(LoadFonts());
+        SceneDraw scene;
+        if (!ui.ok() || !scene.ok()) status = 1;
+
+        WorldOptions worldOptions;
+        worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
+        World world(std::move(worldOptions));
+        if (!options.mute)
+            if (auto mixer = MixerAudioBackend::Open()) AudioSystem::Get().SetBackend(std::move(mixer));
+        if (options.mode >= 0) world.store().SetInt("Mode", options.mode);
+        if (options.level >= 0) world.store().SetInt("CurrentLevel", options.level);
+
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        float dpi = 96;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) != 0 || dpi <= 0) dpi = 96;
+        Screen::SetDisplay(width, height, dpi);
+        InputBridge input;
+        input.SetHeight(height);
+
+        if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
+            Log::Error("window: cannot load the scene " + options.scene);
+            status = 1;
+        }
+
+        bool overlay = false, running = status == 0;
+        int frame = 0;
+        uint64_t last = SDL_GetPerformanceCounter();
+        const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_DisplayMode displayMode{};
+        int refresh = 60;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &displayMode) == 0 &&
+            displayMode.refresh_rate > 0)
+            refresh = displayMode.refresh_rate;
+        const double period = 1.0 / refresh;
+        double frameSeconds = world.frameStep();
+        while (running) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                ImGui_ImplSDL2_ProcessEvent(&event);
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
+                    overlay = !overlay;
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    SDL_GL_GetDrawableSize(window, &width, &height);
+                    Screen::SetDisplay(width, height, dpi);
+                    input.SetHeight(height);
+                }
+                if (input.Handle(event)) running = false;
+            }
+            if (!running) break;
+
+            uint64_t now = SDL_GetPerformanceCounter();
+            // The first frame and frames after a stall (a debugger, a dragged window)
+            // are cut to a quarter second so the game does not jump.
+            double real = frame == 0 ? world.frameStep() : static_cast<double>(now - last) / ticks;
+            last = now;
+            frameSeconds = std::clamp(real, 0.0, 0.25);
+            world.Frame(frameSeconds);
+            if (Application::quitRequested()) {
+                world.Quit();
+                break;
+            }
+
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            scene.Draw(width, height);
+            ui.Draw(width, height);
+            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn());
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+            ++frame;
+            if (options.frames > 0 && frame >= options.frames) {
+                if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                break;
+            }
+            SDL_GL_SwapWindow(window);
+            // Some drivers (offscreen, some compositors) accept vertical sync and
+            // still return at once: a frame well short of the refresh period waits
+            // out the rest. The 2 ms margin keeps real vertical sync from being missed.
+            double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+            if (left > 0.002) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+        }
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace
+}  // namespace korveld::window
+
+int main(int argc, char** argv) {
+    korveld::window::Options options;
+    CLI::App app{"Korveld: the desktop window"};
+    app.add_option("--store", options.store, "the player's store file (default: KORVELD_STORE or the XDG data folder)");
+    app.add_option("--mode", options.mode, "0 Open World, 1 Career; written to the store")->check(CLI::Range(0, 1));
+    app.add_option("--level", options.level, "the level to play; written to the store as CurrentLevel")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--scene", options.scene, "the first scene")->capture_default_str();
+    app.add_option("--width", options.width, "window width, pixels")->check(CLI::Range(64, 16384));
+    app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
+    auto* frames = app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    app.add_flag("--mute", options.mute, "open no sound device");
+    CLI11_PARSE(app, argc, argv);
+    return korveld::window::Run(options);
+}

@@ -1,0 +1,78 @@
+// Runs the desktop window headless (SDL's offscreen driver) and checks what it
+// drew and what it wrote to the player's store.
+#include "engine/store/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
+
+class WindowSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBinary)) GTEST_SKIP() << "korveld is not built: " << kBinary;
+        dir_ = fs::temp_directory_path() / ("korveld-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    // The window's exit status, -1 when it did not exit normally.
+    int Run(const std::string& arguments) {
+        std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" +
+                              (dir_ / "prefs.db").string() + "' " + arguments + " > '" +
+                              (dir_ / "out.log").string() + "' 2>&1";
+        int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    fs::path dir_;
+};
+
+TEST_F(WindowSmokeTest, GamePlayFramesGiveAPictureWithMoreThanOneColour) {
+    fs::path png = dir_ / "frame.png";
+    ASSERT_EQ(Run("--frames 30 --scene GamePlay --mode 0 --level 0 --width 640 --height 360 --screenshot '" +
+                  png.string() + "'"),
+              0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << "no readable PNG at " << png;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    bool varied = false;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 1; i < count && !varied; ++i)
+        for (int c = 0; c < 3; ++c) varied = varied || pixels[i * 4 + c] != pixels[c];
+    stbi_image_free(pixels);
+    EXPECT_TRUE(varied) << "every pixel has the same colour: nothing was drawn";
+}
+
+// Mode and level reach the store before the scene loads, so they are kept even
+// when the scene then fails, and the failure shows in the exit status.
+TEST_F(WindowSmokeTest, MissingSceneFailsAfterStoringModeAndLevel) {
+    EXPECT_EQ(Run("--frames 1 --scene NoSuchScene --mode 1 --level 3"), 1);
+    auto opened = korveld::TryOpenSqliteStore((dir_ / "prefs.db").string(), {.create = false});
+    ASSERT_TRUE(opened.store) << opened.message;
+    EXPECT_EQ(opened.store->GetInt("Mode", -1), 1);
+    EXPECT_EQ(opened.store->GetInt("CurrentLevel", -1), 3);
+}
+
+TEST_F(WindowSmokeTest, BadOptionsAreRefused) {
+    for (const char* arguments : {"--mode 2", "--level -1", "--screenshot x.png", "--frames 0", "--no-such-option"}) {
+        EXPECT_NE(Run(arguments), 0) << arguments;
+    }
+}
+
+}  // namespace
