@@ -127,8 +127,7 @@ def main_menu():
                        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720])],
             children=[obj("LoadingPanel", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
                                            comp("Image", color="#101820FF"),
-                                           comp("SceneLoader", sceneName_s="GamePlay", executeInStart=True)],
-                          active=False)]),
+                                           comp("SceneLoader", sceneName_s="GamePlay", executeInStart=True)])]),
         obj("Main Camera", [comp("Camera"), comp("AudioListener")], tag="MainCamera"),
     ]}
 
