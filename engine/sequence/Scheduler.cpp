@@ -11,7 +11,6 @@ namespace {
 // Steps of 1/60 s summed in doubles land a hair short of round figures.
 constexpr double kDueSlack = 1e-7;
 
-bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.ticket > b.ticket); }
 }  // namespace
 
 // ---- coroutine glue ----------------------------------------------------------
@@ -190,40 +189,6 @@ void Scheduler::ResumeList(std::vector<Parked>& list, std::vector<Parked>& scrat
     scratch.clear();
 }
 
-// A four-ary min-heap: half the depth of a binary one, so a pop among 100,000
-// waiting sequences touches about nine levels instead of seventeen.
-void Scheduler::PushHeap(std::vector<Timed>& heap, Timed t) {
-    size_t i = heap.size();
-    heap.push_back(t);
-    while (i > 0) {
-        size_t parent = (i - 1) / 4;
-        if (!Later(heap[parent], t)) break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = t;
-}
-
-void Scheduler::PopHeap(std::vector<Timed>& heap) {
-    Timed last = heap.back();
-    heap.pop_back();
-    size_t n = heap.size();
-    if (n == 0) return;
-    size_t i = 0;
-    while (true) {
-        size_t first = 4 * i + 1;
-        if (first >= n) break;
-        size_t best = first;
-        size_t end = std::min(first + 4, n);
-        for (size_t c = first + 1; c < end; ++c)
-            if (Later(heap[best], heap[c])) best = c;
-        if (!Later(last, heap[best])) break;
-        heap[i] = heap[best];
-        i = best;
-    }
-    heap[i] = last;
-}
-
 void Scheduler::SetClock(double gameTime, double realTime) {
     gameNow_ = gameTime;
     realNow_ = realTime;
@@ -233,30 +198,26 @@ void Scheduler::SetClock(double gameTime, double realTime) {
     realIncomingMark_ = realIncoming_.size();
 }
 
-void Scheduler::MergeIncoming(std::vector<Timed>& incoming, size_t& mark, std::vector<Timed>& heap) {
+void Scheduler::MergeIncoming(std::vector<Timed>& incoming, size_t& mark, TimerWheel& wheel) {
     if (mark == 0) return;
-    for (size_t i = 0; i < mark; ++i) PushHeap(heap, incoming[i]);
+    for (size_t i = 0; i < mark; ++i) wheel.Add(incoming[i]);
     incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(mark));
     mark = 0;
 }
 
 void Scheduler::ResumeFrame() {
-    MergeIncoming(gameIncoming_, gameIncomingMark_, gameHeap_);
-    MergeIncoming(realIncoming_, realIncomingMark_, realHeap_);
+    MergeIncoming(gameIncoming_, gameIncomingMark_, gameWheel_);
+    MergeIncoming(realIncoming_, realIncomingMark_, realWheel_);
     ResumeList(nextFrame_, nextFrameScratch_);
 
-    auto resumeDue = [this](std::vector<Timed>& heap, double now) {
-        while (!heap.empty() && heap.front().due <= now + kDueSlack) {
-            Timed t = heap.front();
-            PopHeap(heap);
-            Slot& s = slots_[t.slot];
-            if (s.ticket != t.ticket) continue;  // stopped, or moved on since
-            s.ticket = 0;
-            Resume(t.slot, s.generation);
-        }
+    auto resume = [this](const Timed& t) {
+        Slot& s = slots_[t.slot];
+        if (s.ticket != t.ticket) return;  // stopped, or moved on since
+        s.ticket = 0;
+        Resume(t.slot, s.generation);
     };
-    resumeDue(gameHeap_, gameNow_);
-    resumeDue(realHeap_, realNow_);
+    gameWheel_.TakeDue(gameNow_ + kDueSlack, resume);
+    realWheel_.TakeDue(realNow_ + kDueSlack, resume);
 
     if (!until_.empty()) {
         untilScratch_.clear();

@@ -1,10 +1,12 @@
-// The scheduler of sequences and delayed calls. Timed waits sit in two heaps
-// ordered by due time (scaled and real clocks), so a frame in which nothing is
-// due costs a look at each heap's top, whatever the number of waiting sequences.
+// The scheduler of sequences and delayed calls. Timed waits sit in two timer
+// wheels ordered by due time (scaled and real clocks), so a frame in which
+// nothing is due costs a look at a few empty buckets, whatever the number of
+// waiting sequences.
 // Owned by the world; main thread only.
 #pragma once
 
 #include "engine/sequence/Sequence.h"
+#include "engine/sequence/TimerWheel.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,14 +54,9 @@ private:
         bool stopRequested = false;  // stop asked while running
         std::function<bool()> predicate;
     };
-    // 16 bytes, so a heap of 100,000 waits stays small in the caches. The
-    // ticket is unique per timed wait: it tells a live entry from one whose
-    // sequence has moved on or stopped, and puts equal due times in parking order.
-    struct Timed {
-        double due;
-        uint32_t slot;
-        uint32_t ticket;
-    };
+    // The ticket is unique per timed wait: it tells a live entry from one whose
+    // sequence has moved on or stopped.
+    using Timed = TimerWheel::Entry;
     struct Parked {
         uint32_t slot;
         uint32_t generation;
@@ -68,9 +65,7 @@ private:
     void Resume(uint32_t slot, uint32_t generation);
     void Finish(uint32_t slot);
     void ResumeList(std::vector<Parked>& list, std::vector<Parked>& scratch);
-    static void PushHeap(std::vector<Timed>& heap, Timed t);
-    static void MergeIncoming(std::vector<Timed>& incoming, size_t& mark, std::vector<Timed>& heap);
-    static void PopHeap(std::vector<Timed>& heap);
+    static void MergeIncoming(std::vector<Timed>& incoming, size_t& mark, TimerWheel& wheel);
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
@@ -78,8 +73,8 @@ private:
 
     double gameNow_ = 0, realNow_ = 0;
     uint32_t ticket_ = 0;
-    std::vector<Timed> gameHeap_, realHeap_;
-    std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the heaps
+    TimerWheel gameWheel_, realWheel_;
+    std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the wheels
     size_t gameIncomingMark_ = 0, realIncomingMark_ = 0;  // how many were parked before this frame
     std::vector<Parked> nextFrame_, nextFrameScratch_;
     std::vector<Parked> endOfFrame_, endOfFrameScratch_;

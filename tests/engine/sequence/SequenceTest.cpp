@@ -222,3 +222,32 @@ TEST_F(Sequences, InvokeWithZeroDelayWaitsForALaterFrame) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(host->IsInvoking());
 }
+
+// Waits go round the timer's 64 s ring many times and some wait past it.
+TEST_F(Sequences, TimedWaitsKeepComingDueOverManyMinutesAndBeyondTheRing) {
+    struct Many : Component {
+        std::vector<int> counts = std::vector<int>(50, 0);
+        int longWaits = 0;
+        Sequence Every(double period, int index) {
+            while (true) {
+                co_await Seconds(period);
+                ++counts[static_cast<size_t>(index)];
+            }
+        }
+        Sequence Long() {
+            co_await Seconds(100);  // beyond the ring, from the far heap
+            ++longWaits;
+            co_await RealSeconds(70);
+            ++longWaits;
+        }
+    };
+    auto* many = GameObject::Create("Many")->AddComponent<Many>();
+    for (int i = 0; i < 50; ++i) many->StartSequence(many->Every(0.5 + 0.01 * i, i));
+    many->StartSequence(many->Long());
+    world.Step(300);
+    for (int i = 0; i < 50; ++i) {
+        double period = 0.5 + 0.01 * i;
+        EXPECT_NEAR(many->counts[static_cast<size_t>(i)], 300 / period, 300 / period * 0.05 + 2) << i;
+    }
+    EXPECT_EQ(many->longWaits, 2);
+}
