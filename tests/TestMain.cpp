@@ -1,6 +1,6 @@
 // Test runner: GoogleTest with the system log kept off stderr unless
 // KORVELD_TEST_VERBOSE is set (captures in tests still see every line).
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // player would see; a scenario file scripts presses, calls and checks.
 #include "Scenario.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"

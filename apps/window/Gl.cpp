@@ -1,6 +1,6 @@
 #include "apps/window/Gl.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <string>
 

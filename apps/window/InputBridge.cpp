@@ -48,7 +48,7 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
 }
 
 bool InputBridge::Handle(const SDL_Event& event) {
-    InputSystem& input = InputSystem::Get();
+    InputSystem& input = WorldService<InputSystem>();
     auto point = [this](int x, int y) {
         return Vector2(static_cast<float>(x), static_cast<float>(height_ - y));
     };

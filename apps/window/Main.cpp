@@ -9,7 +9,7 @@
 #include "apps/window/UiDraw.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -131,7 +131,7 @@ int Run(const Options& options) {
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
         if (!options.mute)
-            if (auto mixer = MixerAudioBackend::Open()) AudioSystem::Get().SetBackend(std::move(mixer));
+            if (auto mixer = MixerAudioBackend::Open()) WorldService<AudioSystem>().SetBackend(std::move(mixer));
         if (options.mode >= 0) world.store().SetInt("Mode", options.mode);
         if (options.level >= 0) world.store().SetInt("CurrentLevel", options.level);
 

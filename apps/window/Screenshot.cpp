@@ -1,7 +1,7 @@
 #include "apps/window/Screenshot.h"
 
 #include "apps/window/Gl.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <stb_image_write.h>
 

@@ -2,7 +2,7 @@
 // through KeyValueStore, beside plain SQLite doing the same work (WAL,
 // synchronous=NORMAL, one prepared statement per call). Goals for the store:
 // at least 20,000 writes/s and 1,000,000 reads/s.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // job in the same run (a single-threaded tiled Recast build that hands every
 // triangle and volume to every tile, and dtNavMeshQuery::findPath with a
 // 2048-node pool). Goals: bake under 2 s, at least 20,000 paths per second.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/nav/NavMesh.h"
 
 #include <DetourNavMesh.h>

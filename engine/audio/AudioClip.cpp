@@ -1,9 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioFileInfo.h"
-#include "engine/core/Log.h"
-#include "engine/platform/AssetPath.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +11,9 @@
 namespace korveld {
 namespace {
 
-struct ClipCache : WorldSystem {
+struct ClipCache : Service {
     std::map<std::string, AudioClipPtr> byPath;  // null entries: failed once, already reported
 };
-KORVELD_WORLD_SERVICE(ClipCache);
 
 }  // namespace
 

@@ -6,9 +6,9 @@ namespace korveld {
 
 KORVELD_COMPONENT(AudioListener);
 
-float AudioListener::volume() { return AudioSystem::Get().masterVolume(); }
-void AudioListener::SetVolume(float value) { AudioSystem::Get().SetMasterVolume(value); }
-bool AudioListener::pause() { return AudioSystem::Get().paused(); }
-void AudioListener::SetPause(bool value) { AudioSystem::Get().SetPaused(value); }
+float AudioListener::volume() { return WorldService<AudioSystem>().masterVolume(); }
+void AudioListener::SetVolume(float value) { WorldService<AudioSystem>().SetMasterVolume(value); }
+bool AudioListener::pause() { return WorldService<AudioSystem>().paused(); }
+void AudioListener::SetPause(bool value) { WorldService<AudioSystem>().SetPaused(value); }
 
 }  // namespace korveld

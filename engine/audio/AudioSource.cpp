@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ bool AudioSource::CanPlay(const char* what) {
 }
 
 void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool oneShot) {
-    AudioSystem& audio = AudioSystem::Get();
+    AudioSystem& audio = WorldService<AudioSystem>();
     Voice v;
     v.id = audio.NextVoiceId();
     v.clip = c;
@@ -49,7 +49,7 @@ void AudioSource::StartVoice(const AudioClipPtr& c, float scale, bool oneShot) {
 
 void AudioSource::StopVoices(bool oneShotsToo) {
     if (voices_.empty()) return;
-    AudioSystem& audio = AudioSystem::Get();
+    AudioSystem& audio = WorldService<AudioSystem>();
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (it->oneShot && !oneShotsToo) {
             ++it;
@@ -72,8 +72,8 @@ void AudioSource::Play() {
     for (Voice& v : voices_) {  // one-shots left waiting by a Pause sound again
         if (v.running) continue;
         v.running = true;
-        v.resumedAt = AudioSystem::Get().Now();
-        AudioSystem::Get().backend().SetPaused(v.id, false);
+        v.resumedAt = WorldService<AudioSystem>().Now();
+        WorldService<AudioSystem>().backend().SetPaused(v.id, false);
     }
     StartVoice(clip, 1, false);
 }
@@ -95,24 +95,24 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (paused_) return;
     paused_ = true;
-    const double now = AudioSystem::Get().Now();
+    const double now = WorldService<AudioSystem>().Now();
     for (Voice& v : voices_) {
         if (!v.running) continue;
         v.elapsed = Elapsed(v, now);
         v.running = false;
-        AudioSystem::Get().backend().SetPaused(v.id, true);
+        WorldService<AudioSystem>().backend().SetPaused(v.id, true);
     }
 }
 
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
-    const double now = AudioSystem::Get().Now();
+    const double now = WorldService<AudioSystem>().Now();
     for (Voice& v : voices_) {
         if (v.running) continue;
         v.running = true;
         v.resumedAt = now;
-        AudioSystem::Get().backend().SetPaused(v.id, false);
+        WorldService<AudioSystem>().backend().SetPaused(v.id, false);
     }
 }
 
@@ -120,34 +120,34 @@ void AudioSource::SetVolume(float volume) {
     volume = std::clamp(volume, 0.0f, 1.0f);
     if (volume == volume_) return;
     volume_ = volume;
-    for (const Voice& v : voices_) AudioSystem::Get().backend().SetVolume(v.id, VoiceVolume(v));
+    for (const Voice& v : voices_) WorldService<AudioSystem>().backend().SetVolume(v.id, VoiceVolume(v));
 }
 
 void AudioSource::SetMute(bool mute) {
     if (mute == mute_) return;
     mute_ = mute;
-    for (const Voice& v : voices_) AudioSystem::Get().backend().SetVolume(v.id, VoiceVolume(v));
+    for (const Voice& v : voices_) WorldService<AudioSystem>().backend().SetVolume(v.id, VoiceVolume(v));
 }
 
 void AudioSource::SetPitch(float pitch) {
     if (pitch == pitch_) return;
     if (!voices_.empty()) {
         // Time played so far counts at the old speed.
-        const double now = AudioSystem::Get().Now();
+        const double now = WorldService<AudioSystem>().Now();
         for (Voice& v : voices_) {
             v.elapsed = Elapsed(v, now);
             v.resumedAt = now;
         }
     }
     pitch_ = pitch;
-    for (const Voice& v : voices_) AudioSystem::Get().backend().SetPitch(v.id, pitch);
+    for (const Voice& v : voices_) WorldService<AudioSystem>().backend().SetPitch(v.id, pitch);
 }
 
 void AudioSource::SetLoop(bool loop) {
     if (loop == loop_) return;
     if (!loop && !voices_.empty()) {
         // A looping clip that stops looping finishes its current round.
-        const double now = AudioSystem::Get().Now();
+        const double now = WorldService<AudioSystem>().Now();
         for (Voice& v : voices_)
             if (!v.oneShot && v.clip && v.clip->length > 0) {
                 v.elapsed = std::fmod(Elapsed(v, now), double(v.clip->length));
@@ -156,12 +156,12 @@ void AudioSource::SetLoop(bool loop) {
     }
     loop_ = loop;
     for (const Voice& v : voices_)
-        if (!v.oneShot) AudioSystem::Get().backend().SetLoop(v.id, loop);
+        if (!v.oneShot) WorldService<AudioSystem>().backend().SetLoop(v.id, loop);
 }
 
 bool AudioSource::isPlaying() const {
     if (voices_.empty() || paused_) return false;
-    const double now = AudioSystem::Get().Now();
+    const double now = WorldService<AudioSystem>().Now();
     for (const Voice& v : voices_)
         if (!Ended(v, now)) return true;
     return false;
@@ -169,7 +169,7 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
     if (voices_.empty()) return 0;
-    const double now = AudioSystem::Get().Now();
+    const double now = WorldService<AudioSystem>().Now();
     for (const Voice& v : voices_) {
         if (v.oneShot || Ended(v, now)) continue;
         double t = Elapsed(v, now);
@@ -181,13 +181,13 @@ float AudioSource::time() const {
 
 int AudioSource::voiceCount() const {
     if (voices_.empty()) return 0;
-    const double now = AudioSystem::Get().Now();
+    const double now = WorldService<AudioSystem>().Now();
     auto sounding = [&](const Voice& v) { return !Ended(v, now); };
     return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), sounding));
 }
 
 void AudioSource::DropFinished() {
-    AudioSystem& audio = AudioSystem::Get();
+    AudioSystem& audio = WorldService<AudioSystem>();
     const double now = audio.Now();
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (Ended(*it, now)) {

@@ -1,18 +1,14 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 
 namespace korveld {
 
-KORVELD_WORLD_SERVICE(AudioSystem);
-
 AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
-
-AudioSystem& AudioSystem::Get() { return WorldService<AudioSystem>(); }
 
 RecordingAudioBackend* AudioSystem::recorder() { return dynamic_cast<RecordingAudioBackend*>(backend_.get()); }
 

@@ -22,9 +22,6 @@ public:
     AudioSystem();
     ~AudioSystem() override;
 
-    // The current world's audio, made on first use.
-    static AudioSystem& Get();
-
     AudioBackend& backend() { return *backend_; }
     // The default back-end, or null once another one is installed.
     RecordingAudioBackend* recorder();

@@ -3,7 +3,7 @@
 // the order written in engine/core/World.h.
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/sequence/Sequence.h"
 
 #include <cstdint>

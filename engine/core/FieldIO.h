@@ -5,9 +5,9 @@
 // value types (clips, sprites, prefabs).
 #pragma once
 
-#include "engine/core/Event.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Event.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 // are cached for the world's lifetime.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/core/ObjectBuilder.h"
 
 #include <string>

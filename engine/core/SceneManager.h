@@ -7,7 +7,7 @@
 // there until activation is allowed, then builds the scene and reports done.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/Time.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 
 namespace korveld {

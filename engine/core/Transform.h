@@ -3,7 +3,7 @@
 // from the parent chain when read.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <string_view>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/core/World.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -50,6 +50,7 @@ World::~World() {
     scenes_->DestroyAll();
     FlushDestroyed();
     systems_.clear();
+    services_.Clear();
     scenes_.reset();
     current = previous_;
     MainThreadDispatcher::SetQueue(current ? current->actions_ : nullptr);
@@ -326,7 +327,7 @@ void World::FlushDestroyed() {
             scheduler_.StopAllOf(*c);
             if (c->live_) DisableComponent(*c);
             if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
-            for (auto& s : systems_) s->OnComponentDestroyed(*c);
+            for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
             flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
             auto& list = owner.components_;
             for (auto it = list.begin(); it != list.end(); ++it)
@@ -372,10 +373,10 @@ void World::Delete(GameObject& object) {
         scheduler_.StopAllOf(*c);
         if (c->live_) DisableComponent(*c);
         if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [&c] { c->OnDestroy(); });
-        for (auto& s : systems_) s->OnComponentDestroyed(*c);
+        for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
         c->destroyPending_ = true;
     }
-    for (auto& s : systems_) s->OnObjectDestroyed(object);
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnObjectDestroyed(object);
     if (Transform* parent = object.transform_.parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());

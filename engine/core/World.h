@@ -1,7 +1,8 @@
 // The world: everything one run of the engine owns: clocks, scheduler, scenes,
-// objects, store, main-thread queue and engine systems (physics, audio, ...).
-// One world is current at a time; the static facades (Time, Random,
-// SceneManager, Resources, GameObject::Find) read it.
+// objects, store, main-thread queue and its services (physics, audio, input,
+// caches, SDK stand-ins, ...). One world is current at a time; the static
+// facades (Time, Random, Screen, Input, SceneManager, Resources,
+// GameObject::Find) read it. Two worlds never share mutable state.
 //
 // Frame order (World::Frame):
 //   1. clocks advance; the main-thread queue is drained
@@ -17,6 +18,7 @@
 // deactivation runs OnDisable children first.
 #pragma once
 
+#include "engine/base/ServiceTable.h"
 #include "engine/core/Time.h"
 #include "engine/sequence/Scheduler.h"
 #include "engine/store/KeyValueStore.h"
@@ -36,10 +38,10 @@ class Component;
 class SceneManager;
 struct Prefab;
 
-// An engine service stepped with the frame (physics, audio, ...).
-class WorldSystem {
+// A service stepped with the frame (physics, audio, navigation, ...), in the
+// order the services were made.
+class WorldSystem : public Service {
 public:
-    virtual ~WorldSystem() = default;
     virtual void FixedStep(double /*dt*/) {}
     virtual void LateFrame() {}
     virtual void OnObjectDestroyed(GameObject&) {}
@@ -84,16 +86,24 @@ public:
     // Parsed resource files by path, for the world's lifetime.
     std::map<std::string, std::shared_ptr<const Prefab>>& prefabCache() { return prefabCache_; }
 
+    // The world's service of type S, made on first use; null from FindService
+    // when it was never made.
     template <class S>
-    S* System() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+    S& Service() {
+        if (S* s = services_.Find<S>()) return *s;
+        return AddService(std::make_unique<S>());
     }
     template <class S>
-    S& AddSystem(std::unique_ptr<S> system) {
-        S& ref = *system;
-        systems_.push_back(std::move(system));
+    S* FindService() const {
+        return services_.Find<S>();
+    }
+    // A service made elsewhere (a configured stand-in); a second one of the
+    // same type is refused and the first returned.
+    template <class S>
+    S& AddService(std::unique_ptr<S> service) {
+        if (S* s = services_.Find<S>()) return *s;
+        S& ref = services_.Add(std::move(service));
+        if constexpr (std::is_base_of_v<WorldSystem, S>) systems_.push_back(&ref);
         return ref;
     }
 
@@ -134,7 +144,8 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::shared_ptr<ActionQueue> actions_;
     std::mt19937 random_;
-    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    ServiceTable services_;
+    std::vector<WorldSystem*> systems_;  // the stepped subset of services_, in making order
     std::map<std::string, std::shared_ptr<const Prefab>> prefabCache_;
 
     size_t objectCount_ = 0;
@@ -145,5 +156,18 @@ private:
     std::vector<Component*> destroyComponents_, flushingComponents_;
     World* previous_ = nullptr;
 };
+
+// The current world's service of type S, made on first use.
+template <class S>
+S& WorldService() {
+    return World::Current().Service<S>();
+}
+// The current world's service of type S; null when there is no world or the
+// service was never made (teardown paths that must not make one).
+template <class S>
+S* FindWorldService() {
+    World* world = World::CurrentOrNull();
+    return world ? world->FindService<S>() : nullptr;
+}
 
 }  // namespace korveld

@@ -1,6 +1,6 @@
 #include "engine/nav/NavAgentSim.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshImpl.h"
 

@@ -2,7 +2,7 @@
 // The bake lives in NavMeshBake.cpp.
 #include "engine/nav/NavMesh.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/nav/NavMeshImpl.h"
 
 #include <algorithm>

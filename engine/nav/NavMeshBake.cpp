@@ -1,6 +1,6 @@
 // NavMesh::Bake: input checks, the tile grid, tiles built on worker threads,
 // then the Detour mesh assembled on the calling thread.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/nav/NavBakeGeometry.h"
 #include "engine/nav/NavMeshImpl.h"
 #include "engine/nav/NavTileBuilder.h"

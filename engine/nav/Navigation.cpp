@@ -1,7 +1,7 @@
 #include "engine/nav/Navigation.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -17,11 +17,6 @@ KORVELD_COMPONENT(NavMeshAgent);
 
 NavigationSystem::NavigationSystem() : agents_(mesh_, 256, 2.0f) {}
 
-NavigationSystem& NavigationSystem::Get() {
-    World& world = World::Current();
-    if (auto* s = world.System<NavigationSystem>()) return *s;
-    return world.AddSystem(std::make_unique<NavigationSystem>());
-}
 
 void NavigationSystem::LateFrame() {
     if (agents_.Count() == 0) return;
@@ -39,17 +34,17 @@ void NavigationSystem::Track(NavMeshAgent* agent, bool live) {
 uint32_t Navigation::ToMeshMask(int32_t areaMask) { return static_cast<uint32_t>(areaMask) << 1; }
 
 bool Navigation::CalculatePath(const Vector3& start, const Vector3& end, int32_t areaMask, NavPath& path) {
-    return NavigationSystem::Get().mesh().CalculatePath(start, end, ToMeshMask(areaMask), path);
+    return WorldService<NavigationSystem>().mesh().CalculatePath(start, end, ToMeshMask(areaMask), path);
 }
 
 std::optional<NavSampleHit> Navigation::SamplePosition(const Vector3& point, float maxDistance, int32_t areaMask) {
-    auto hit = NavigationSystem::Get().mesh().SamplePosition(point, maxDistance, ToMeshMask(areaMask));
+    auto hit = WorldService<NavigationSystem>().mesh().SamplePosition(point, maxDistance, ToMeshMask(areaMask));
     if (hit) hit->area = ToSceneArea(hit->area);
     return hit;
 }
 
 NavTriangulation Navigation::CalculateTriangulation() {
-    NavTriangulation t = NavigationSystem::Get().mesh().Triangulation();
+    NavTriangulation t = WorldService<NavigationSystem>().mesh().Triangulation();
     for (auto& a : t.areas) a = static_cast<uint8_t>(ToSceneArea(a));
     return t;
 }
@@ -80,8 +75,7 @@ void NavMeshSurface::OnEnable() {
 }
 
 void NavMeshSurface::OnDisable() {
-    World* w = World::CurrentOrNull();
-    auto* system = w ? w->System<NavigationSystem>() : nullptr;
+    auto* system = FindWorldService<NavigationSystem>();
     if (system && bakedGeneration_ != 0 && system->mesh().Generation() == bakedGeneration_) system->mesh().Clear();
     bakedGeneration_ = 0;
 }
@@ -114,8 +108,8 @@ bool NavMeshSurface::BuildNavMesh() {
     NavMeshBuildSettings settings;
     settings.cellSize = cellSize;
     settings.agentRadius = agentRadius;
-    NavBakeResult result = NavigationSystem::Get().mesh().Bake(input, settings);
-    if (result) bakedGeneration_ = NavigationSystem::Get().mesh().Generation();
+    NavBakeResult result = WorldService<NavigationSystem>().mesh().Bake(input, settings);
+    if (result) bakedGeneration_ = WorldService<NavigationSystem>().mesh().Generation();
     if (result)
         Log::Info("navigation mesh of \"" + gameObject().name + "\": " + std::to_string(result.polygons) +
                   " polygons in " + std::to_string(result.tiles) + " tiles");
@@ -149,8 +143,8 @@ NavAgentParams NavMeshAgent::Params() const {
 }
 
 void NavMeshAgent::OnEnable() {
-    NavigationSystem::Get().Track(this, true);
-    NavAgentSim& sim = NavigationSystem::Get().agents();
+    WorldService<NavigationSystem>().Track(this, true);
+    NavAgentSim& sim = WorldService<NavigationSystem>().agents();
     if (sim.Exists(id_)) {
         sim.SetParams(id_, Params());
         sim.SetEnabled(id_, true);
@@ -160,35 +154,33 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-    if (World* w = World::CurrentOrNull())
-        if (auto* s = w->System<NavigationSystem>()) {
+    if (auto* s = FindWorldService<NavigationSystem>()) {
             s->Track(this, false);
             s->agents().SetEnabled(id_, false);
         }
 }
 
 void NavMeshAgent::OnDestroy() {
-    if (World* w = World::CurrentOrNull())
-        if (auto* s = w->System<NavigationSystem>()) s->agents().Remove(id_);
+    if (auto* s = FindWorldService<NavigationSystem>()) s->agents().Remove(id_);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) { return NavigationSystem::Get().agents().SetDestination(id_, target); }
-Vector3 NavMeshAgent::destination() const { return NavigationSystem::Get().agents().Destination(id_); }
-Vector3 NavMeshAgent::desiredVelocity() const { return NavigationSystem::Get().agents().DesiredVelocity(id_); }
-Vector3 NavMeshAgent::velocity() const { return NavigationSystem::Get().agents().Velocity(id_); }
-float NavMeshAgent::remainingDistance() const { return NavigationSystem::Get().agents().RemainingDistance(id_); }
-bool NavMeshAgent::pathPending() const { return NavigationSystem::Get().agents().PathPending(id_); }
-bool NavMeshAgent::hasPath() const { return NavigationSystem::Get().agents().HasPath(id_); }
-bool NavMeshAgent::isOnNavMesh() const { return NavigationSystem::Get().agents().IsOnNavMesh(id_); }
+bool NavMeshAgent::SetDestination(const Vector3& target) { return WorldService<NavigationSystem>().agents().SetDestination(id_, target); }
+Vector3 NavMeshAgent::destination() const { return WorldService<NavigationSystem>().agents().Destination(id_); }
+Vector3 NavMeshAgent::desiredVelocity() const { return WorldService<NavigationSystem>().agents().DesiredVelocity(id_); }
+Vector3 NavMeshAgent::velocity() const { return WorldService<NavigationSystem>().agents().Velocity(id_); }
+float NavMeshAgent::remainingDistance() const { return WorldService<NavigationSystem>().agents().RemainingDistance(id_); }
+bool NavMeshAgent::pathPending() const { return WorldService<NavigationSystem>().agents().PathPending(id_); }
+bool NavMeshAgent::hasPath() const { return WorldService<NavigationSystem>().agents().HasPath(id_); }
+bool NavMeshAgent::isOnNavMesh() const { return WorldService<NavigationSystem>().agents().IsOnNavMesh(id_); }
 bool NavMeshAgent::Warp(const Vector3& position) {
-    bool ok = NavigationSystem::Get().agents().Warp(id_, position);
+    bool ok = WorldService<NavigationSystem>().agents().Warp(id_, position);
     if (ok) Follow();
     return ok;
 }
-void NavMeshAgent::ResetPath() { NavigationSystem::Get().agents().ResetPath(id_); }
+void NavMeshAgent::ResetPath() { WorldService<NavigationSystem>().agents().ResetPath(id_); }
 
 void NavMeshAgent::Follow() {
-    NavAgentSim& sim = NavigationSystem::Get().agents();
+    NavAgentSim& sim = WorldService<NavigationSystem>().agents();
     if (!sim.Exists(id_) || !sim.IsEnabled(id_)) return;
     transform().SetPosition(sim.Position(id_));
     if (updateRotation) {

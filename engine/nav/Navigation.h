@@ -23,8 +23,6 @@ class NavMeshAgent;
 class NavigationSystem : public WorldSystem {
 public:
     NavigationSystem();
-    // The current world's, created on first use.
-    static NavigationSystem& Get();
     NavMesh& mesh() { return mesh_; }
     NavAgentSim& agents() { return agents_; }
     void LateFrame() override;

@@ -1,6 +1,6 @@
 #include "engine/net/JsonBody.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/Url.h"
 
 namespace korveld {

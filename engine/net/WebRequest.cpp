@@ -4,8 +4,8 @@
 // [SECTION] WebClient
 #include "engine/net/WebRequest.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
 #include "engine/net/Url.h"
 
 #include <curl/curl.h>

@@ -1,7 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
@@ -16,14 +16,14 @@ KORVELD_COMPONENT(MeshCollider);
 
 // ---- Collider --------------------------------------------------------------------
 
-void Collider::OnEnable() { PhysicsSystem::Get().Enable(*this); }
+void Collider::OnEnable() { WorldService<PhysicsSystem>().Enable(*this); }
 
 void Collider::OnDisable() {
-    if (PhysicsSystem* s = PhysicsSystem::Find()) s->Disable(*this);
+    if (PhysicsSystem* s = FindWorldService<PhysicsSystem>()) s->Disable(*this);
 }
 
 bool Collider::isInWorld() const {
-    if (PhysicsSystem* s = PhysicsSystem::Find()) {
+    if (PhysicsSystem* s = FindWorldService<PhysicsSystem>()) {
         s->Flush();
         return !id_.IsNull();
     }
@@ -31,13 +31,13 @@ bool Collider::isInWorld() const {
 }
 
 Aabb Collider::bounds() const {
-    if (isInWorld()) return PhysicsSystem::Get().world().GetColliderBounds(id_);
+    if (isInWorld()) return WorldService<PhysicsSystem>().world().GetColliderBounds(id_);
     const Vector3 p = transform().position();
     return Aabb{p, p};
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (PhysicsSystem* s = PhysicsSystem::Find()) s->Flush();
+    if (PhysicsSystem* s = FindWorldService<PhysicsSystem>()) s->Flush();
     return body_;
 }
 

@@ -2,7 +2,7 @@
 // another: the other side, how fast the two met and where.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace korveld {
 

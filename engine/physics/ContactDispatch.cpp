@@ -6,7 +6,7 @@
 // destroys itself on pick-up is still seen by the player), unless an object
 // is deleted outright. Every target is checked again right before its call.
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSystem.h"

@@ -10,7 +10,7 @@ namespace korveld {
 namespace {
 
 PhysicsSystem& Ready() {
-    PhysicsSystem& s = PhysicsSystem::Get();
+    PhysicsSystem& s = WorldService<PhysicsSystem>();
     s.Flush();
     return s;
 }
@@ -48,17 +48,17 @@ bool Physics::CheckSphere(const Vector3& center, float radius, uint32_t layerMas
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-    PhysicsSystem::Get().world().SetLayerCollision(layerA, layerB, !ignore);
+    WorldService<PhysicsSystem>().world().SetLayerCollision(layerA, layerB, !ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
-    return !PhysicsSystem::Get().world().GetLayerCollision(layerA, layerB);
+    return !WorldService<PhysicsSystem>().world().GetLayerCollision(layerA, layerB);
 }
 
-Vector3 Physics::gravity() { return PhysicsSystem::Get().world().GetGravity(); }
+Vector3 Physics::gravity() { return WorldService<PhysicsSystem>().world().GetGravity(); }
 
-void Physics::SetGravity(const Vector3& g) { PhysicsSystem::Get().world().SetGravity(g); }
+void Physics::SetGravity(const Vector3& g) { WorldService<PhysicsSystem>().world().SetGravity(g); }
 
-void Physics::SyncTransforms() { PhysicsSystem::Get().SyncTransforms(); }
+void Physics::SyncTransforms() { WorldService<PhysicsSystem>().SyncTransforms(); }
 
 }  // namespace korveld

@@ -4,7 +4,7 @@
 // the poses as of the last step (Physics::SyncTransforms pushes moves now).
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <limits>

@@ -1,5 +1,5 @@
 // PhysicsWorld: bodies, their kind, pose, velocities, mass settings and forces.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/WorldState.h"

@@ -1,5 +1,5 @@
 // PhysicsWorld: colliders, on a body or standing alone, and their settings.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/WorldState.h"

@@ -1,5 +1,5 @@
 // PhysicsWorld: ray casts and overlap queries, answered by the query grid.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldState.h"
 

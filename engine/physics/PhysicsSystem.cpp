@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -69,16 +69,7 @@ void PhysicsSystem::AddSlot(std::vector<T*>& list, T& item) {
 }
 
 
-PhysicsSystem& PhysicsSystem::Get() {
-    World& world = World::Current();
-    if (PhysicsSystem* s = world.System<PhysicsSystem>()) return *s;
-    return world.AddSystem(std::make_unique<PhysicsSystem>());
-}
 
-PhysicsSystem* PhysicsSystem::Find() {
-    World* world = World::CurrentOrNull();
-    return world ? world->System<PhysicsSystem>() : nullptr;
-}
 
 Collider* PhysicsSystem::ColliderOfKey(uint64_t key) const {
     auto it = byKey_.find(key);

@@ -18,7 +18,7 @@
 //    destroyed (or destroy-pending) object or collider are dropped.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -33,10 +33,6 @@ class Rigidbody;
 
 class PhysicsSystem final : public WorldSystem {
 public:
-    // The current world's system, added to it on first use.
-    static PhysicsSystem& Get();
-    // The current world's system, or null when none was made yet.
-    static PhysicsSystem* Find();
 
     PhysicsWorld& world() { return world_; }
 

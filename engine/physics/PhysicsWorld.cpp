@@ -2,7 +2,7 @@
 // Bodies, colliders and queries are in the files beside this one.
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/WorldState.h"
 

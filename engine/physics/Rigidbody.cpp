@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -88,17 +88,17 @@ void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
         .Operation("WakeUp", &Rigidbody::WakeUp);
 }
 
-void Rigidbody::OnEnable() { PhysicsSystem::Get().Enable(*this); }
+void Rigidbody::OnEnable() { WorldService<PhysicsSystem>().Enable(*this); }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsSystem* s = PhysicsSystem::Find()) s->Disable(*this);
+    if (PhysicsSystem* s = FindWorldService<PhysicsSystem>()) s->Disable(*this);
 }
 
 namespace {
 
 // The world with this body's pending settings pushed, or null without a body.
 PhysicsWorld* Ready(const Rigidbody& rb) {
-    PhysicsSystem* s = PhysicsSystem::Find();
+    PhysicsSystem* s = FindWorldService<PhysicsSystem>();
     if (!s) return nullptr;
     s->Prepare(const_cast<Rigidbody&>(rb));
     return rb.bodyId().IsNull() ? nullptr : &s->world();

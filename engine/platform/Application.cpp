@@ -1,8 +1,8 @@
 #include "engine/platform/Application.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/World.h"
 
 #include <filesystem>
 
@@ -21,7 +21,7 @@ RuntimePlatform BuildPlatform() {
 #endif
 }
 
-struct ApplicationState : WorldSystem {
+struct ApplicationState : Service {
     int targetFrameRate = -1;
     RuntimePlatform platform = BuildPlatform();
     std::string identifier = Application::kDefaultIdentifier;
@@ -58,7 +58,6 @@ struct ApplicationState : WorldSystem {
         text("productName", productName);
     }
 };
-KORVELD_WORLD_SERVICE(ApplicationState);
 
 ApplicationState& State() { return WorldService<ApplicationState>(); }
 

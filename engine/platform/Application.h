@@ -4,7 +4,7 @@
 //   { "identifier": "org.example.game", "version": "1.2.0", "productName": "..." }
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/Haptics.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,12 +9,11 @@
 namespace korveld {
 namespace {
 
-struct HapticsState : WorldSystem {
+struct HapticsState : Service {
     bool enabled = true;
     std::vector<HapticRequest> recorded;
     std::function<void(const HapticRequest&)> player;
 };
-KORVELD_WORLD_SERVICE(HapticsState);
 
 HapticsState& State() { return WorldService<HapticsState>(); }
 

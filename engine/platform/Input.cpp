@@ -4,14 +4,14 @@
 
 namespace korveld {
 
-bool Input::GetKey(KeyCode key) { return InputSystem::Get().Held(key); }
-bool Input::GetKeyDown(KeyCode key) { return InputSystem::Get().Down(key); }
-bool Input::GetKeyUp(KeyCode key) { return InputSystem::Get().Up(key); }
-bool Input::anyKey() { return InputSystem::Get().AnyHeld(); }
-bool Input::anyKeyDown() { return InputSystem::Get().AnyDown(); }
-bool Input::GetMouseButton(int button) { return InputSystem::Get().ButtonHeld(button); }
-bool Input::GetMouseButtonDown(int button) { return InputSystem::Get().ButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return InputSystem::Get().ButtonUp(button); }
-Vector2 Input::mousePosition() { return InputSystem::Get().pointerPosition(); }
+bool Input::GetKey(KeyCode key) { return WorldService<InputSystem>().Held(key); }
+bool Input::GetKeyDown(KeyCode key) { return WorldService<InputSystem>().Down(key); }
+bool Input::GetKeyUp(KeyCode key) { return WorldService<InputSystem>().Up(key); }
+bool Input::anyKey() { return WorldService<InputSystem>().AnyHeld(); }
+bool Input::anyKeyDown() { return WorldService<InputSystem>().AnyDown(); }
+bool Input::GetMouseButton(int button) { return WorldService<InputSystem>().ButtonHeld(button); }
+bool Input::GetMouseButtonDown(int button) { return WorldService<InputSystem>().ButtonDown(button); }
+bool Input::GetMouseButtonUp(int button) { return WorldService<InputSystem>().ButtonUp(button); }
+Vector2 Input::mousePosition() { return WorldService<InputSystem>().pointerPosition(); }
 
 }  // namespace korveld

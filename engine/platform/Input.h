@@ -5,7 +5,7 @@
 // Screen points are pixels from the bottom-left corner, y up.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/platform/KeyCode.h"
 
 namespace korveld {

@@ -1,16 +1,12 @@
 #include "engine/platform/InputSystem.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <string>
 
 namespace korveld {
-
-KORVELD_WORLD_SERVICE(InputSystem);
-
-InputSystem& InputSystem::Get() { return WorldService<InputSystem>(); }
 
 bool InputSystem::ValidKey(KeyCode key) {
     return key != KeyCode::None && static_cast<int>(key) > 0 && static_cast<int>(key) < kKeys;

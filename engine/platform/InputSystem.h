@@ -18,9 +18,6 @@ class InputSystem : public WorldSystem {
 public:
     static constexpr int kMouseButtons = 3;
 
-    // The current world's input, made on first use.
-    static InputSystem& Get();
-
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     // Pressing, releasing and moving a pointer, at a screen point.

@@ -1,6 +1,6 @@
 #include "engine/platform/OpenURL.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/Url.h"
 
 #include <spawn.h>

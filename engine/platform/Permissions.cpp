@@ -1,8 +1,8 @@
 #include "engine/platform/Permissions.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadDispatcher.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/World.h"
 
 #include <exception>
 #include <map>
@@ -11,14 +11,13 @@
 namespace korveld {
 namespace {
 
-struct PermissionState : WorldSystem {
+struct PermissionState : Service {
     std::set<std::string> granted;
     std::set<std::string> refusedForGood;
     std::map<std::string, PermissionAnswer> answers;
     PermissionAnswer defaultAnswer = PermissionAnswer::Grant;
     std::vector<std::string> dialogues;
 };
-KORVELD_WORLD_SERVICE(PermissionState);
 
 PermissionState& State() { return WorldService<PermissionState>(); }
 

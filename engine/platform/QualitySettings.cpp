@@ -1,21 +1,20 @@
 #include "engine/platform/QualitySettings.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 
 namespace korveld {
 namespace {
 
-struct QualityState : WorldSystem {
+struct QualityState : Service {
     std::vector<QualityLevel> levels{{"Low", ShadowQuality::Disable, 0},
                                      {"Medium", ShadowQuality::HardOnly, 20},
                                      {"High", ShadowQuality::All, 40},
                                      {"Very High", ShadowQuality::All, 70}};
     int current = 3;
 };
-KORVELD_WORLD_SERVICE(QualityState);
 
 QualityState& State() { return WorldService<QualityState>(); }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/Reachability.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

@@ -2,7 +2,7 @@
 // Units are the caller's (pixels or canvas units); y grows upward.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace korveld {
 

@@ -1,14 +1,14 @@
 #include "engine/platform/Screen.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
 
 #include <string>
 
 namespace korveld {
 namespace {
 
-struct ScreenState : WorldSystem {
+struct ScreenState : Service {
     Resolution display{Screen::kDefaultWidth, Screen::kDefaultHeight, 60};
     int width = Screen::kDefaultWidth, height = Screen::kDefaultHeight;
     float dpi = Screen::kDefaultDpi;
@@ -17,7 +17,6 @@ struct ScreenState : WorldSystem {
     int sleepTimeout = SleepTimeout::SystemSetting;
     Event<> changed;
 };
-KORVELD_WORLD_SERVICE(ScreenState);
 
 ScreenState& State() { return WorldService<ScreenState>(); }
 

@@ -3,7 +3,7 @@
 // get a landscape phone by default; the window and tests set their own.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/platform/Rect.h"
 
 namespace korveld {

@@ -1,7 +1,7 @@
 // An axis-aligned box in world space: what a renderer covers, for visibility.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <glm/mat4x4.hpp>
 

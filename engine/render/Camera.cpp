@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,10 +12,9 @@ namespace korveld {
 namespace {
 
 // The live cameras of a world, in enabling order.
-struct CameraSet : WorldSystem {
+struct CameraSet : Service {
     std::vector<Camera*> cameras;
 };
-KORVELD_WORLD_SERVICE(CameraSet);
 
 }  // namespace
 

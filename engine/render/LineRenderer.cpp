@@ -1,7 +1,7 @@
 #include "engine/render/LineRenderer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>

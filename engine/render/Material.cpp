@@ -1,17 +1,16 @@
 #include "engine/render/Material.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
-#include "engine/platform/AssetPath.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/World.h"
 
 namespace korveld {
 namespace {
 
-struct MaterialCache : WorldSystem {
+struct MaterialCache : Service {
     std::map<std::string, MaterialPtr> byPath;
 };
-KORVELD_WORLD_SERVICE(MaterialCache);
 
 template <class T>
 T Find(const std::map<std::string, T>& map, const std::string& key, T fallback) {

@@ -1,17 +1,16 @@
 #include "engine/render/Sprite.h"
 
-#include "engine/platform/AssetPath.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/World.h"
 
 #include <map>
 
 namespace korveld {
 namespace {
 
-struct SpriteCache : WorldSystem {
+struct SpriteCache : Service {
     std::map<std::string, Sprite> byPath;
 };
-KORVELD_WORLD_SERVICE(SpriteCache);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "engine/render/TextureAsset.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/AssetPath.h"
-#include "engine/platform/WorldService.h"
+#include "engine/base/Log.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/World.h"
 
 #include <stb_image.h>
 
@@ -11,10 +11,9 @@
 namespace korveld {
 namespace {
 
-struct TextureCache : WorldSystem {
+struct TextureCache : Service {
     std::map<std::string, TexturePtr> byPath;
 };
-KORVELD_WORLD_SERVICE(TextureCache);
 
 std::string StbReason() {
     const char* reason = stbi_failure_reason();

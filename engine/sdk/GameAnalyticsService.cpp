@@ -1,6 +1,6 @@
 #include "engine/sdk/GameAnalyticsService.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <mutex>
 

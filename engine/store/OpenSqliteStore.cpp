@@ -1,6 +1,6 @@
 // The game's opening policy: keep the player's file whenever possible, never
 // delete it, and always hand back a store so the game runs.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 
 #include <ctime>

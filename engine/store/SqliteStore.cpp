@@ -1,6 +1,6 @@
 #include "engine/store/SqliteStore.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/TableStore.h"
 #include "engine/store/ValueText.h"
 

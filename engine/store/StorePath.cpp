@@ -1,6 +1,6 @@
 #include "engine/store/StorePath.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <pwd.h>
 #include <unistd.h>

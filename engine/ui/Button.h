@@ -3,7 +3,7 @@
 // or press is refused while the button cannot be interacted with.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/ui/Selectable.h"
 
 namespace korveld {

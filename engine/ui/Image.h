@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"

@@ -4,7 +4,7 @@
 // characterLimit above 0 cuts longer text (counted in characters, not bytes).
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/ui/Selectable.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // track runs left to right across the slider's rectangle.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/ui/Selectable.h"
 
 namespace korveld {

@@ -1,9 +1,9 @@
 #include "engine/ui/UIEvents.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/WorldService.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,10 +16,9 @@ namespace korveld {
 namespace {
 
 // The control a pointer went down on, until it comes up.
-struct PointerState : WorldSystem {
+struct PointerState : Service {
     Ref<Selectable> pressed;
 };
-KORVELD_WORLD_SERVICE(PointerState);
 
 bool TakesHits(const GameObject& o) {
     for (Graphic* g : o.GetComponents<Graphic>())

@@ -11,7 +11,7 @@
 // Screen points are pixels from the bottom-left corner, y up.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <string>
 

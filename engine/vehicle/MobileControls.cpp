@@ -1,6 +1,6 @@
 #include "engine/vehicle/MobileControls.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // the game stores the choice in its own settings and sets it at start.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace korveld {
 

@@ -1,7 +1,7 @@
 #include "engine/vehicle/TrailerHitch.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -100,7 +100,7 @@ bool TrailerHitch::Build() {
         if (glm::length(ahead) < 1e-4f) ahead = transform().forward();
         tt.SetRotation(math::LookRotation(ahead, up));
         tt.SetPosition(tt.position() + (hitch - connectedAnchorWorld()));
-        PhysicsSystem::Get().SyncTransforms();
+        WorldService<PhysicsSystem>().SyncTransforms();
         if (!b->isKinematic) {
             b->SetVelocity(a->velocity());
             b->SetAngularVelocity(Vector3(0.0f));
@@ -110,7 +110,7 @@ bool TrailerHitch::Build() {
     const btVector3 pivotB = nb->getCenterOfMassTransform().inverse() * Bt(hitch);
     joint_ = std::make_unique<btPoint2PointConstraint>(*na, *nb, pivotA, pivotB);
     if (breakForce > 0.0f) joint_->setBreakingImpulseThreshold(breakForce * Time::fixedDeltaTime());
-    world_ = &PhysicsSystem::Get().world().NativeWorld();
+    world_ = &WorldService<PhysicsSystem>().world().NativeWorld();
     world_->addConstraint(joint_.get(), true);
     na->activate(true);
     nb->activate(true);

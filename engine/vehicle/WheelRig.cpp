@@ -1,7 +1,7 @@
 #include "engine/vehicle/WheelRig.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -142,7 +142,7 @@ bool WheelRig::Ensure(Rigidbody& body) {
     reported_ = false;
     TakeRestPoses(body);
 
-    world_ = &PhysicsSystem::Get().world().NativeWorld();
+    world_ = &WorldService<PhysicsSystem>().world().NativeWorld();
     raycaster_ = std::make_unique<Raycaster>();
     raycaster_->world = world_;
     raycaster_->chassis = native;

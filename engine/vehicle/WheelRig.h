@@ -10,8 +10,8 @@
 // kinematic the vehicle leaves the world, and rejoins at rest on release.
 #pragma once
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/ads/RewardedAds.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/util/DebugExtensions.h"
 
 namespace korveld {

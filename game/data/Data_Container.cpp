@@ -1,6 +1,6 @@
 #include "game/data/Data_Container.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "game/session/GameManager.h"
 #include "game/util/DebugExtensions.h"

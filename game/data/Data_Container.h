@@ -3,7 +3,7 @@
 // reward id its requester stored in currentRewardedAdId.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "game/util/Singleton.h"
 
 namespace korveld {

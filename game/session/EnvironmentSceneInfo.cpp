@@ -1,6 +1,6 @@
 #include "game/session/EnvironmentSceneInfo.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Registry.h"
 #include "game/session/GameManager.h"
 

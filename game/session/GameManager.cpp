@@ -1,6 +1,6 @@
 #include "game/session/GameManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"

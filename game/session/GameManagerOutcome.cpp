@@ -3,7 +3,7 @@
 // rewarded videos, pause, resume, home, restart, next and reset.
 #include "game/session/GameManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,6 +1,6 @@
 #include "game/session/LevelInfo.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace korveld {
 

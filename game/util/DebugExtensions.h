@@ -3,7 +3,7 @@
 // decoration is added. Also the short toast notice.
 #pragma once
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/util/Singleton.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "game/util/SequenceExtensions.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/services/AdConsentController.h"
 
 namespace korveld {

@@ -2,7 +2,7 @@
 // follow of a target that moved linearly during the step.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace korveld {
 

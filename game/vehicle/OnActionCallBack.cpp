@@ -1,6 +1,6 @@
 #include "game/vehicle/OnActionCallBack.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/vehicle/RouteLine.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 // wiring to aim the route line at an object.
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "game/util/Singleton.h"
 
 namespace korveld {

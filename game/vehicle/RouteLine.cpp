@@ -1,6 +1,6 @@
 #include "game/vehicle/RouteLine.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"

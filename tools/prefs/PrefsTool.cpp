@@ -1,6 +1,6 @@
 // korveld-prefs: reads and edits the player's store file through the engine's
 // store, so kinds are checked and every change is committed the same way.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/store/ValueText.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/detail/WorldState.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/detail/BulletConvert.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

@@ -1,5 +1,5 @@
 // Sound resources: their length read from the file, clear errors for bad ones.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioFileInfo.h"

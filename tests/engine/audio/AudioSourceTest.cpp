@@ -1,6 +1,6 @@
 // What the player hears: clips start, end after their length in real time,
 // follow the master volume, and reach the back-end as play and stop requests.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -21,7 +21,7 @@ AudioSource* MakeSource(const std::string& name = "Sounds") {
     return s;
 }
 
-RecordingAudioBackend& Heard() { return *AudioSystem::Get().recorder(); }
+RecordingAudioBackend& Heard() { return *WorldService<AudioSystem>().recorder(); }
 
 int CountOf(Kind kind) {
     int n = 0;

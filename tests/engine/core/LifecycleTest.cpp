@@ -1,6 +1,6 @@
 // The lifecycle rules every component relies on.
-#include "support/TestWorld.h"
-#include "engine/core/MainThreadDispatcher.h"
+#include "tests/support/TestWorld.h"
+#include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 
 #include <algorithm>

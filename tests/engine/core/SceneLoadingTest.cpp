@@ -1,6 +1,6 @@
 // Scene and resource files: values, references, wired operations, nesting,
 // loading modes, and clear messages for bad content.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"

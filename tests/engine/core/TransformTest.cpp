@@ -1,5 +1,5 @@
 // The hierarchy and its local and world values.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

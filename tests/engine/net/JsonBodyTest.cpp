@@ -1,7 +1,7 @@
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/JsonBody.h"
 #include "engine/net/WebRequest.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Bodies: falling and resting, freezing axes, kinematic motion and switching,
 // handles and bad input.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 #include <glm/gtx/quaternion.hpp>

@@ -1,7 +1,7 @@
 // Ray casts and overlaps: closest hit, layer masks, disabled colliders,
 // triggers, ray lengths of zero and below, exact shapes against bounds, a
 // triangle-mesh floor.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 #include <glm/gtx/quaternion.hpp>

@@ -1,5 +1,5 @@
 // Vibration requests as the desktop records them.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/platform/Haptics.h"
 

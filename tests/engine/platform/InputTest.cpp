@@ -1,6 +1,6 @@
 // Keys and the pointer as game code reads them: an edge lasts exactly the one
 // frame after its event, whenever in the frame the reader asks.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
@@ -33,7 +33,7 @@ public:
     std::vector<bool> seen;
     void Update() override {
         seen.push_back(Input::GetKeyDown(KeyCode::Tab));
-        if (press) InputSystem::Get().KeyDown(KeyCode::Tab);
+        if (press) WorldService<InputSystem>().KeyDown(KeyCode::Tab);
         press = false;
     }
 };
@@ -44,10 +44,10 @@ TEST(Input, AKeyPressIsDownForExactlyTheNextFrameAndHeldUntilReleased) {
     TestWorld world;
     auto* reader = GameObject::Create("Reader")->AddComponent<KeyReader>();
     world.StepFrames(1);
-    InputSystem::Get().KeyDown(KeyCode::W);
+    WorldService<InputSystem>().KeyDown(KeyCode::W);
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));  // not before the next frame
     world.StepFrames(3);
-    InputSystem::Get().KeyUp(KeyCode::W);
+    WorldService<InputSystem>().KeyUp(KeyCode::W);
     world.StepFrames(2);
     const FrameState none{false, false, false};
     EXPECT_EQ(reader->frames, (std::vector<FrameState>{none,
@@ -62,8 +62,8 @@ TEST(Input, APressAndReleaseBetweenTwoFramesShowBothEdgesOnce) {
     TestWorld world;
     auto* reader = GameObject::Create("Reader")->AddComponent<KeyReader>();
     world.StepFrames(1);
-    InputSystem::Get().KeyDown(KeyCode::W);
-    InputSystem::Get().KeyUp(KeyCode::W);
+    WorldService<InputSystem>().KeyDown(KeyCode::W);
+    WorldService<InputSystem>().KeyUp(KeyCode::W);
     world.StepFrames(2);
     ASSERT_EQ(reader->frames.size(), 3u);
     EXPECT_EQ(reader->frames[1], (FrameState{true, false, true}));
@@ -73,9 +73,9 @@ TEST(Input, APressAndReleaseBetweenTwoFramesShowBothEdgesOnce) {
 TEST(Input, KeyRepeatsFromAHeldKeyMakeNoNewEdge) {
     TestWorld world;
     auto* reader = GameObject::Create("Reader")->AddComponent<KeyReader>();
-    InputSystem::Get().KeyDown(KeyCode::W);
+    WorldService<InputSystem>().KeyDown(KeyCode::W);
     world.StepFrames(1);
-    InputSystem::Get().KeyDown(KeyCode::W);  // the window repeats a held key
+    WorldService<InputSystem>().KeyDown(KeyCode::W);  // the window repeats a held key
     world.StepFrames(1);
     ASSERT_EQ(reader->frames.size(), 2u);
     EXPECT_EQ(reader->frames[1], (FrameState{false, true, false}));
@@ -92,7 +92,7 @@ TEST(Input, AnEventArrivingDuringAFrameTakesEffectInTheFollowingOne) {
 
 TEST(Input, BetweenFramesTheQueriesAnswerForTheFrameJustRun) {
     TestWorld world;
-    InputSystem::Get().KeyDown(KeyCode::Tab);
+    WorldService<InputSystem>().KeyDown(KeyCode::Tab);
     world.StepFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Tab));
     EXPECT_TRUE(Input::anyKeyDown());
@@ -104,7 +104,7 @@ TEST(Input, BetweenFramesTheQueriesAnswerForTheFrameJustRun) {
 
 TEST(Input, ThePrimaryPointerReportsItsPositionAndEdges) {
     TestWorld world;
-    InputSystem& input = InputSystem::Get();
+    InputSystem& input = WorldService<InputSystem>();
     input.PointerDown({100, 200});
     world.StepFrames(1);
     EXPECT_TRUE(Input::GetPointerDown());
@@ -125,7 +125,7 @@ TEST(Input, ThePrimaryPointerReportsItsPositionAndEdges) {
 
 TEST(Input, LosingFocusReleasesWhatWasHeld) {
     TestWorld world;
-    InputSystem& input = InputSystem::Get();
+    InputSystem& input = WorldService<InputSystem>();
     input.KeyDown(KeyCode::A);
     input.PointerDown({1, 1});
     world.StepFrames(1);
@@ -145,8 +145,8 @@ TEST(Input, KeysAreNamedAsFilesWriteThemAndBadCodesAreReported) {
     EXPECT_EQ(KeyCodeFromName("Hyperdrive"), KeyCode::None);
     TestWorld world;
     LogCapture capture;
-    InputSystem::Get().KeyDown(KeyCode::None);
-    InputSystem::Get().PointerDown({0, 0}, 7);
+    WorldService<InputSystem>().KeyDown(KeyCode::None);
+    WorldService<InputSystem>().PointerDown({0, 0}, 7);
     world.StepFrames(1);
     EXPECT_FALSE(Input::anyKey());
     EXPECT_EQ(capture.Count(LogLevel::Error), 2);
@@ -155,7 +155,7 @@ TEST(Input, KeysAreNamedAsFilesWriteThemAndBadCodesAreReported) {
 TEST(Input, EveryWorldStartsWithNothingHeld) {
     {
         TestWorld world;
-        InputSystem::Get().KeyDown(KeyCode::W);
+        WorldService<InputSystem>().KeyDown(KeyCode::W);
         world.StepFrames(1);
         ASSERT_TRUE(Input::GetKey(KeyCode::W));
     }

@@ -1,6 +1,6 @@
 // Runtime permission requests: the answer never comes inside the request; it
 // arrives on the main thread during the next frame.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/platform/Permissions.h"
 

@@ -1,5 +1,5 @@
 // Screen, quality presets and application identity as the game reads and sets them.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"

@@ -1,6 +1,6 @@
 // Animation controllers as game code drives them: parameters, triggers that
 // last into the next frame, authored transitions and the current state.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Registry.h"
 #include "engine/render/Animator.h"

@@ -1,5 +1,5 @@
 // Whether a renderer is seen: inside the view of a live camera that shows its layer.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

@@ -1,5 +1,5 @@
 // The route line: points replaced as a whole, refused out of range, bounds that hold them.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"

@@ -1,5 +1,5 @@
 // Materials: shared by name, copied per renderer on request, read from files.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Resources.h"
 #include "engine/render/LineRenderer.h"

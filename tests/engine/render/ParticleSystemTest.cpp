@@ -1,5 +1,5 @@
 // Effects that play for a time of their own, in game time.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"

@@ -1,5 +1,5 @@
 // Pictures for UI images: read lazily, shared per path, a placeholder when absent.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"

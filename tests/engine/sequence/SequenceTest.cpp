@@ -1,5 +1,5 @@
 // Sequences: their clocks, their owners and their stop handles.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What only the file store does at run time: values survive closing, the file
 // has the documented layout, hand-edited rows are read or reported, and a
 // write that SQLite refuses is logged and leaves the store as it was.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
 

@@ -1,6 +1,6 @@
 // What every store promises through KeyValueStore, run on the memory store
 // and the SQLite store alike.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
 #include "tests/engine/store/StoreTestSupport.h"

@@ -1,7 +1,7 @@
 // A write that returned survives the process being killed at any instant: a
 // child process writes in a loop and reports each returned write through a
 // pipe, is killed with SIGKILL mid-loop, and the store is checked afterwards.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Where the store file is: --store, else KORVELD_STORE, else the XDG data folder.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/StorePath.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Buttons as the player and the scene files use them: clicks run the wired
 // operations only while the button can be interacted with.
-#include "UiProbe.h"
+#include "tests/engine/ui/UiProbe.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

@@ -1,6 +1,6 @@
 // Layout rectangles: anchors, pivot and offsets inside a canvas that scales a
 // reference layout to the screen.
-#include "UiProbe.h"
+#include "tests/engine/ui/UiProbe.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"

@@ -1,6 +1,6 @@
 // Sliders and text fields: values kept in range, change notices only for real
 // changes, and the end of editing reported with the final text.
-#include "UiProbe.h"
+#include "tests/engine/ui/UiProbe.h"
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"

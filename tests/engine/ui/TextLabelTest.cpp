@@ -1,6 +1,6 @@
 // Labels: what the player reads once tags are removed, and typing effects
 // that show the first characters of a text already in place.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"

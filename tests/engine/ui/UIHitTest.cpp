@@ -1,6 +1,6 @@
 // Which control a press at a screen point reaches: the topmost element under
 // it, by canvas order and then drawing order, with covers and pass-throughs.
-#include "UiProbe.h"
+#include "tests/engine/ui/UiProbe.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -2,7 +2,7 @@
 // test HUD's buttons, slider and input field are wired to, counting calls.
 #pragma once
 
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"

@@ -1,5 +1,5 @@
 // The saved progress keys as a fresh install and the menus see them.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/data/DatabaseManager.h"
 

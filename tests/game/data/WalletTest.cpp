@@ -1,5 +1,5 @@
 // The coin wallet and the dispatch of rewarded-advert rewards by id.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/data/Data_Container.h"
 

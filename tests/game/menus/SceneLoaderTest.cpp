@@ -1,6 +1,6 @@
 // The loading screen: minimum display time, percentages, tap to continue and
 // the additive load that hides the loader.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/menus/SceneLoader.h"
 

@@ -1,5 +1,5 @@
 // Achievements booked at the end of a level, unless already claimed.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;

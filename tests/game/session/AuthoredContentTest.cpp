@@ -1,5 +1,5 @@
 // Every authored level loads cleanly, and its truck drives from the touch controls.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TouchButton.h"

@@ -1,6 +1,6 @@
 // Content that is missing or wrong is named in one clear line and the level
 // goes on as far as it can.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;

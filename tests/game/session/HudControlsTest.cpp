@@ -1,6 +1,6 @@
 // The HUD around driving: control choice, tutorial hints, keyboard driving,
 // the time-scale key, sounds, and the environment marker waking twice.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
@@ -67,21 +67,21 @@ TEST_F(Hud, TheKeyboardPressesTheTouchButtonsAndTabSwitchesTheTimeScale) {
     TouchButton* race = TouchButton::Find(TouchRole::Race);
     TouchButton* left = TouchButton::Find(TouchRole::Left);
     ASSERT_TRUE(race && left);
-    InputSystem::Get().KeyDown(KeyCode::W);
-    InputSystem::Get().KeyDown(KeyCode::LeftArrow);
+    WorldService<InputSystem>().KeyDown(KeyCode::W);
+    WorldService<InputSystem>().KeyDown(KeyCode::LeftArrow);
     world.Frame(1.0 / 60);
     EXPECT_TRUE(race->pressed());
     EXPECT_TRUE(left->pressed());
-    InputSystem::Get().KeyUp(KeyCode::W);
+    WorldService<InputSystem>().KeyUp(KeyCode::W);
     world.Frame(1.0 / 60);
     EXPECT_FALSE(race->pressed());
     EXPECT_TRUE(left->pressed());
-    InputSystem::Get().KeyDown(KeyCode::Tab);
+    WorldService<InputSystem>().KeyDown(KeyCode::Tab);
     world.Frame(1.0 / 60);
     EXPECT_FLOAT_EQ(Time::timeScale(), 4.0f);
-    InputSystem::Get().KeyUp(KeyCode::Tab);
+    WorldService<InputSystem>().KeyUp(KeyCode::Tab);
     world.Frame(1.0 / 60);
-    InputSystem::Get().KeyDown(KeyCode::Tab);
+    WorldService<InputSystem>().KeyDown(KeyCode::Tab);
     world.Frame(1.0 / 60);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
@@ -90,7 +90,7 @@ TEST_F(Hud, TheEngineStartPlaysItsClipAndTheCheckpointTextureScrolls) {
     world.Frame(1.0 / 60);
     gm->StartEngine();
     world.Frame(1.0 / 60);
-    auto clips = AudioSystem::Get().recorder()->StartedClips();
+    auto clips = WorldService<AudioSystem>().recorder()->StartedClips();
     EXPECT_NE(std::find(clips.begin(), clips.end(), "Sounds/EngineStart"), clips.end());
     Vector2 before = gm->checkPointMat->mainTextureOffset();
     world.Step(1.0);

@@ -1,5 +1,5 @@
 // The level description's authoring helpers and its reading from a file.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/core/Resources.h"
 #include "game/session/LevelInfo.h"

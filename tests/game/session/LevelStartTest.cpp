@@ -1,5 +1,5 @@
 // A level from the gameplay scene to a running clock, in both modes.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalyticsService.h"

@@ -2,7 +2,7 @@
 // the menus leave the store and to read the HUD.
 #pragma once
 
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/session/GameManager.h"
 #include "game/menus/SceneLoader.h"

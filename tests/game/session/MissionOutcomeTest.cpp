@@ -1,6 +1,6 @@
 // The end of a level: exactly once, its count-ups, unlocks, bookkeeping,
 // rewarded videos and the buttons around it.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,5 +1,5 @@
 // The first-run welcome tour of a Career level, then the control choice.
-#include "LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "game/vehicle/CameraFly.h"
 

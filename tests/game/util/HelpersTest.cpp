@@ -1,5 +1,5 @@
 // The debug-log gate, the toast and the static helpers.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/platform/Toast.h"
 #include "game/util/ActionExtentions.h"

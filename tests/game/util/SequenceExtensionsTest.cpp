@@ -1,5 +1,5 @@
 // Delayed and conditional one-shot calls.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/services/AdConsentController.h"
 #include "game/util/SequenceExtensions.h"

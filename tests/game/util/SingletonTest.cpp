@@ -1,5 +1,5 @@
 // The singleton base: registration, duplicates, search and survival.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/util/Singleton.h"
 

@@ -1,5 +1,5 @@
 // Camera flights: speed, arrival and the hand-over after the first one.
-#include "game/session/LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "game/vehicle/CameraFly.h"
 

@@ -1,5 +1,5 @@
 // The minimap camera, scene call-backs, the shadow switch and the detail-level helper.
-#include "game/session/LevelTestSupport.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/platform/QualitySettings.h"
 #include "game/vehicle/CameraHelpers.h"

@@ -1,5 +1,5 @@
 // The route line over the navigation mesh and the map points it follows.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/nav/Navigation.h"
 #include "game/vehicle/RouteLine.h"

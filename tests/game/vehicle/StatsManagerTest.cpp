@@ -1,5 +1,5 @@
 // The statistics panel's texts.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "game/data/Data_Container.h"
 #include "game/vehicle/StatsManager.h"

@@ -1,6 +1,6 @@
 // The navigation mesh as scenes and game code use it: a surface baking its
 // marked roads, paths and nearest points with scene area masks, and agents.
-#include "support/TestWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include "engine/nav/Navigation.h"
 
@@ -91,5 +91,5 @@ TEST(NavigationSurface, NothingMarkedIsReportedAndKeepsThePreviousMesh) {
     GameObject* empty = GameObject::Create("EmptySurface");
     empty->AddComponent<NavMeshSurface>();
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "has no NavMeshArea"));
-    EXPECT_FALSE(NavigationSystem::Get().mesh().IsBaked());
+    EXPECT_FALSE(WorldService<NavigationSystem>().mesh().IsBaked());
 }

@@ -158,13 +158,13 @@ TEST_F(RigidbodyComponent, ConstraintsAndMassChangesReachTheWorld) {
     EXPECT_NEAR(glm::length(rb->angularVelocity()), 0.0f, 1e-5f);
     rb->mass = 50.0f;
     rb->WakeUp();  // any call on the body pushes its changed fields
-    EXPECT_FLOAT_EQ(PhysicsSystem::Get().world().GetMass(rb->bodyId()), 50.0f);
+    EXPECT_FLOAT_EQ(WorldService<PhysicsSystem>().world().GetMass(rb->bodyId()), 50.0f);
 
     LogCapture log;
     rb->mass = -1.0f;
     Steps(1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "mass must be above 0"));
-    EXPECT_FLOAT_EQ(PhysicsSystem::Get().world().GetMass(rb->bodyId()), 50.0f);
+    EXPECT_FLOAT_EQ(WorldService<PhysicsSystem>().world().GetMass(rb->bodyId()), 50.0f);
 }
 
 TEST_F(RigidbodyComponent, ScaleAppliesToColliderSizes) {

@@ -1,4 +1,4 @@
-#include "engine/net/DownloadTexture.h"
+#include "engine/render/DownloadTexture.h"
 
 #include <stb_image.h>
 

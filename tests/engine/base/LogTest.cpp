@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
 
 #include <gtest/gtest.h>
 

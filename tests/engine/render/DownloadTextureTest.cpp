@@ -1,6 +1,6 @@
-#include "engine/core/Log.h"
-#include "engine/net/DownloadTexture.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "engine/base/Log.h"
+#include "engine/render/DownloadTexture.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <stb_image_write.h>
 

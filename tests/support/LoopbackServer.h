@@ -2,7 +2,7 @@
 // port, a port where nothing listens, and a main-thread queue drained until done.
 #pragma once
 
-#include "engine/core/MainThreadDispatcher.h"
+#include "engine/base/MainThreadDispatcher.h"
 
 #include <httplib.h>
 

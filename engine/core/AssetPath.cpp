@@ -1,4 +1,4 @@
-#include "engine/platform/AssetPath.h"
+#include "engine/core/AssetPath.h"
 
 #include "engine/core/World.h"
 
