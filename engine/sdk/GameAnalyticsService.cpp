@@ -1,20 +1,20 @@
 #include "engine/sdk/GameAnalyticsService.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/World.h"
 
 #include <mutex>
 
 namespace korveld {
 namespace {
-struct State {
+// Per world: a second world (a test, a relaunch) starts with a service that
+// was never initialised and has sent nothing.
+struct State : Service {
     std::mutex mutex;
     bool initialized = false;
     std::vector<GAEvent> events;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return WorldService<State>(); }
 const char* StatusName(GAProgressionStatus s) {
     switch (s) {
         case GAProgressionStatus::Start: return "Start";
@@ -79,12 +79,6 @@ void GameAnalyticsService::NewDesignEvent(const std::string& name, const std::ma
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {
     std::lock_guard lock(S().mutex);
     return S().events;
-}
-
-void GameAnalyticsService::Reset() {
-    std::lock_guard lock(S().mutex);
-    S().initialized = false;
-    S().events.clear();
 }
 
 }  // namespace korveld

@@ -1,5 +1,5 @@
-// Stand-in for the GameAnalytics service: it keeps the events it is given, in
-// order, so tests and the headless runner can read what would have been sent,
+// Stand-in for the GameAnalytics service of the current world: it keeps the
+// events it is given, in order, so tests and the headless runner can read what would have been sent,
 // and writes each to the log. Events sent before Initialize are refused with a
 // warning, as the service itself does.
 #pragma once
@@ -33,8 +33,6 @@ public:
     static void NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields);
 
     static std::vector<GAEvent> SentEvents();
-    // Back to a service that was never started and has sent nothing.
-    static void Reset();
 };
 
 }  // namespace korveld

@@ -61,7 +61,7 @@ void PlayerCarInput::ShowSchemeControls(int scheme) {
 }
 
 void PlayerCarInput::Update() {
-    const int scheme = MobileControls::scheme;
+    const int scheme = MobileControls::scheme();
     if (scheme != shownScheme_) ShowSchemeControls(scheme);
 
     if (gearButton && gearButton->TakePresses() % 2 == 1) reverseGear_ = !reverseGear_;

@@ -1,5 +1,5 @@
 // PlayerCarInput: feeds the player's CarController from the controls of the
-// active scheme (MobileControls::scheme): the pedal and handbrake buttons in
+// active scheme (MobileControls::scheme()): the pedal and handbrake buttons in
 // every scheme, and steering from the left/right buttons (0), the
 // accelerometer (1) or the steering wheel (2). Shows only the steering
 // controls the scheme uses. Buttons not named are found by their role.

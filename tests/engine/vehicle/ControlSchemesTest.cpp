@@ -26,10 +26,6 @@ protected:
         input = car->gameObject().AddComponent<PlayerCarInput>();
         Run(0.5f);
     }
-    void TearDown() override {
-        MobileControls::SetMobileController(MobileControls::Buttons);
-        MobileControls::SetAcceleration({0.0f, 0.0f, -1.0f});
-    }
 
     GameObject* Control(const char* name) { return &controls->transform().Find(name)->gameObject(); }
     TouchButton* Button(const char* name) { return Control(name)->GetComponent<TouchButton>(); }
@@ -152,7 +148,7 @@ TEST_F(ControlSchemes, UnknownSchemeIsRefusedAndTheOldOneKept) {
     MobileControls::SetMobileController(MobileControls::Tilt);
     LogCapture log;
     MobileControls::SetMobileController(3);
-    EXPECT_EQ(MobileControls::scheme, MobileControls::Tilt);
+    EXPECT_EQ(MobileControls::scheme(), MobileControls::Tilt);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "scheme must be 0"));
 }
 

@@ -18,11 +18,9 @@ struct Hud : ::testing::Test {
     LevelWorld world;
     GameManager* gm = nullptr;
     void SetUp() override {
-        MobileControls::SetMobileController(0);
         gm = world.StartLevel(0, 0);
         world.Frame(1.0 / 60);
     }
-    void TearDown() override { MobileControls::SetMobileController(0); }
 };
 }  // namespace
 
@@ -33,7 +31,7 @@ TEST_F(Hud, ChoosingAControlStoresItSetsTheSchemeAndStartsTheTour) {
     for (Case c : {Case{1, 1}, Case{2, 2}, Case{0, 0}, Case{7, 0}}) {
         gm->ChooseControl(c.choice);
         EXPECT_EQ(world.store().GetInt("Controls"), c.choice);
-        EXPECT_EQ(MobileControls::scheme, c.scheme) << c.choice;  // other values keep the scheme
+        EXPECT_EQ(MobileControls::scheme(), c.scheme) << c.choice;  // other values keep the scheme
         EXPECT_FALSE(LevelWorld::Shown(gm->chooseControlPanel));
     }
 }

@@ -111,7 +111,6 @@ TEST(LevelStart, MessagesHideThreeSecondsAfterTheFirstOneShown) {
 }
 
 TEST(LevelStart, TheStartIsReportedAndTheTutorialFlagAndDistanceAreStored) {
-    GameAnalyticsService::Reset();
     LevelWorld world;
     world.store().SetInt("Tutorial", 1);
     GameManager* gm = world.StartLevel(0, 1);
