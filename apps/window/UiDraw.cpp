@@ -7,7 +7,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextLabel.h"
 
 #include <imgui.h>
 
@@ -142,9 +141,7 @@ void UiDraw::Draw(int width, int height) {
             }
             Label label;
             if (auto* text = dynamic_cast<Text*>(g)) {
-                label = {text->shownText(), static_cast<float>(text->fontSize), text->alignment, color};
-            } else if (auto* tl = dynamic_cast<TextLabel*>(g)) {
-                label = {tl->shownText(), tl->fontSize, tl->alignment, color};
+                label = {text->shownText(), text->fontSize, text->alignment, color};
             } else {
                 continue;
             }

@@ -1,6 +1,6 @@
 // Draws the screen-space UI: every active root Canvas in sorting order, its
 // active Images as tinted rectangles (Filled images cut to their fill amount)
-// through GL, and its Texts and TextLabels through Dear ImGui's foreground draw
+// through GL, and its Texts through Dear ImGui's foreground draw
 // list, so text sits above the rectangles. Owns its GL program and buffer;
 // the ImGui fonts belong to the ImGui context and are only borrowed.
 #pragma once

@@ -1,6 +1,6 @@
-// Text: a plain UI label (timers, coins, messages). Rich-text tags are read
-// when richText is on; TextLabel is the richer label with a visible-character
-// limit for typing effects.
+// Text: the UI label (timers, coins, messages, typed objectives). Rich-text
+// tags are read when richText is on; a limit on the characters shown lets text
+// be typed out one character at a time while the whole string is in place.
 #pragma once
 
 #include "engine/ui/Image.h"
@@ -20,12 +20,15 @@ KORVELD_ENUM_NAMES(TextAnchor, {TextAnchor::UpperLeft, "UpperLeft"}, {TextAnchor
 class Text : public Graphic {
 public:
     std::string text;
-    int fontSize = 14;  // canvas units
+    float fontSize = 14;  // canvas units
     std::string font = "DejaVuSans";
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
+    int maxVisibleCharacters = 99999;  // characters after the tags are removed
 
-    // What the player reads: the text without the tags it understands.
+    // Characters of the text as read, tags removed when richText is on.
+    int characterCount() const;
+    // What the player reads: tags removed when richText is on, cut at maxVisibleCharacters.
     std::string shownText() const;
     void SetText(const std::string& value) { text = value; }
 
@@ -35,6 +38,7 @@ public:
             .Field("font", &Text::font)
             .Field("alignment", &Text::alignment)
             .Field("richText", &Text::richText)
+            .Field("maxVisibleCharacters", &Text::maxVisibleCharacters)
             .Operation("SetText", &Text::SetText);
     }
 };

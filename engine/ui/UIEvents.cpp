@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextLabel.h"
 
 namespace korveld {
 namespace {
@@ -130,7 +129,6 @@ std::string UIEvents::TextAt(const std::string& path) {
     GameObject* object = GameObject::Find(path);
     if (object) {
         if (const Text* t = object->GetComponent<Text>()) return t->shownText();
-        if (const TextLabel* l = object->GetComponent<TextLabel>()) return l->shownText();
     }
     Log::Error("text at \"" + path + "\": " + (object ? "the object has no text" : "no active object there"));
     return {};

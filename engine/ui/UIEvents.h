@@ -41,7 +41,7 @@ public:
     // active object at "Canvas/Panel/Button" (or a unique name), whatever covers it. False with a log line
     // naming the reason when there is no such object or control, or it is not interactable.
     static bool ClickPath(const std::string& path);
-    // The text the player reads on a Text or TextLabel at that path ("" with an error when none).
+    // The text the player reads on the Text at that path ("" with an error when none).
     static std::string TextAt(const std::string& path);
 };
 

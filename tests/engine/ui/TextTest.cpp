@@ -4,7 +4,6 @@
 
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,9 @@ TEST(RichText, KnownTagsAreRemovedAndOthersShownAsWritten) {
     for (const Case& c : cases) EXPECT_EQ(StripRichText(c.text), c.shown) << c.text;
 }
 
-TEST(TextLabel, MaxVisibleCharactersTypesTheTextOutByCharacter) {
+TEST(Text, MaxVisibleCharactersTypesTheTextOutByCharacter) {
     TestWorld world;
-    auto* label = GameObject::Create("Objective")->AddComponent<TextLabel>();
+    auto* label = GameObject::Create("Objective")->AddComponent<Text>();
     label->text = "<b>Drive</b> to Brno ✓";
     EXPECT_EQ(label->characterCount(), 15);
     label->maxVisibleCharacters = 0;
