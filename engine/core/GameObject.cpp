@@ -98,17 +98,17 @@ void DestroyImmediate(GameObject* object) {
     if (object) World::Current().DestroyNow(*object);
 }
 
-void DontDestroyOnLoad(GameObject* object) {
+void KeepAcrossScenes(GameObject* object) {
     if (!object) return;
     World& world = World::Current();
     if (object->transform().parent()) {
-        Log::Warning("DontDestroyOnLoad works on root objects only: \"" + object->name + "\" is a child");
+        Log::Warning("KeepAcrossScenes works on root objects only: \"" + object->name + "\" is a child");
         return;
     }
     SceneManager& scenes = world.scenes();
     scenes.RemoveRoot(*object);
     scenes.AddRoot(*scenes.SurvivorScene(), *object);
-    object->dontDestroyOnLoad_ = true;
+    object->keptAcrossScenes_ = true;
 }
 
 }  // namespace korveld

@@ -83,7 +83,7 @@ public:
 
     const LifeToken& Life() const { return life_; }
     bool destroyed() const { return destroyPending_; }
-    bool survivesSceneChanges() const { return dontDestroyOnLoad_; }
+    bool survivesSceneChanges() const { return keptAcrossScenes_; }
 
     // Finds an active object by name, or by a path "Root/Child/Leaf", in the loaded scenes.
     static GameObject* Find(const std::string& nameOrPath);
@@ -98,7 +98,7 @@ private:
     friend class SceneManager;
     friend class Transform;
     friend class ObjectBuilder;
-    friend void DontDestroyOnLoad(GameObject*);
+    friend void KeepAcrossScenes(GameObject*);
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> c);
     template <class T>
@@ -115,7 +115,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
-    bool dontDestroyOnLoad_ = false;
+    bool keptAcrossScenes_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -125,7 +125,7 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 void DestroyImmediate(GameObject* object);
 // Moves a root object into the scene that survives scene changes.
-void DontDestroyOnLoad(GameObject* object);
+void KeepAcrossScenes(GameObject* object);
 
 template <class T>
 T* FindObjectOfType();

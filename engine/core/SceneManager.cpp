@@ -105,7 +105,7 @@ Scene* SceneManager::CreateScene(const std::string& name) {
 Scene* SceneManager::SurvivorScene() {
     if (!survivors_) {
         survivors_ = std::make_unique<Scene>();
-        survivors_->name_ = "DontDestroyOnLoad";
+        survivors_->name_ = "KeepAcrossScenes";
         survivors_->handle_ = -1;
         survivors_->loaded_ = true;
     }

@@ -14,7 +14,7 @@ GameAnalyticsController* GameAnalyticsController::Instance() {
 
 void GameAnalyticsController::Awake() {
     instance_ = this;
-    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+    if (!transform().parent()) KeepAcrossScenes(&gameObject());
 }
 
 void GameAnalyticsController::Start() { GameAnalyticsService::Initialize(); }

@@ -40,7 +40,7 @@ DatabaseManager& DatabaseManager::Get() {
 void DatabaseManager::Awake() {
     if (!instance_) {
         instance_ = this;
-        if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+        if (!transform().parent()) KeepAcrossScenes(&gameObject());
         return;
     }
     if (instance_.Get() != this) Destroy(&gameObject());

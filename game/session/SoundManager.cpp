@@ -33,7 +33,7 @@ void SoundManager::Describe(ComponentType<SoundManager>& t) {
 void SoundManager::Awake() {
     if (!instance_) {
         instance_ = this;
-        if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+        if (!transform().parent()) KeepAcrossScenes(&gameObject());
     } else if (instance_.Get() != this) {
         Destroy(&gameObject());
     }

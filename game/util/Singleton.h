@@ -32,7 +32,7 @@ public:
             Destroy(this);
         if (dontDestroyOnLoad) {
             transform().SetParent(nullptr);
-            DontDestroyOnLoad(&gameObject());
+            KeepAcrossScenes(&gameObject());
         }
     }
 

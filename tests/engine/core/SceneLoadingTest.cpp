@@ -229,14 +229,14 @@ TEST(SceneManagement, ASingleLoadReplacesScenesButKeepsObjectsMarkedToSurvive) {
     TestWorld world;
     world.scenes().LoadNow("Garage", LoadSceneMode::Single);
     GameObject* keeper = GameObject::Find("Shed");
-    DontDestroyOnLoad(keeper);
+    KeepAcrossScenes(keeper);
     Ref<GameObject> keeperRef = keeper, gateRef = GameObject::Find("Building/Gate");
     SceneManager::LoadScene("Menu");
     EXPECT_TRUE(gateRef);  // the load happens at the start of the next frame
     world.Frame(1.0 / 60);
     EXPECT_FALSE(gateRef);
     EXPECT_TRUE(keeperRef);
-    EXPECT_EQ(keeper->scene()->name(), "DontDestroyOnLoad");
+    EXPECT_EQ(keeper->scene()->name(), "KeepAcrossScenes");
     EXPECT_NE(FindObjectOfType<TestDoor>(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Menu");
     EXPECT_EQ(SceneManager::sceneCount(), 1);

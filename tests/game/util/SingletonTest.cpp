@@ -38,7 +38,7 @@ TEST(Singleton, TheFirstCreatedIsRegisteredAndADuplicateLosesOnlyItsComponent) {
     Ref<GameObject> secondRef = secondObject;
     ASSERT_TRUE(secondRef);                 // its object stays
     EXPECT_EQ(secondObject->transform().parent(), nullptr);  // moved to the root
-    EXPECT_EQ(secondObject->scene()->name(), "DontDestroyOnLoad");
+    EXPECT_EQ(secondObject->scene()->name(), "KeepAcrossScenes");
     // The duplicate's destruction cleared the registration; a read finds the first again.
     EXPECT_EQ(Manager::Instance(), first);
     EXPECT_EQ(Manager::Instance()->id, 1);
