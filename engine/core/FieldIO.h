@@ -56,7 +56,7 @@ private:
 template <class T, class Enable = void>
 struct FieldIO;  // no reader: a compile error names the type
 
-// ---- enumerations ---------------------------------------------------------------
+// [SECTION] enumerations
 // Give an enumeration names by declaring, in its namespace,
 //   inline const EnumNameTable<City>& KorveldEnumNames(City) { static EnumNameTable<City> t{{City::PRAGUE, "PRAGUE"}, ...}; return t; }
 // (KORVELD_ENUM_NAMES does this). Files may then write the name or the number.
@@ -104,7 +104,7 @@ struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-// ---- scalars ----------------------------------------------------------------------
+// [SECTION] scalars
 
 template <>
 struct FieldIO<bool> {
@@ -164,7 +164,7 @@ struct FieldIO<std::string> {
     }
 };
 
-// ---- vectors, rotations, colours ---------------------------------------------------
+// [SECTION] vectors, rotations, colours
 
 bool ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx);
 
@@ -191,7 +191,7 @@ struct FieldIO<Color> {
     static bool Read(const nlohmann::json& j, Color& c, LoadContext& ctx);
 };
 
-// ---- arrays -------------------------------------------------------------------------
+// [SECTION] arrays
 
 template <class T>
 struct FieldIO<std::vector<T>> {
@@ -213,7 +213,7 @@ struct FieldIO<std::vector<T>> {
     }
 };
 
-// ---- plain structs with a Describe --------------------------------------------------
+// [SECTION] plain structs with a Describe
 
 template <class S>
 class StructType {
@@ -256,7 +256,7 @@ struct FieldIO<S, std::enable_if_t<DescribedStruct<S>>> {
     }
 };
 
-// ---- references -------------------------------------------------------------------------
+// [SECTION] references
 // {"ref": "Path/In/File"} (or a bare "Path/In/File"); null for none.
 
 bool ReadRefPath(const nlohmann::json& j, std::string& path, bool& isNull, LoadContext& ctx);
@@ -273,7 +273,7 @@ struct FieldIO<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static bool Read(const nlohmann::json& j, Ref<C>& out, LoadContext& ctx);
 };
 
-// ---- event lists wired to operations --------------------------------------------------------
+// [SECTION] event lists wired to operations
 // [ {"target": {"ref": "Path"}, "call": "Type.Op", "arg": 1}, ... ]; the target
 // defaults to the object being loaded; the argument may also be written in the
 // call, "Type.Op(1)". A one-argument operation without an argument receives the

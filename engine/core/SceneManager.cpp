@@ -27,7 +27,7 @@ std::string SceneManager::ScenePath(const std::string& name) const {
     return world_.assetsRoot() + "/scenes/" + name + ".json";
 }
 
-// ---- static facade -------------------------------------------------------------
+// [SECTION] static facade
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     SceneManager& m = World::Current().scenes();
@@ -89,7 +89,7 @@ Scene* SceneManager::GetSceneAt(int index) {
     return list[index].get();
 }
 
-// ---- instance side ----------------------------------------------------------------
+// [SECTION] instance side
 
 Scene* SceneManager::CreateScene(const std::string& name) {
     auto scene = std::make_unique<Scene>();

@@ -70,7 +70,7 @@ void World::SetStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
 }
 
-// ---- frame loop ------------------------------------------------------------------
+// [SECTION] frame loop
 
 void World::Frame(double realDelta) {
     Clock& c = clock_;
@@ -172,7 +172,7 @@ void World::Quit() {
     });
 }
 
-// ---- objects and lifecycle ----------------------------------------------------------
+// [SECTION] objects and lifecycle
 
 GameObject* World::NewObject(const std::string& name) {
     ++objectCount_;

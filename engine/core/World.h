@@ -107,7 +107,7 @@ public:
         return ref;
     }
 
-    // ---- engine internals (GameObject, Component, SceneManager) ----
+    // [SECTION] engine internals (GameObject, Component, SceneManager)
     GameObject* NewObject(const std::string& name);
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);

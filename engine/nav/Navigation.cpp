@@ -13,7 +13,7 @@ KORVELD_COMPONENT(NavMeshArea);
 KORVELD_COMPONENT(NavMeshSurface);
 KORVELD_COMPONENT(NavMeshAgent);
 
-// ---- system and queries ----------------------------------------------------------
+// [SECTION] system and queries
 
 NavigationSystem::NavigationSystem() : agents_(mesh_, 256, 2.0f) {}
 
@@ -49,7 +49,7 @@ NavTriangulation Navigation::CalculateTriangulation() {
     return t;
 }
 
-// ---- surface -----------------------------------------------------------------------
+// [SECTION] surface
 
 namespace {
 // The twelve triangles of a unit cube through the transform, wound so that
@@ -116,7 +116,7 @@ bool NavMeshSurface::BuildNavMesh() {
     return static_cast<bool>(result);
 }
 
-// ---- agent -------------------------------------------------------------------------
+// [SECTION] agent
 
 void NavMeshAgent::Describe(ComponentType<NavMeshAgent>& t) {
     t.Field("speed", &NavMeshAgent::speed)

@@ -14,7 +14,7 @@ KORVELD_COMPONENT(SphereCollider);
 KORVELD_COMPONENT(CapsuleCollider);
 KORVELD_COMPONENT(MeshCollider);
 
-// ---- Collider --------------------------------------------------------------------
+// [SECTION] Collider
 
 void Collider::OnEnable() { WorldService<PhysicsSystem>().Enable(*this); }
 
@@ -41,7 +41,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return body_;
 }
 
-// ---- shapes ----------------------------------------------------------------------
+// [SECTION] shapes
 
 bool BoxCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
     out = ShapeDesc::Box(glm::abs(size) * scale * 0.5f);
@@ -75,7 +75,7 @@ Quaternion CapsuleCollider::ShapeRotation() const {
     }
 }
 
-// ---- MeshCollider ----------------------------------------------------------------
+// [SECTION] MeshCollider
 
 void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> newIndices) {
     vertices = std::move(newVertices);

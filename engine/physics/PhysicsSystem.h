@@ -53,7 +53,7 @@ public:
     // the collider is out of the world); null for a static collider.
     Rigidbody* OwnerOf(const Collider& collider) const;
 
-    // ---- called by the components ----
+    // [SECTION] called by the components
     void Enable(Collider& collider);
     void Disable(Collider& collider);
     void Enable(Rigidbody& body);

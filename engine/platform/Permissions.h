@@ -26,7 +26,7 @@ public:
     static bool HasUserAuthorizedPermission(const std::string& permission);
     static void RequestUserPermission(const std::string& permission, PermissionCallbacks callbacks = {});
 
-    // ---- the stand-in's configuration (tests, the runner's settings) ----
+    // [SECTION] the stand-in's configuration (tests, the runner's settings)
     // What the player answers in the dialogue for this permission; others get the default (Grant).
     static void SetAnswer(const std::string& permission, PermissionAnswer answer);
     static void SetDefaultAnswer(PermissionAnswer answer);

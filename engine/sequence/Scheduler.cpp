@@ -13,7 +13,7 @@ constexpr double kDueSlack = 1e-7;
 
 }  // namespace
 
-// ---- coroutine glue ----------------------------------------------------------
+// [SECTION] coroutine glue
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
@@ -46,7 +46,7 @@ void SequenceHandle::Stop() {
     if (scheduler) scheduler->Stop(slot, generation);
 }
 
-// ---- scheduler ---------------------------------------------------------------
+// [SECTION] scheduler
 
 Scheduler::~Scheduler() {
     for (Slot& s : slots_)

@@ -89,7 +89,7 @@ struct SequenceHandle {
     explicit operator bool() const { return IsRunning(); }
 };
 
-// ---- Waits -----------------------------------------------------------------
+// [SECTION] Waits
 
 enum class WaitKind : uint8_t { NextFrame, EndOfFrame, Seconds, RealSeconds, Until, FixedStep };
 
