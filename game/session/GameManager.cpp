@@ -160,6 +160,7 @@ void GameManager::PostEnvironmentLoad() {
     timeLeft = levelInfo->levelTime;
     timerSequence = StartSequence(TimerSequence());
     startTime = SecondsSinceStart();
+    playTimeRunning_ = true;
     Show(gameplayPanel, false);
     if (parkingFillBar) parkingFillBar->SetFillAmount(0);
     SendGameAnalyticsEvent(GAProgressionStatus::Start);

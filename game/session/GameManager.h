@@ -147,6 +147,9 @@ private:
     static int SecondsSinceStart();
 
     bool careerUnlockMessageShown_ = false;
+    // Set once the level is laid out and startTime holds its start: play time
+    // is booked from then on, never from the application's start.
+    bool playTimeRunning_ = false;
     static inline Ref<GameManager> instance_;
 };
 

@@ -163,7 +163,9 @@ Sequence GameManager::CallMissionFail() {
 
 void GameManager::CalculateGameTime() {
     // Each second is booked once: the level's end books up to now, and leaving
-    // later books only what came after.
+    // later books only what came after. A level left before it was laid out
+    // (a Career level still loading its environment) has no play time.
+    if (!playTimeRunning_) return;
     const int now = SecondsSinceStart();
     const int total = Add32(StoredInt("GameTime"), now - startTime);
     startTime = now;

@@ -102,6 +102,17 @@ TEST_F(Outcome, PlayTimeIsBookedOnceEvenWhenTheLevelIsLeftAfterItsEnd) {
     EXPECT_NEAR(world.store().GetInt("GameTime"), 40, 1);  // 30 s of level and 10 s on its panel, once each
 }
 
+TEST_F(Outcome, LeavingACareerLevelBeforeItIsLaidOutBooksNoPlayTime) {
+    world.Step(120);  // two minutes in the menu before the level starts
+    GameManager* level = world.StartLevel(1, 0);
+    ASSERT_NE(level, nullptr);
+    world.Frame(1.0 / 60);
+    ASSERT_FALSE(level->isPostStartCalled);  // still waiting for the environment
+    world.scenes().LoadNow("MainMenu", LoadSceneMode::Single);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(world.store().GetInt("GameTime"), 0);
+}
+
 TEST_F(Outcome, FailingShowsTheCoinsThenThePanelAndLosesNoCoins) {
     world.store().SetInt("Coins", 777);
     Start(0, 1);
