@@ -3,9 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-
-#include <algorithm>
-#include <cctype>
+#include "game/util/TextCase.h"
 
 namespace korveld {
 
@@ -13,11 +11,6 @@ KORVELD_COMPONENT(DatabaseManager);
 
 namespace {
 KeyValueStore& Store() { return World::Current().store(); }
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 }  // namespace
 
 void DatabaseManager::Describe(ComponentType<DatabaseManager>& t) {
@@ -78,11 +71,11 @@ void DatabaseManager::SetGenericString(const std::string& key, const std::string
     Store().SetString(key, value);
 }
 
-void DatabaseManager::SetPlayerName(const std::string& name) { Store().SetString("PlayerName", Upper(name)); }
+void DatabaseManager::SetPlayerName(const std::string& name) { Store().SetString("PlayerName", ToUpperUtf8(name)); }
 std::string DatabaseManager::GetPlayerName() { return Store().GetString("PlayerName", ""); }
 void DatabaseManager::SetPlayerImage(int value) { Store().SetInt("PlayerImage", value); }
 int DatabaseManager::GetPlayerImage() { return Store().GetInt("PlayerImage", 0); }
-void DatabaseManager::SetCompanyName(const std::string& name) { Store().SetString("CompanyName", Upper(name)); }
+void DatabaseManager::SetCompanyName(const std::string& name) { Store().SetString("CompanyName", ToUpperUtf8(name)); }
 std::string DatabaseManager::GetCompanyName() { return Store().GetString("CompanyName", ""); }
 void DatabaseManager::SetCompanyImage(int value) { Store().SetInt("CompanyImage", value); }
 int DatabaseManager::GetCompanyImage() { return Store().GetInt("CompanyImage", 0); }

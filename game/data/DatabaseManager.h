@@ -48,11 +48,12 @@ public:
     std::string GetGenericString(const std::string& key);
     void SetGenericString(const std::string& key, const std::string& value);
 
-    void SetPlayerName(const std::string& name);   // stored in upper case
+    // Names are stored with every letter upper-cased, UTF-8 aware ("zoë" is stored "ZOË").
+    void SetPlayerName(const std::string& name);
     std::string GetPlayerName();
     void SetPlayerImage(int value);
     int GetPlayerImage();
-    void SetCompanyName(const std::string& name);  // stored in upper case
+    void SetCompanyName(const std::string& name);
     std::string GetCompanyName();
     void SetCompanyImage(int value);
     int GetCompanyImage();

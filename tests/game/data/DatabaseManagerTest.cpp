@@ -67,6 +67,10 @@ TEST_F(SavedProgress, NamesAreStoredInUpperCaseAndAnyNonZeroProfileFlagCounts) {
     db->SetCompanyName("Road Kings ltd");
     EXPECT_EQ(world.store().GetString("PlayerName"), "ANN");
     EXPECT_EQ(db->GetCompanyName(), "ROAD KINGS LTD");
+    db->SetPlayerName("zoë");
+    db->SetCompanyName("łódź transport");
+    EXPECT_EQ(db->GetPlayerName(), "ZOË");
+    EXPECT_EQ(db->GetCompanyName(), "ŁÓDŹ TRANSPORT");
     world.store().SetInt("UserInfoSet", 7);
     EXPECT_TRUE(db->IsUserInfoSet());
 }
