@@ -140,7 +140,6 @@ private:
     Sequence FailSequence();
     Sequence CallMissionFail();
     Sequence CountUp(Ref<Text> label, int total);
-    void Unlock();
     void EarningsBookkeeping();
     void LoadThroughLoader(const std::string& scene);
     void ButtonClick();
