@@ -31,14 +31,8 @@ DatabaseManager& DatabaseManager::Get() {
     return *GameObject::Create("DatabaseManager")->AddComponent<DatabaseManager>();
 }
 
-void DatabaseManager::Awake() {
-    if (!instance_) {
-        instance_ = this;
-        if (!transform().parent()) DontDestroyOnLoad(&gameObject());
-        return;
-    }
-    if (instance_.Get() != this) Destroy(&gameObject());
-}
+void DatabaseManager::Awake() { SingletonSlot<DatabaseManager>::Created(*this, kSingletonRules); }
+void DatabaseManager::OnDestroy() { SingletonSlot<DatabaseManager>::Destroyed(*this, kSingletonRules); }
 
 int DatabaseManager::GetVehicleUnlocked(int i) { return keys::VehicleUnlocked.Get(Store(), i); }
 void DatabaseManager::SetVehicleUnlocked(int i) { keys::VehicleUnlocked.Set(Store(), i, 1); }

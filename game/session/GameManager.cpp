@@ -48,7 +48,7 @@ const std::string* Entry(const std::vector<std::string>& list, int index, const 
 
 void GameManager::Awake() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
-    instance_ = this;
+    SingletonSlot<GameManager>::Created(*this, kSingletonRules);
     Time::SetTimeScale(1);
     Data_Container& wallet = Data_Container::Get();
     startCoins = wallet.Coins();
@@ -77,7 +77,7 @@ void GameManager::OnDestroy() {
     // Leaving the level books the play time not yet booked.
     CalculateGameTime();
     if (Data_Container* wallet = Data_Container::Instance()) wallet->UnregisterRewards(*this);
-    if (instance_.Get() == this) instance_.Reset();
+    SingletonSlot<GameManager>::Destroyed(*this, kSingletonRules);
 }
 
 void GameManager::PostEnvironmentLoad() {
