@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 
@@ -52,19 +53,19 @@ int main(int argc, char** argv) {
         if (vehicle < 0 && scenario.contains("vehicle")) vehicle = scenario["vehicle"].get<int>();
     }
     KeyValueStore& store = world.store();
-    if (mode >= 0) store.SetInt("Mode", mode);
-    if (level >= 0) store.SetInt("CurrentLevel", level);
-    if (vehicle >= 0) store.SetInt("CurrentVehicle", vehicle);
+    if (mode >= 0) keys::Mode.Set(store, mode);
+    if (level >= 0) keys::CurrentLevel.Set(store, level);
+    if (vehicle >= 0) keys::CurrentVehicle.Set(store, vehicle);
 
-    std::cout << "korveld-sim: " << (store.GetInt("Mode", 0) ? "Career" : "Open World") << " level "
-              << store.GetInt("CurrentLevel", 0) << ", truck " << store.GetInt("CurrentVehicle", 0) << "\n";
+    const bool career = keys::IsCareer(keys::Mode.Get(store));
+    std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
+              << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
     if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return 2;
 
     if (scenario.is_null()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
         scenario = nlohmann::json::object();
         auto& steps = scenario["steps"] = nlohmann::json::array();
-        const bool career = store.GetInt("Mode", 0) != 0;
         if (drive) {
             steps.push_back({{"wait", career ? 13.0 : 1.0}});
             steps.push_back({{"call", career ? "GameManager.StartEngine" : "GameManager.StartGame"}});

@@ -17,6 +17,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -132,8 +133,8 @@ int Run(const Options& options) {
         World world(std::move(worldOptions));
         if (!options.mute)
             if (auto mixer = MixerAudioBackend::Open()) WorldService<AudioSystem>().SetBackend(std::move(mixer));
-        if (options.mode >= 0) world.store().SetInt("Mode", options.mode);
-        if (options.level >= 0) world.store().SetInt("CurrentLevel", options.level);
+        if (options.mode >= 0) keys::Mode.Set(world.store(), options.mode);
+        if (options.level >= 0) keys::CurrentLevel.Set(world.store(), options.level);
 
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);

@@ -7,14 +7,9 @@ namespace korveld {
 
 KORVELD_COMPONENT(GameAnalyticsController);
 
-GameAnalyticsController* GameAnalyticsController::Instance() {
-    if (!instance_ && World::CurrentOrNull()) instance_ = FindObjectOfType<GameAnalyticsController>();
-    return instance_.Get();
-}
-
-void GameAnalyticsController::Awake() {
-    instance_ = this;
-    if (!transform().parent()) KeepAcrossScenes(&gameObject());
+void GameAnalyticsController::Awake() { SingletonSlot<GameAnalyticsController>::Created(*this, kSingletonRules); }
+void GameAnalyticsController::OnDestroy() {
+    SingletonSlot<GameAnalyticsController>::Destroyed(*this, kSingletonRules);
 }
 
 void GameAnalyticsController::Start() { GameAnalyticsService::Initialize(); }

@@ -3,8 +3,7 @@
 // scene changes; the service starts when a controller starts.
 #pragma once
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Registry.h"
+#include "game/util/Singleton.h"
 
 #include <map>
 #include <string>
@@ -13,9 +12,18 @@ namespace korveld {
 
 class GameAnalyticsController : public Component {
 public:
-    static GameAnalyticsController* Instance();
+    // The newest controller is registered (an older one stays) and, standing
+    // at the root, kept across scene changes; a read searches while none is.
+    static constexpr SingletonRules kSingletonRules{.duplicate = SingletonRules::Duplicate::TakeOver,
+                                                    .clearOnAnyDestruction = false,
+                                                    .searchWhenEmpty = true,
+                                                    .keepRegisteredRootAcrossScenes = true};
+    static GameAnalyticsController* Instance() {
+        return SingletonSlot<GameAnalyticsController>::Instance(kSingletonRules);
+    }
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
 
     // Progression levels "ModeNo" + mode, "EnvironmentNo" + environment, "LevelNo" + level.
@@ -30,9 +38,6 @@ public:
     void SendCustomEvent();
     void SendCustomEvent(const std::string& message);
     void SendCustomEvent(const std::string& message, const std::map<std::string, std::string>& dic);
-
-private:
-    static inline Ref<GameAnalyticsController> instance_;
 };
 
 }  // namespace korveld

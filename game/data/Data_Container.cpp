@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
-#include "game/session/GameManager.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/util/DebugExtensions.h"
 
 namespace korveld {
@@ -22,15 +22,15 @@ Data_Container& Data_Container::Get() {
     return *holder->AddComponent<Data_Container>();
 }
 
-int Data_Container::Coins() const { return World::Current().store().GetInt("Coins", 0); }
+int Data_Container::Coins() const { return keys::Coins.Get(World::Current().store()); }
 
 void Data_Container::SetCoins(int value) {
-    World::Current().store().SetInt("Coins", value);
+    keys::Coins.Set(World::Current().store(), value);
     onCoinsUpdate.Invoke();
 }
 
-int Data_Container::Cash() { return World::Current().store().GetInt("Cash", 0); }
-void Data_Container::SetCash(int value) { World::Current().store().SetInt("Cash", value); }
+int Data_Container::Cash() { return keys::Cash.Get(World::Current().store()); }
+void Data_Container::SetCash(int value) { keys::Cash.Set(World::Current().store(), value); }
 
 void Data_Container::CoinsAddition(int coins) {
     Data_Container& wallet = Get();
@@ -38,27 +38,30 @@ void Data_Container::CoinsAddition(int coins) {
     wallet.SetCoins(static_cast<int32_t>(static_cast<uint32_t>(wallet.Coins()) + static_cast<uint32_t>(coins)));
 }
 
-void Data_Container::RewardedAdWatched() {
-    switch (currentRewardedAdId) {
-        case 0:
-            if (watchVideoStore && watchVideoStore->isActiveAndEnabled()) {
-                nlohmann::json slot = 0;
-                Registry::Global().Call(watchVideoStore->gameObject(), "WatchVideoStore.WatchVideoSuccess", &slot);
-            }
-            break;
-        case 5:
-            if (GameManager* level = GameManager::Instance()) level->Reward3xCoins();
-            break;
-        case 6:
-            if (GameManager* level = GameManager::Instance()) level->RewardSkipLevel();
-            break;
-        case 999:
-        case 9999:
-            CoinsAddition(1000);
-            break;
-        default:
-            break;  // ids 1 to 4 and others grant nothing
+void Data_Container::RegisterReward(int id, Component& owner, std::function<void()> handler) {
+    rewards_[id] = RewardHandler{&owner, std::move(handler)};
+}
+
+void Data_Container::UnregisterRewards(const Component& owner) {
+    std::erase_if(rewards_, [&owner](const auto& entry) { return entry.second.owner.Get() == &owner; });
+}
+
+void Data_Container::RewardedAdWatched() { RewardUser(currentRewardedAdId); }
+
+void Data_Container::RewardUser(int id) {
+    if (id == RewardId::AdCallPointCoins || id == RewardId::AdCallPointDefault) {
+        CoinsAddition(RewardId::kAdCallPointCoins);
+        return;
     }
+    auto found = rewards_.find(id);
+    if (found == rewards_.end()) return;  // ids nobody registered grant nothing
+    if (!found->second.owner) {
+        rewards_.erase(found);  // its owner is gone: nothing to grant
+        return;
+    }
+    // A copy: the handler may replace or drop its own registration.
+    std::function<void()> grant = found->second.grant;
+    if (grant) grant();
 }
 
 void Data_Container::DailyRewardCallBack(int day, int reward) {

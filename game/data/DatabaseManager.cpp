@@ -3,9 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
-
-#include <algorithm>
-#include <cctype>
+#include "game/data/PlayerDataKeys.h"
+#include "game/util/TextCase.h"
 
 namespace korveld {
 
@@ -13,11 +12,6 @@ KORVELD_COMPONENT(DatabaseManager);
 
 namespace {
 KeyValueStore& Store() { return World::Current().store(); }
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 }  // namespace
 
 void DatabaseManager::Describe(ComponentType<DatabaseManager>& t) {
@@ -37,36 +31,31 @@ DatabaseManager& DatabaseManager::Get() {
     return *GameObject::Create("DatabaseManager")->AddComponent<DatabaseManager>();
 }
 
-void DatabaseManager::Awake() {
-    if (!instance_) {
-        instance_ = this;
-        if (!transform().parent()) KeepAcrossScenes(&gameObject());
-        return;
-    }
-    if (instance_.Get() != this) Destroy(&gameObject());
-}
+void DatabaseManager::Awake() { SingletonSlot<DatabaseManager>::Created(*this, kSingletonRules); }
+void DatabaseManager::OnDestroy() { SingletonSlot<DatabaseManager>::Destroyed(*this, kSingletonRules); }
 
-int DatabaseManager::GetVehicleUnlocked(int i) { return Store().GetInt("Vehicle" + std::to_string(i), 0); }
-void DatabaseManager::SetVehicleUnlocked(int i) { Store().SetInt("Vehicle" + std::to_string(i), 1); }
-int DatabaseManager::GetCurrentVehicle() { return Store().GetInt("CurrentVehicle", 0); }
-void DatabaseManager::SetCurrentVehicle(int i) { Store().SetInt("CurrentVehicle", i); }
-int DatabaseManager::GetOpenWorldLevelsUnlocked() { return Store().GetInt("LevelsUnlocked", 0); }
-void DatabaseManager::SetOpenWorldLevelsUnlocked(int i) { Store().SetInt("LevelsUnlocked", i); }
-int DatabaseManager::GetCareerLevelsUnlocked() { return Store().GetInt("CareerLevelsUnlocked", 0); }
-void DatabaseManager::SetCareerLevelsUnlocked(int i) { Store().SetInt("CareerLevelsUnlocked", i); }
-int DatabaseManager::CurrentLevel() { return Store().GetInt("CurrentLevel", 0); }
-void DatabaseManager::SetCurrentLevel(int i) { Store().SetInt("CurrentLevel", i); }
-int DatabaseManager::CurrentMode() { return Store().GetInt("Mode", 0); }
-void DatabaseManager::SetCurrentMode(int mode) { Store().SetInt("Mode", mode); }
+int DatabaseManager::GetVehicleUnlocked(int i) { return keys::VehicleUnlocked.Get(Store(), i); }
+void DatabaseManager::SetVehicleUnlocked(int i) { keys::VehicleUnlocked.Set(Store(), i, 1); }
+int DatabaseManager::GetCurrentVehicle() { return keys::CurrentVehicle.Get(Store()); }
+void DatabaseManager::SetCurrentVehicle(int i) { keys::CurrentVehicle.Set(Store(), i); }
+int DatabaseManager::GetOpenWorldLevelsUnlocked() { return keys::LevelsUnlocked.Get(Store()); }
+void DatabaseManager::SetOpenWorldLevelsUnlocked(int i) { keys::LevelsUnlocked.Set(Store(), i); }
+int DatabaseManager::GetCareerLevelsUnlocked() { return keys::CareerLevelsUnlocked.Get(Store()); }
+void DatabaseManager::SetCareerLevelsUnlocked(int i) { keys::CareerLevelsUnlocked.Set(Store(), i); }
+int DatabaseManager::CurrentLevel() { return keys::CurrentLevel.Get(Store()); }
+void DatabaseManager::SetCurrentLevel(int i) { keys::CurrentLevel.Set(Store(), i); }
+int DatabaseManager::CurrentMode() { return keys::Mode.Get(Store()); }
+void DatabaseManager::SetCurrentMode(int mode) { keys::Mode.Set(Store(), mode); }
 
-int DatabaseManager::GetGameEarning() { return Store().GetInt("GameEarning", 0); }
+int DatabaseManager::GetGameEarning() { return keys::GameEarning.Get(Store()); }
 void DatabaseManager::SetGameEarning(int value) {
     // Plain 32-bit arithmetic as stored, without the undefined overflow of signed addition.
-    Store().SetInt("GameEarning", static_cast<int32_t>(static_cast<uint32_t>(GetGameEarning()) + static_cast<uint32_t>(value)));
+    keys::GameEarning.Set(Store(),
+                          static_cast<int32_t>(static_cast<uint32_t>(GetGameEarning()) + static_cast<uint32_t>(value)));
 }
-float DatabaseManager::GetDistanceTravelled() { return Store().GetFloat("DistanceTravelled", 0.0f); }
+float DatabaseManager::GetDistanceTravelled() { return keys::DistanceTravelled.Get(Store()); }
 void DatabaseManager::SetDistanceTravelled(float value) {
-    Store().SetFloat("DistanceTravelled", GetDistanceTravelled() + value);
+    keys::DistanceTravelled.Set(Store(), GetDistanceTravelled() + value);
 }
 
 int DatabaseManager::GetGenericInt(const std::string& key) { return Store().GetInt(key, 0); }
@@ -78,17 +67,17 @@ void DatabaseManager::SetGenericString(const std::string& key, const std::string
     Store().SetString(key, value);
 }
 
-void DatabaseManager::SetPlayerName(const std::string& name) { Store().SetString("PlayerName", Upper(name)); }
-std::string DatabaseManager::GetPlayerName() { return Store().GetString("PlayerName", ""); }
-void DatabaseManager::SetPlayerImage(int value) { Store().SetInt("PlayerImage", value); }
-int DatabaseManager::GetPlayerImage() { return Store().GetInt("PlayerImage", 0); }
-void DatabaseManager::SetCompanyName(const std::string& name) { Store().SetString("CompanyName", Upper(name)); }
-std::string DatabaseManager::GetCompanyName() { return Store().GetString("CompanyName", ""); }
-void DatabaseManager::SetCompanyImage(int value) { Store().SetInt("CompanyImage", value); }
-int DatabaseManager::GetCompanyImage() { return Store().GetInt("CompanyImage", 0); }
-bool DatabaseManager::IsUserInfoSet() { return Store().GetInt("UserInfoSet", 0) != 0; }
-void DatabaseManager::SetUserInfo() { Store().SetInt("UserInfoSet", 1); }
-int DatabaseManager::GetTutorialValue() { return Store().GetInt("Tutorial", 1); }
-void DatabaseManager::SetTutorialValue() { Store().SetInt("Tutorial", 1); }
+void DatabaseManager::SetPlayerName(const std::string& name) { keys::PlayerName.Set(Store(), ToUpperUtf8(name)); }
+std::string DatabaseManager::GetPlayerName() { return keys::PlayerName.Get(Store()); }
+void DatabaseManager::SetPlayerImage(int value) { keys::PlayerImage.Set(Store(), value); }
+int DatabaseManager::GetPlayerImage() { return keys::PlayerImage.Get(Store()); }
+void DatabaseManager::SetCompanyName(const std::string& name) { keys::CompanyName.Set(Store(), ToUpperUtf8(name)); }
+std::string DatabaseManager::GetCompanyName() { return keys::CompanyName.Get(Store()); }
+void DatabaseManager::SetCompanyImage(int value) { keys::CompanyImage.Set(Store(), value); }
+int DatabaseManager::GetCompanyImage() { return keys::CompanyImage.Get(Store()); }
+bool DatabaseManager::IsUserInfoSet() { return keys::UserInfoSet.Get(Store()) != 0; }
+void DatabaseManager::SetUserInfo() { keys::UserInfoSet.Set(Store(), 1); }
+int DatabaseManager::GetTutorialValue() { return keys::Tutorial.Get(Store()); }
+void DatabaseManager::SetTutorialValue() { keys::Tutorial.Set(Store(), 1); }
 
 }  // namespace korveld

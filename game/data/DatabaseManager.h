@@ -4,8 +4,7 @@
 // that has one survives scene changes; a later copy removes its own object.
 #pragma once
 
-#include "engine/core/Registry.h"
-#include "engine/core/Component.h"
+#include "game/util/Singleton.h"
 
 #include <string>
 
@@ -13,7 +12,13 @@ namespace korveld {
 
 class DatabaseManager : public Component {
 public:
-    static DatabaseManager* Instance() { return instance_.Get(); }
+    // The first manager to wake is registered and, standing at the root, kept
+    // across scene changes; a later one removes its whole object. No search.
+    static constexpr SingletonRules kSingletonRules{.duplicate = SingletonRules::Duplicate::RemoveObject,
+                                                    .clearOnAnyDestruction = false,
+                                                    .searchWhenEmpty = false,
+                                                    .keepRegisteredRootAcrossScenes = true};
+    static DatabaseManager* Instance() { return SingletonSlot<DatabaseManager>::Instance(kSingletonRules); }
     // The registered manager, or a new one (with a warning) when no scene has one.
     static DatabaseManager& Get();
 
@@ -21,6 +26,7 @@ public:
     std::string privacyPolicyURL;   // opened by the main menu's privacy-policy button
 
     void Awake() override;
+    void OnDestroy() override;
 
     int GetVehicleUnlocked(int i);
     void SetVehicleUnlocked(int i);  // writes 1; nothing clears it
@@ -48,11 +54,12 @@ public:
     std::string GetGenericString(const std::string& key);
     void SetGenericString(const std::string& key, const std::string& value);
 
-    void SetPlayerName(const std::string& name);   // stored in upper case
+    // Names are stored with every letter upper-cased, UTF-8 aware ("zoë" is stored "ZOË").
+    void SetPlayerName(const std::string& name);
     std::string GetPlayerName();
     void SetPlayerImage(int value);
     int GetPlayerImage();
-    void SetCompanyName(const std::string& name);  // stored in upper case
+    void SetCompanyName(const std::string& name);
     std::string GetCompanyName();
     void SetCompanyImage(int value);
     int GetCompanyImage();
@@ -63,9 +70,6 @@ public:
     void SetTutorialValue();
 
     static void Describe(ComponentType<DatabaseManager>& t);
-
-private:
-    static inline Ref<DatabaseManager> instance_;
 };
 
 }  // namespace korveld

@@ -9,6 +9,7 @@
 #include "game/analytics/GameAnalyticsController.h"
 #include "game/data/Data_Container.h"
 #include "game/data/DatabaseManager.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/menus/SceneLoader.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
@@ -47,9 +48,14 @@ const std::string* Entry(const std::vector<std::string>& list, int index, const 
 
 void GameManager::Awake() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
-    instance_ = this;
+    SingletonSlot<GameManager>::Created(*this, kSingletonRules);
     Time::SetTimeScale(1);
-    startCoins = Data_Container::Get().Coins();
+    Data_Container& wallet = Data_Container::Get();
+    startCoins = wallet.Coins();
+    // The rewarded videos of the complete panel and the skip-level button are
+    // granted by this level; a level that is gone grants nothing.
+    wallet.RegisterReward(RewardId::TripleCoins, *this, [this] { Reward3xCoins(); });
+    wallet.RegisterReward(RewardId::SkipLevel, *this, [this] { RewardSkipLevel(); });
     currentVehicle = DatabaseManager::Get().GetCurrentVehicle();
     if (DatabaseManager::Get().CurrentMode() != 0) {
         if (!assetSceneLoader) {
@@ -70,7 +76,8 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     // Leaving the level books the play time not yet booked.
     CalculateGameTime();
-    if (instance_.Get() == this) instance_.Reset();
+    if (Data_Container* wallet = Data_Container::Instance()) wallet->UnregisterRewards(*this);
+    SingletonSlot<GameManager>::Destroyed(*this, kSingletonRules);
 }
 
 void GameManager::PostEnvironmentLoad() {
@@ -160,6 +167,7 @@ void GameManager::PostEnvironmentLoad() {
     timeLeft = levelInfo->levelTime;
     timerSequence = StartSequence(TimerSequence());
     startTime = SecondsSinceStart();
+    playTimeRunning_ = true;
     Show(gameplayPanel, false);
     if (parkingFillBar) parkingFillBar->SetFillAmount(0);
     SendGameAnalyticsEvent(GAProgressionStatus::Start);
@@ -252,7 +260,7 @@ Sequence GameManager::CloseWelcome() {
 }
 
 void GameManager::ChooseControl(int choice) {
-    DatabaseManager::Get().SetGenericInt("Controls", choice);
+    DatabaseManager::Get().SetGenericInt(keys::Controls.name, choice);
     if (choice >= 0 && choice <= 2) MobileControls::SetMobileController(choice);
     Show(chooseControlPanel, false);
     StartSequence(StartCameraAnim());

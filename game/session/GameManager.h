@@ -19,6 +19,7 @@
 #include "engine/vehicle/FollowCamera.h"
 #include "game/session/LevelInfo.h"
 #include "game/session/TutorialClass.h"
+#include "game/util/Singleton.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +32,13 @@ class M_CarController;
 
 class GameManager : public Component {
 public:
-    static GameManager* Instance() { return instance_.Get(); }
+    // The newest controller is the current one (it is not kept across scene
+    // changes); its own destruction clears it. No search: between levels there is none.
+    static constexpr SingletonRules kSingletonRules{.duplicate = SingletonRules::Duplicate::TakeOver,
+                                                    .clearOnAnyDestruction = false,
+                                                    .searchWhenEmpty = false,
+                                                    .keepRegisteredRootAcrossScenes = false};
+    static GameManager* Instance() { return SingletonSlot<GameManager>::Instance(kSingletonRules); }
 
     // [Fields] editor values and run-time state
     Ref<Camera> mainCamera, subCamera;
@@ -140,14 +147,15 @@ private:
     Sequence FailSequence();
     Sequence CallMissionFail();
     Sequence CountUp(Ref<Text> label, int total);
-    void Unlock();
     void EarningsBookkeeping();
     void LoadThroughLoader(const std::string& scene);
     void ButtonClick();
     static int SecondsSinceStart();
 
     bool careerUnlockMessageShown_ = false;
-    static inline Ref<GameManager> instance_;
+    // Set once the level is laid out and startTime holds its start: play time
+    // is booked from then on, never from the application's start.
+    bool playTimeRunning_ = false;
 };
 
 }  // namespace korveld

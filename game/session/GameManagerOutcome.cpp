@@ -10,7 +10,8 @@
 #include "engine/vehicle/CarController.h"
 #include "game/ads/RewardedAds.h"
 #include "game/data/Data_Container.h"
-#include "game/data/DatabaseManager.h"
+#include "game/data/PlayerDataKeys.h"
+#include "game/data/Progress.h"
 #include "game/menus/SceneLoader.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
@@ -23,29 +24,9 @@ void Show(const Ref<GameObject>& o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
-bool Career() { return DatabaseManager::Get().CurrentMode() != 0; }
-
-int UnlockedCount() {
-    DatabaseManager& db = DatabaseManager::Get();
-    return Career() ? db.GetCareerLevelsUnlocked() : db.GetOpenWorldLevelsUnlocked();
-}
-
-void SetUnlockedCount(int value) {
-    DatabaseManager& db = DatabaseManager::Get();
-    if (Career())
-        db.SetCareerLevelsUnlocked(value);
-    else
-        db.SetOpenWorldLevelsUnlocked(value);
-}
-
-// The bookkeeping keys go straight to the store: they are also written while
-// the level is being torn down, when no manager may be asked for.
-int StoredInt(const std::string& key) { return World::Current().store().GetInt(key, 0); }
-void StoreInt(const std::string& key, int value) { World::Current().store().SetInt(key, value); }
-
-int32_t Add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+// The bookkeeping goes straight to the store: it is also written while the
+// level is being torn down, when no manager may be asked for.
+KeyValueStore& Store() { return World::Current().store(); }
 }  // namespace
 
 // ---- [Outcome] ----------------------------------------------------------------------
@@ -57,24 +38,12 @@ void GameManager::MissionComplete() {
     Data_Container::CoinsAddition(reward);
     CalculateGameTime();
     if (timerSequence) timerSequence.Stop();
-    const int before = UnlockedCount();
-    Unlock();
-    const int unlocked = UnlockedCount();
-    if (Career() && before == 4 && unlocked == 5) ShowMessagePanel("CONGRATULATIONS!!! OPEN WORLD MODE IS NOW UNLOCKED.");
-    if (unlocked == 14 && StoredInt("Achievement6Claimed") == 0)
-        StoreInt("Achievement6Available", 1);
-    else if (unlocked == 4 && StoredInt("Achievement4Claimed") == 0)
-        StoreInt("Achievement4Available", 1);
+    const progress::Unlock unlock = progress::BookCompletion(Store());
+    if (unlock.opensOpenWorld) ShowMessagePanel("CONGRATULATIONS!!! OPEN WORLD MODE IS NOW UNLOCKED.");
     if (followCamera) followCamera->SetEnabled(false);
     Show(confettiObj, true);
     StartSequence(CompletionSequence());
     SendGameAnalyticsEvent(GAProgressionStatus::Complete);
-}
-
-void GameManager::Unlock() {
-    const int unlocked = UnlockedCount();
-    const int level = DatabaseManager::Get().CurrentLevel();
-    if (unlocked <= 18 && level >= unlocked) SetUnlockedCount(unlocked + 1);
 }
 
 Sequence GameManager::CountUp(Ref<Text> label, int total) {
@@ -109,11 +78,7 @@ Sequence GameManager::CompletionSequence() {
 }
 
 void GameManager::EarningsBookkeeping() {
-    if (StoredInt("Achievement5Claimed") != 0) return;
-    const int32_t gained = Add32(Data_Container::Get().Coins(), -startCoins);
-    const int32_t total = Add32(StoredInt("GameEarnings"), gained);
-    StoreInt("GameEarnings", total);
-    if (total > 49999) StoreInt("Achievement5Available", 1);
+    progress::BookEarnings(Store(), startCoins, Data_Container::Get().Coins());
 }
 
 void GameManager::MissionFail() {
@@ -163,22 +128,21 @@ Sequence GameManager::CallMissionFail() {
 
 void GameManager::CalculateGameTime() {
     // Each second is booked once: the level's end books up to now, and leaving
-    // later books only what came after.
+    // later books only what came after. A level left before it was laid out
+    // (a Career level still loading its environment) has no play time.
+    if (!playTimeRunning_) return;
     const int now = SecondsSinceStart();
-    const int total = Add32(StoredInt("GameTime"), now - startTime);
+    progress::BookPlayTime(Store(), now - startTime);
     startTime = now;
-    StoreInt("GameTime", total);
-    if (StoredInt("Achievement1Claimed") == 0 && total >= 600) StoreInt("Achievement1Available", 1);
-    if (StoredInt("Achievement3Claimed") == 0 && total >= 1200) StoreInt("Achievement3Available", 1);
 }
 
 void GameManager::WatchVideoFor3xCoins() {
-    Data_Container::currentRewardedAdId = 5;
+    Data_Container::Get().currentRewardedAdId = RewardId::TripleCoins;
     RewardedAds::Show(true);
 }
 
 void GameManager::WatchVideoForSkipLevel() {
-    Data_Container::currentRewardedAdId = 6;
+    Data_Container::Get().currentRewardedAdId = RewardId::SkipLevel;
     RewardedAds::Show(true);
 }
 
@@ -191,9 +155,7 @@ void GameManager::Reward3xCoins() {
 }
 
 void GameManager::RewardSkipLevel() {
-    Unlock();
-    DatabaseManager& db = DatabaseManager::Get();
-    if (db.CurrentLevel() <= 18) db.SetCurrentLevel(db.CurrentLevel() + 1);
+    progress::SkipLevel(Store());
     LoadThroughLoader("GamePlay");
 }
 
@@ -244,12 +206,9 @@ void GameManager::Restart() {
 
 void GameManager::Next() {
     Time::SetTimeScale(1);
-    DatabaseManager& db = DatabaseManager::Get();
-    const int level = db.CurrentLevel();
-    if (level == 2) {
-        LoadThroughLoader("MainMenu");
-    } else if (level < static_cast<int>(openWorldLevelsString.size()) - 1) {
-        db.SetCurrentLevel(level + 1);
+    // The Open World list's length counts in both modes.
+    if (std::optional<int> next = progress::NextLevel(Store(), static_cast<int>(openWorldLevelsString.size()))) {
+        keys::CurrentLevel.Set(Store(), *next);
         LoadThroughLoader("GamePlay");
     } else {
         LoadThroughLoader("MainMenu");

@@ -30,18 +30,8 @@ void SoundManager::Describe(ComponentType<SoundManager>& t) {
         .Operation("SetMusicFx", &SoundManager::SetMusicFx);
 }
 
-void SoundManager::Awake() {
-    if (!instance_) {
-        instance_ = this;
-        if (!transform().parent()) KeepAcrossScenes(&gameObject());
-    } else if (instance_.Get() != this) {
-        Destroy(&gameObject());
-    }
-}
-
-void SoundManager::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
-}
+void SoundManager::Awake() { SingletonSlot<SoundManager>::Created(*this, kSingletonRules); }
+void SoundManager::OnDestroy() { SingletonSlot<SoundManager>::Destroyed(*this, kSingletonRules); }
 
 void SoundManager::PlayOneShotClip(const AudioClipPtr& clip) {
     if (soundsAudioSource && clip) soundsAudioSource->PlayOneShot(clip);

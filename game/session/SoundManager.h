@@ -5,12 +5,19 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "game/util/Singleton.h"
 
 namespace korveld {
 
 class SoundManager : public Component {
 public:
-    static SoundManager* Instance() { return instance_.Get(); }
+    // The first instance is registered and, standing at the root, kept across
+    // scene changes; a later one removes its whole object. No search.
+    static constexpr SingletonRules kSingletonRules{.duplicate = SingletonRules::Duplicate::RemoveObject,
+                                                    .clearOnAnyDestruction = false,
+                                                    .searchWhenEmpty = false,
+                                                    .keepRegisteredRootAcrossScenes = true};
+    static SoundManager* Instance() { return SingletonSlot<SoundManager>::Instance(kSingletonRules); }
 
     Ref<AudioSource> bgAudioSource;       // music
     Ref<AudioSource> soundsAudioSource;   // effects and one-shots
@@ -31,9 +38,6 @@ public:
     static void StopEffects();
 
     static void Describe(ComponentType<SoundManager>& t);
-
-private:
-    static inline Ref<SoundManager> instance_;
 };
 
 }  // namespace korveld

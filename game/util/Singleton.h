@@ -1,8 +1,22 @@
-// The component base with one registered instance per type T, optionally kept
-// across scene changes. The first component of T to wake registers itself;
-// later ones remove themselves (only the component, never its object). Any
-// destruction of a T clears the registration, and the next Instance() read
-// finds the surviving object again by search.
+// One registered instance per component type, by one rule written once here.
+//
+// The rule (Singleton<T>, and SingletonRules' defaults):
+//   - creation: the first component of T to wake registers itself while no
+//     live one is registered; a later one removes itself (only the
+//     component, never its object);
+//   - destruction of any component of T clears the registration;
+//   - Instance() reads the registration and, while it is empty, searches the
+//     active objects of the loaded scenes and registers what it finds;
+//   - dontDestroyOnLoad (an editor value per object) moves the object to the
+//     root and keeps it across scene changes, a removed duplicate's too.
+// Managers with rules of their own (GameManager, DatabaseManager, SoundManager,
+// GameAnalyticsController) state them as SingletonRules and go through the same
+// SingletonSlot steps; they are not Singleton<T> subclasses, so scenes see no
+// new editor value on them.
+//
+// Where registrations are kept: SingletonRegistration<T>() is the only place.
+// It is one static per type today; when registrations move into the World,
+// that function is the one to change.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -12,6 +26,63 @@
 
 namespace korveld {
 
+struct SingletonRules {
+    enum class Duplicate {
+        RemoveComponent,  // a later component removes itself
+        RemoveObject,     // a later component removes its whole object
+        TakeOver,         // the newest component is registered; older ones stay
+    };
+    Duplicate duplicate = Duplicate::RemoveComponent;
+    // True: any destruction of a T clears the registration (the next read
+    // searches again). False: only the registered one's own destruction does.
+    bool clearOnAnyDestruction = true;
+    // Instance() searches the loaded scenes while nothing is registered.
+    bool searchWhenEmpty = true;
+    // The registered component's object is kept across scene changes when it
+    // stands at the root of its scene.
+    bool keepRegisteredRootAcrossScenes = false;
+};
+
+// The registration of type T. The only storage of registrations.
+template <class T>
+Ref<T>& SingletonRegistration() {
+    static Ref<T> registered;
+    return registered;
+}
+
+// The steps of the rule for type T, given that type's rules.
+template <class T>
+struct SingletonSlot {
+    static T* Instance(const SingletonRules& rules) {
+        Ref<T>& registered = SingletonRegistration<T>();
+        if (!registered && rules.searchWhenEmpty && World::CurrentOrNull()) registered = FindObjectOfType<T>();
+        return registered.Get();
+    }
+
+    // The creation step. True when `self` is the registered instance after it;
+    // false when `self` (or its object) has been removed as a duplicate.
+    static bool Created(T& self, const SingletonRules& rules) {
+        Ref<T>& registered = SingletonRegistration<T>();
+        if (!registered || rules.duplicate == SingletonRules::Duplicate::TakeOver) registered = &self;
+        if (registered.Get() != &self) {
+            if (rules.duplicate == SingletonRules::Duplicate::RemoveObject)
+                Destroy(&self.gameObject());
+            else
+                Destroy(&self);
+            return false;
+        }
+        if (rules.keepRegisteredRootAcrossScenes && !self.transform().parent()) KeepAcrossScenes(&self.gameObject());
+        return true;
+    }
+
+    // The destruction step.
+    static void Destroyed(T& self, const SingletonRules& rules) {
+        Ref<T>& registered = SingletonRegistration<T>();
+        if (rules.clearOnAnyDestruction || registered.Get() == &self) registered.Reset();
+    }
+};
+
+// The component base that follows the rule with its defaults.
 template <class T>
 class Singleton : public Component {
 public:
@@ -19,17 +90,11 @@ public:
 
     // The registered instance, searched for among the active objects of the
     // loaded scenes while none is registered; null when there is none.
-    static T* Instance() {
-        if (!instance_ && World::CurrentOrNull()) instance_ = FindObjectOfType<T>();
-        return instance_.Get();
-    }
+    static T* Instance() { return SingletonSlot<T>::Instance(kRules); }
 
     // The creation step; an override runs this first.
     void Awake() override {
-        if (!instance_)
-            instance_ = static_cast<T*>(this);
-        else if (instance_.Get() != static_cast<T*>(this))
-            Destroy(this);
+        SingletonSlot<T>::Created(static_cast<T&>(*this), kRules);
         if (dontDestroyOnLoad) {
             transform().SetParent(nullptr);
             KeepAcrossScenes(&gameObject());
@@ -37,12 +102,12 @@ public:
     }
 
     // The destruction step; an override runs this first.
-    void OnDestroy() override { instance_.Reset(); }
+    void OnDestroy() override { SingletonSlot<T>::Destroyed(static_cast<T&>(*this), kRules); }
 
     static void DescribeInherited(ComponentType<T>& t) { t.Field("dontDestroyOnLoad", &Singleton<T>::dontDestroyOnLoad); }
 
 private:
-    static inline Ref<T> instance_;
+    static constexpr SingletonRules kRules{};
 };
 
 }  // namespace korveld

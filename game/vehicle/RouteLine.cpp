@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
 #include "game/data/DatabaseManager.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/util/DebugExtensions.h"
 
 namespace korveld {
@@ -58,7 +59,7 @@ void MapPointsController::Describe(ComponentType<MapPointsController>& t) {
 void MapPointsController::Start() {
     AdvanceMapPoint();
     DatabaseManager* db = DatabaseManager::Instance();
-    const int mode = db ? db->CurrentMode() : World::Current().store().GetInt("Mode", 0);
+    const int mode = db ? db->CurrentMode() : keys::Mode.Get(World::Current().store());
     if (mode == 0) ++currentIndex;  // Open World: the next advance aims at entry 2
     for (auto& point : mapPointslist) {
         if (!point) continue;

@@ -1,6 +1,7 @@
 // Runs the desktop window headless (SDL's offscreen driver) and checks what it
 // drew and what it wrote to the player's store.
 #include "engine/store/SqliteStore.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -65,8 +66,8 @@ TEST_F(WindowSmokeTest, MissingSceneFailsAfterStoringModeAndLevel) {
     EXPECT_EQ(Run("--frames 1 --scene NoSuchScene --mode 1 --level 3"), 1);
     auto opened = korveld::TryOpenSqliteStore((dir_ / "prefs.db").string(), {.create = false});
     ASSERT_TRUE(opened.store) << opened.message;
-    EXPECT_EQ(opened.store->GetInt("Mode", -1), 1);
-    EXPECT_EQ(opened.store->GetInt("CurrentLevel", -1), 3);
+    EXPECT_EQ(opened.store->GetInt(korveld::keys::Mode.name, -1), 1);
+    EXPECT_EQ(opened.store->GetInt(korveld::keys::CurrentLevel.name, -1), 3);
 }
 
 TEST_F(WindowSmokeTest, BadOptionsAreRefused) {

@@ -2,6 +2,7 @@
 #include "tests/support/TestWorld.h"
 
 #include "game/data/DatabaseManager.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -41,23 +42,23 @@ TEST_F(SavedProgress, EachSetterWritesItsOwnKey) {
     db->SetCompanyImage(8);
     db->SetUserInfo();
     KeyValueStore& s = world.store();
-    EXPECT_EQ(s.GetInt("Vehicle3"), 1);
+    EXPECT_EQ(s.GetInt(keys::VehicleUnlocked.Name(3)), 1);
     EXPECT_EQ(db->GetVehicleUnlocked(3), 1);
-    EXPECT_EQ(s.GetInt("CurrentVehicle"), 2);
-    EXPECT_EQ(s.GetInt("LevelsUnlocked"), 4);
-    EXPECT_EQ(s.GetInt("CareerLevelsUnlocked"), 5);
-    EXPECT_EQ(s.GetInt("CurrentLevel"), 6);
-    EXPECT_EQ(s.GetInt("Mode"), 1);
-    EXPECT_EQ(s.GetInt("PlayerImage"), 7);
-    EXPECT_EQ(s.GetInt("CompanyImage"), 8);
-    EXPECT_EQ(s.GetInt("UserInfoSet"), 1);
+    EXPECT_EQ(s.GetInt(keys::CurrentVehicle.name), 2);
+    EXPECT_EQ(s.GetInt(keys::LevelsUnlocked.name), 4);
+    EXPECT_EQ(s.GetInt(keys::CareerLevelsUnlocked.name), 5);
+    EXPECT_EQ(s.GetInt(keys::CurrentLevel.name), 6);
+    EXPECT_EQ(s.GetInt(keys::Mode.name), 1);
+    EXPECT_EQ(s.GetInt(keys::PlayerImage.name), 7);
+    EXPECT_EQ(s.GetInt(keys::CompanyImage.name), 8);
+    EXPECT_EQ(s.GetInt(keys::UserInfoSet.name), 1);
 }
 
 TEST_F(SavedProgress, DistanceAndEarningSettersAddTheirIncrement) {
     db->SetDistanceTravelled(120.5f);
     db->SetDistanceTravelled(120.5f);
-    EXPECT_FLOAT_EQ(world.store().GetFloat("DistanceTravelled"), 241.0f);
-    world.store().SetInt("GameEarning", 100);
+    EXPECT_FLOAT_EQ(world.store().GetFloat(keys::DistanceTravelled.name), 241.0f);
+    world.store().SetInt(keys::GameEarning.name, 100);
     db->SetGameEarning(50);
     EXPECT_EQ(db->GetGameEarning(), 150);
 }
@@ -65,21 +66,25 @@ TEST_F(SavedProgress, DistanceAndEarningSettersAddTheirIncrement) {
 TEST_F(SavedProgress, NamesAreStoredInUpperCaseAndAnyNonZeroProfileFlagCounts) {
     db->SetPlayerName("ann");
     db->SetCompanyName("Road Kings ltd");
-    EXPECT_EQ(world.store().GetString("PlayerName"), "ANN");
+    EXPECT_EQ(world.store().GetString(keys::PlayerName.name), "ANN");
     EXPECT_EQ(db->GetCompanyName(), "ROAD KINGS LTD");
-    world.store().SetInt("UserInfoSet", 7);
+    db->SetPlayerName("zoë");
+    db->SetCompanyName("łódź transport");
+    EXPECT_EQ(db->GetPlayerName(), "ZOË");
+    EXPECT_EQ(db->GetCompanyName(), "ŁÓDŹ TRANSPORT");
+    world.store().SetInt(keys::UserInfoSet.name, 7);
     EXPECT_TRUE(db->IsUserInfoSet());
 }
 
 TEST_F(SavedProgress, GenericAccessorsUseTheirDefaultsAndAnyKey) {
-    EXPECT_EQ(db->GetGenericInt("Achievement1Available"), 0);
-    EXPECT_FLOAT_EQ(db->GetGenericFloat("Sound"), 0.0f);
+    EXPECT_EQ(db->GetGenericInt(keys::Achievement1Available.name), 0);
+    EXPECT_FLOAT_EQ(db->GetGenericFloat(keys::Sound.name), 0.0f);
     EXPECT_EQ(db->GetGenericString("Anything"), "");
-    db->SetGenericInt("Achievement1Available", 1);
-    db->SetGenericFloat("Sound", 0.5f);
+    db->SetGenericInt(keys::Achievement1Available.name, 1);
+    db->SetGenericFloat(keys::Sound.name, 0.5f);
     db->SetGenericString("Anything", "x");
-    EXPECT_EQ(db->GetGenericInt("Achievement1Available"), 1);
-    EXPECT_FLOAT_EQ(db->GetGenericFloat("Sound"), 0.5f);
+    EXPECT_EQ(db->GetGenericInt(keys::Achievement1Available.name), 1);
+    EXPECT_FLOAT_EQ(db->GetGenericFloat(keys::Sound.name), 0.5f);
     EXPECT_EQ(db->GetGenericString("Anything"), "x");
 }
 

@@ -1,6 +1,7 @@
 // Content that is missing or wrong is named in one clear line and the level
 // goes on as far as it can.
 #include "tests/game/session/LevelTestSupport.h"
+#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -8,7 +9,7 @@ using korveld::testing::LevelWorld;
 namespace {
 // The gameplay scene with one of the controller's resource lists changed.
 GameManager* StartWith(LevelWorld& world, int mode, const std::function<void(GameManager&)>& change) {
-    world.store().SetInt("Mode", mode);
+    world.store().SetInt(keys::Mode.name, mode);
     // The controller lays out Open World levels at its first Start, so the
     // lists can be changed after the scene is built and before the first frame.
     GameManager* gm = world.StartLevel(mode, 0);

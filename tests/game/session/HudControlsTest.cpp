@@ -9,6 +9,7 @@
 #include "engine/vehicle/TouchButton.h"
 #include "game/session/EnvironmentSceneInfo.h"
 #include "game/session/SoundManager.h"
+#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -30,7 +31,7 @@ TEST_F(Hud, ChoosingAControlStoresItSetsTheSchemeAndStartsTheTour) {
     };
     for (Case c : {Case{1, 1}, Case{2, 2}, Case{0, 0}, Case{7, 0}}) {
         gm->ChooseControl(c.choice);
-        EXPECT_EQ(world.store().GetInt("Controls"), c.choice);
+        EXPECT_EQ(world.store().GetInt(keys::Controls.name), c.choice);
         EXPECT_EQ(MobileControls::scheme(), c.scheme) << c.choice;  // other values keep the scheme
         EXPECT_FALSE(LevelWorld::Shown(gm->chooseControlPanel));
     }

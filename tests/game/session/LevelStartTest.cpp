@@ -5,6 +5,7 @@
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "game/vehicle/CameraFly.h"
+#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -112,7 +113,7 @@ TEST(LevelStart, MessagesHideThreeSecondsAfterTheFirstOneShown) {
 
 TEST(LevelStart, TheStartIsReportedAndTheTutorialFlagAndDistanceAreStored) {
     LevelWorld world;
-    world.store().SetInt("Tutorial", 1);
+    world.store().SetInt(keys::Tutorial.name, 1);
     GameManager* gm = world.StartLevel(0, 1);
     world.Frame(1.0 / 60);
     world.Frame(1.0 / 60);  // the controller's Start initialises the service
@@ -122,10 +123,10 @@ TEST(LevelStart, TheStartIsReportedAndTheTutorialFlagAndDistanceAreStored) {
         started |= e.kind == GAEvent::Kind::Progression && e.status == GAProgressionStatus::Start &&
                    e.progression == std::vector<std::string>{"ModeNoOpenWorld", "EnvironmentNo0", "LevelNo1"};
     EXPECT_TRUE(started) << events.size() << " events";
-    EXPECT_EQ(world.store().GetInt("Tutorial"), 1);
+    EXPECT_EQ(world.store().GetInt(keys::Tutorial.name), 1);
     gm->vehicleObj->transform().SetPosition(gm->oldPos + Vector3(30, 0, 40));
     world.Step(10.05);
-    EXPECT_NEAR(world.store().GetFloat("DistanceTravelled"), 50.0f, 5.0f);
+    EXPECT_NEAR(world.store().GetFloat(keys::DistanceTravelled.name), 50.0f, 5.0f);
 }
 
 TEST(LevelStart, BadStoredIndicesFallBackToTheFirstEntryWithOneClearError) {

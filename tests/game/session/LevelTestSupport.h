@@ -6,6 +6,7 @@
 
 #include "game/session/GameManager.h"
 #include "game/menus/SceneLoader.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ public:
 
     // Stores the menu's choices and loads the gameplay scene.
     GameManager* StartLevel(int mode, int level, int vehicle = 0) {
-        store().SetInt("Mode", mode);
-        store().SetInt("CurrentLevel", level);
-        store().SetInt("CurrentVehicle", vehicle);
+        store().SetInt(keys::Mode.name, mode);
+        store().SetInt(keys::CurrentLevel.name, level);
+        store().SetInt(keys::CurrentVehicle.name, vehicle);
         if (!scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return nullptr;
         return GameManager::Instance();
     }

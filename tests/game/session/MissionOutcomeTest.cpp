@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/data/Data_Container.h"
+#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -18,12 +19,12 @@ struct Outcome : ::testing::Test {
         ASSERT_NE(gm, nullptr);
         ASSERT_TRUE(world.WaitForLayout());
     }
-    int Coins() { return world.store().GetInt("Coins"); }
+    int Coins() { return world.store().GetInt(keys::Coins.name); }
 };
 }  // namespace
 
 TEST_F(Outcome, CompletingPaysOnceCountsUpAndShowsThePanelAfterFourSeconds) {
-    world.store().SetInt("Coins", 1000);
+    world.store().SetInt(keys::Coins.name, 1000);
     Start(0, 1);  // reward 300
     gm->MissionComplete();
     gm->MissionComplete();
@@ -45,8 +46,8 @@ TEST_F(Outcome, CompletingPaysOnceCountsUpAndShowsThePanelAfterFourSeconds) {
     world.Step(3.5);  // two count-ups of 50 waits of 0.02 s (two frames each at 60 frames a second)
     EXPECT_EQ(world.TextAt(gm->levelCompleteRewardText), "300");
     EXPECT_EQ(world.TextAt(gm->coinsTextGameComplete), "1300");
-    EXPECT_EQ(world.store().GetInt("GameEarnings"), 300);
-    EXPECT_EQ(world.store().GetInt("LevelsUnlocked"), 1);
+    EXPECT_EQ(world.store().GetInt(keys::GameEarnings.name), 300);
+    EXPECT_EQ(world.store().GetInt(keys::LevelsUnlocked.name), 1);
 }
 
 TEST_F(Outcome, ASmallRewardCountsUpInSingleSteps) {
@@ -70,7 +71,7 @@ TEST_F(Outcome, UnlockingFollowsTheHighestLevelAndStopsAtNineteen) {
     };
     for (Case c : {Case{0, 1, 1, 2}, Case{0, 3, 1, 3}, Case{0, 19, 19, 19}, Case{1, 0, 0, 1}}) {
         LevelWorld w;
-        const char* key = c.mode ? "CareerLevelsUnlocked" : "LevelsUnlocked";
+        const char* key = c.mode ? keys::CareerLevelsUnlocked.name : keys::LevelsUnlocked.name;
         w.store().SetInt(key, c.unlocked);
         GameManager* level = w.StartLevel(c.mode, c.level);
         ASSERT_TRUE(w.WaitForLayout());
@@ -80,30 +81,41 @@ TEST_F(Outcome, UnlockingFollowsTheHighestLevelAndStopsAtNineteen) {
 }
 
 TEST_F(Outcome, CareerFourToFiveOpensOpenWorldWithAMessageAndAnAchievement) {
-    world.store().SetInt("CareerLevelsUnlocked", 4);
-    world.store().SetInt("CurrentLevel", 4);
+    world.store().SetInt(keys::CareerLevelsUnlocked.name, 4);
+    world.store().SetInt(keys::CurrentLevel.name, 4);
     Start(1, 0);
-    world.store().SetInt("CurrentLevel", 4);  // as if level 4 were played
+    world.store().SetInt(keys::CurrentLevel.name, 4);  // as if level 4 were played
     gm->MissionComplete();
-    EXPECT_EQ(world.store().GetInt("CareerLevelsUnlocked"), 5);
+    EXPECT_EQ(world.store().GetInt(keys::CareerLevelsUnlocked.name), 5);
     EXPECT_EQ(world.TextAt(gm->messageText), "CONGRATULATIONS!!! OPEN WORLD MODE IS NOW UNLOCKED.");
-    EXPECT_EQ(world.store().GetInt("Achievement4Available"), 0);  // 5, not 4, after the level
+    EXPECT_EQ(world.store().GetInt(keys::Achievement4Available.name), 0);  // 5, not 4, after the level
 }
 
 TEST_F(Outcome, PlayTimeIsBookedOnceEvenWhenTheLevelIsLeftAfterItsEnd) {
     Start(0, 1);
     world.Step(30);
     gm->MissionComplete();
-    int afterEnd = world.store().GetInt("GameTime");
+    int afterEnd = world.store().GetInt(keys::GameTime.name);
     EXPECT_NEAR(afterEnd, 30, 1);
     world.Step(10);
     world.scenes().LoadNow("MainMenu", LoadSceneMode::Single);
     world.Frame(1.0 / 60);
-    EXPECT_NEAR(world.store().GetInt("GameTime"), 40, 1);  // 30 s of level and 10 s on its panel, once each
+    EXPECT_NEAR(world.store().GetInt(keys::GameTime.name), 40, 1);  // 30 s of level and 10 s on its panel, once each
+}
+
+TEST_F(Outcome, LeavingACareerLevelBeforeItIsLaidOutBooksNoPlayTime) {
+    world.Step(120);  // two minutes in the menu before the level starts
+    GameManager* level = world.StartLevel(1, 0);
+    ASSERT_NE(level, nullptr);
+    world.Frame(1.0 / 60);
+    ASSERT_FALSE(level->isPostStartCalled);  // still waiting for the environment
+    world.scenes().LoadNow("MainMenu", LoadSceneMode::Single);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(world.store().GetInt(keys::GameTime.name), 0);
 }
 
 TEST_F(Outcome, FailingShowsTheCoinsThenThePanelAndLosesNoCoins) {
-    world.store().SetInt("Coins", 777);
+    world.store().SetInt(keys::Coins.name, 777);
     Start(0, 1);
     gm->MissionFail();
     EXPECT_EQ(world.TextAt(gm->coinsTextGameover), "777");
@@ -140,34 +152,52 @@ TEST_F(Outcome, WaterFailsAfterThreeSecondsWithItsReasonHiddenASecondLater) {
 }
 
 TEST_F(Outcome, TripleCoinsPaysTwiceMoreOnceAndSkipLevelMovesOnWithoutCoins) {
-    world.store().SetInt("Coins", 0);
+    world.store().SetInt(keys::Coins.name, 0);
     Start(0, 1);
     gm->levelInfo->levelReward = 100;
     gm->MissionComplete();
     EXPECT_EQ(Coins(), 100);
-    Data_Container::currentRewardedAdId = 5;
-    Data_Container::Get().RewardedAdWatched();
+    Data_Container& wallet = Data_Container::Get();
+    wallet.currentRewardedAdId = RewardId::TripleCoins;
+    wallet.RewardedAdWatched();
     EXPECT_EQ(Coins(), 300);
     EXPECT_EQ(world.TextAt(gm->levelCompleteRewardText), "300");
     EXPECT_FALSE(gm->tripleRewardButton->interactable);
 
-    Data_Container::currentRewardedAdId = 6;
-    world.store().SetInt("CurrentLevel", 5);
-    world.store().SetInt("LevelsUnlocked", 5);
-    Data_Container::Get().RewardedAdWatched();
-    EXPECT_EQ(world.store().GetInt("CurrentLevel"), 6);
-    EXPECT_EQ(world.store().GetInt("LevelsUnlocked"), 6);
+    wallet.currentRewardedAdId = RewardId::SkipLevel;
+    world.store().SetInt(keys::CurrentLevel.name, 5);
+    world.store().SetInt(keys::LevelsUnlocked.name, 5);
+    wallet.RewardedAdWatched();
+    EXPECT_EQ(world.store().GetInt(keys::CurrentLevel.name), 6);
+    EXPECT_EQ(world.store().GetInt(keys::LevelsUnlocked.name), 6);
     EXPECT_EQ(Coins(), 300);
     EXPECT_EQ(gm->sceneLoader->sceneName_s, "GamePlay");
     EXPECT_TRUE(gm->sceneLoader->gameObject().activeSelf());
 }
 
+TEST_F(Outcome, AVideoRewardArrivingAfterTheLevelWasLeftGrantsNothing) {
+    keys::Coins.Set(world.store(), 100);
+    Start(0, 1);
+    gm->MissionComplete();
+    gm->WatchVideoFor3xCoins();
+    world.scenes().LoadNow("MainMenu", LoadSceneMode::Single);
+    world.Frame(1.0 / 60);
+    Data_Container& wallet = Data_Container::Get();  // the wallet kept across scenes
+    EXPECT_EQ(wallet.currentRewardedAdId, RewardId::TripleCoins);
+    const int coins = Coins();
+    wallet.RewardedAdWatched();
+    wallet.currentRewardedAdId = RewardId::SkipLevel;
+    wallet.RewardedAdWatched();
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(keys::CurrentLevel.Get(world.store()), 1);
+}
+
 TEST_F(Outcome, AskingForAVideoWithoutAnAdPolicyPaysNothing) {
-    world.store().SetInt("Coins", 50);
+    world.store().SetInt(keys::Coins.name, 50);
     Start(0, 1);
     LogCapture capture;
     gm->WatchVideoFor3xCoins();
-    EXPECT_EQ(Data_Container::currentRewardedAdId, 5);
+    EXPECT_EQ(Data_Container::Get().currentRewardedAdId, RewardId::TripleCoins);
     EXPECT_EQ(Coins(), 50);
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no ad policy"));
 }
@@ -202,10 +232,10 @@ TEST_F(Outcome, NextFromLevelTwoGoesHomeAndOtherwiseToTheNextLevel) {
         LevelWorld w;
         GameManager* level = w.StartLevel(0, 0);
         w.Frame(1.0 / 60);
-        w.store().SetInt("CurrentLevel", c.level);
+        w.store().SetInt(keys::CurrentLevel.name, c.level);
         level->Next();
         EXPECT_EQ(level->sceneLoader->sceneName_s, c.scene) << c.level;
-        EXPECT_EQ(w.store().GetInt("CurrentLevel"), c.stored) << c.level;
+        EXPECT_EQ(w.store().GetInt(keys::CurrentLevel.name), c.stored) << c.level;
     }
 }
 

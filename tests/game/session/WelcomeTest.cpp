@@ -2,16 +2,17 @@
 #include "tests/game/session/LevelTestSupport.h"
 
 #include "game/vehicle/CameraFly.h"
+#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
 
 TEST(Welcome, AStoredTutorialZeroRunsTheTourThenAsksForControlsThenFlies) {
     LevelWorld world;
-    world.store().SetInt("Tutorial", 0);
+    world.store().SetInt(keys::Tutorial.name, 0);
     GameManager* gm = world.StartLevel(1, 0);
     ASSERT_TRUE(world.WaitForLayout());
-    EXPECT_EQ(world.store().GetInt("Tutorial"), 1);  // stored as done at every layout
+    EXPECT_EQ(world.store().GetInt(keys::Tutorial.name), 1);  // stored as done at every layout
     // Two frames, then 2 + 1 + 3 + 1 + 3 + 1 seconds of shots and black screens.
     world.Step(5.0);
     EXPECT_FALSE(LevelWorld::Shown(gm->welcomePanel));
@@ -25,7 +26,7 @@ TEST(Welcome, AStoredTutorialZeroRunsTheTourThenAsksForControlsThenFlies) {
     EXPECT_FALSE(LevelWorld::Shown(gm->welcomePanel));
     EXPECT_TRUE(LevelWorld::Shown(gm->chooseControlPanel));
     gm->ChooseControl(1);
-    EXPECT_EQ(world.store().GetInt("Controls"), 1);
+    EXPECT_EQ(world.store().GetInt(keys::Controls.name), 1);
     world.Step(2.05);
     EXPECT_TRUE(gm->cameraFly->enabled());
 }

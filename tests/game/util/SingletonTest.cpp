@@ -14,6 +14,61 @@ struct Manager : Singleton<Manager> {
 };
 struct Unplaced : Singleton<Unplaced> {};
 
+// Managers with rules of their own, through the same steps.
+constexpr SingletonRules kByObject{.duplicate = SingletonRules::Duplicate::RemoveObject,
+                                   .clearOnAnyDestruction = false,
+                                   .searchWhenEmpty = false,
+                                   .keepRegisteredRootAcrossScenes = true};
+constexpr SingletonRules kNewest{.duplicate = SingletonRules::Duplicate::TakeOver,
+                                 .clearOnAnyDestruction = false,
+                                 .searchWhenEmpty = false,
+                                 .keepRegisteredRootAcrossScenes = false};
+constexpr SingletonRules kNewestSearched{.duplicate = SingletonRules::Duplicate::TakeOver,
+                                         .clearOnAnyDestruction = false,
+                                         .searchWhenEmpty = true,
+                                         .keepRegisteredRootAcrossScenes = true};
+
+template <const SingletonRules& Rules>
+struct Ruled : Component {
+    static Ruled* Instance() { return SingletonSlot<Ruled>::Instance(Rules); }
+    void Awake() override { SingletonSlot<Ruled>::Created(*this, Rules); }
+    void OnDestroy() override { SingletonSlot<Ruled>::Destroyed(*this, Rules); }
+};
+
+// What two managers placed one after the other leave behind.
+struct Observed {
+    bool secondObject, secondComponent;
+    const char* registered;           // "first", "second" or "none", a frame later
+    const char* afterSecondDestroyed;  // the same once the second object is destroyed
+    bool firstKept;                   // the first survives a single scene load
+};
+
+const char* Which(Component* c, Component* first, Component* second) {
+    if (!c) return "none";
+    return c == first ? "first" : c == second ? "second" : "other";
+}
+
+template <class T>
+Observed PlaceTwo() {
+    TestWorld world;
+    Ref<T> first = GameObject::Create("First")->AddComponent<T>();
+    GameObject* secondObject = GameObject::Create("Second");
+    Ref<GameObject> secondRef = secondObject;
+    Ref<T> second = secondObject->AddComponent<T>();
+    T* secondRaw = second.Get();
+    world.Frame(1.0 / 60);
+    Observed o{};
+    o.secondObject = static_cast<bool>(secondRef);
+    o.secondComponent = static_cast<bool>(second);
+    o.registered = Which(T::Instance(), first.Get(), secondRaw);
+    if (secondRef) Destroy(secondRef.Get());
+    world.Frame(1.0 / 60);
+    o.afterSecondDestroyed = Which(T::Instance(), first.Get(), secondRaw);
+    world.scenes().LoadNow("Menu", LoadSceneMode::Single);
+    o.firstKept = static_cast<bool>(first);
+    return o;
+}
+
 Manager* PlaceManager(const std::string& name, int id, bool keep, Transform* parent = nullptr) {
     GameObject* o = GameObject::Create(name);
     if (parent) o->transform().SetParent(parent);
@@ -89,4 +144,32 @@ TEST(Singleton, RegistrationFromAnEarlierWorldReadsAsEmpty) {
     }
     TestWorld world;
     EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+TEST(Singleton, EachRuleSetDecidesDuplicatesClearingSearchAndSurvival) {
+    struct Case {
+        const char* name;
+        Observed (*place)();
+        Observed expected;
+    };
+    const Case cases[] = {
+        // The default rule: the duplicate loses its component; its destruction
+        // clears the registration and the next read finds the first again.
+        {"default", &PlaceTwo<Unplaced>, {true, false, "first", "first", false}},
+        // DatabaseManager and SoundManager: the duplicate's object goes; the first
+        // stays registered and, at the root, lives on across scenes.
+        {"remove object", &PlaceTwo<Ruled<kByObject>>, {false, false, "first", "first", true}},
+        // GameManager: the newest is current; when it goes there is none (no search).
+        {"newest", &PlaceTwo<Ruled<kNewest>>, {true, true, "second", "none", false}},
+        // GameAnalyticsController: the newest, and a read finds an older one again.
+        {"newest, searched", &PlaceTwo<Ruled<kNewestSearched>>, {true, true, "second", "first", true}},
+    };
+    for (const Case& c : cases) {
+        const Observed o = c.place();
+        EXPECT_EQ(o.secondObject, c.expected.secondObject) << c.name;
+        EXPECT_EQ(o.secondComponent, c.expected.secondComponent) << c.name;
+        EXPECT_STREQ(o.registered, c.expected.registered) << c.name;
+        EXPECT_STREQ(o.afterSecondDestroyed, c.expected.afterSecondDestroyed) << c.name;
+        EXPECT_EQ(o.firstKept, c.expected.firstKept) << c.name;
+    }
 }

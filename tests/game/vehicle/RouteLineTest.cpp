@@ -3,6 +3,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "game/vehicle/RouteLine.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_F(Route, AnUnreachableEndEmptiesTheLine) {
 }
 
 TEST_F(Route, MapPointsAdvanceToTheLastAndStayThere) {
-    world.store().SetInt("Mode", 1);  // Career: the first advance aims at entry 0
+    world.store().SetInt(keys::Mode.name, 1);  // Career: the first advance aims at entry 0
     GameObject* holder = GameObject::Create("MapPoints");
     holder->SetActive(false);
     auto* points = holder->AddComponent<MapPointsController>();

@@ -3,6 +3,7 @@
 
 #include "game/data/Data_Container.h"
 #include "game/vehicle/StatsManager.h"
+#include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,12 @@ TEST(StatsManager, ShowsTrucksLevelsDistanceEarningAndWorth) {
     EXPECT_EQ(stats->trucksOwnedText->text, "01");
     EXPECT_EQ(stats->levelsCompletedText->text, "01");
     EXPECT_EQ(stats->distanceTravelledText->text, "0.00 KM");
-    world.store().SetInt("Vehicle2", 1);
-    world.store().SetInt("Vehicle3", 5);  // only a stored 1 counts
-    world.store().SetInt("LevelsUnlocked", 4);
-    world.store().SetInt("CareerLevelsUnlocked", 6);
-    world.store().SetFloat("DistanceTravelled", 1500);
-    world.store().SetInt("Coins", 4321);
+    world.store().SetInt(keys::VehicleUnlocked.Name(2), 1);
+    world.store().SetInt(keys::VehicleUnlocked.Name(3), 5);  // only a stored 1 counts
+    world.store().SetInt(keys::LevelsUnlocked.name, 4);
+    world.store().SetInt(keys::CareerLevelsUnlocked.name, 6);
+    world.store().SetFloat(keys::DistanceTravelled.name, 1500);
+    world.store().SetInt(keys::Coins.name, 4321);
     stats->SetStats();
     EXPECT_EQ(stats->trucksOwnedText->text, "02");
     EXPECT_EQ(stats->levelsCompletedText->text, "11");
