@@ -14,9 +14,8 @@
 // SingletonSlot steps; they are not Singleton<T> subclasses, so scenes see no
 // new editor value on them.
 //
-// Where registrations are kept: SingletonRegistration<T>() is the only place.
-// It is one static per type today; when registrations move into the World,
-// that function is the one to change.
+// Where registrations are kept: SingletonRegistration<T>() is the only place,
+// a service of the current world, so two worlds never share a registration.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -43,19 +42,24 @@ struct SingletonRules {
     bool keepRegisteredRootAcrossScenes = false;
 };
 
-// The registration of type T. The only storage of registrations.
+template <class T>
+struct SingletonRegistrationOf : Service {
+    Ref<T> registered;
+};
+
+// The registration of type T in the current world. The only storage of registrations.
 template <class T>
 Ref<T>& SingletonRegistration() {
-    static Ref<T> registered;
-    return registered;
+    return WorldService<SingletonRegistrationOf<T>>().registered;
 }
 
 // The steps of the rule for type T, given that type's rules.
 template <class T>
 struct SingletonSlot {
     static T* Instance(const SingletonRules& rules) {
+        if (!World::CurrentOrNull()) return nullptr;
         Ref<T>& registered = SingletonRegistration<T>();
-        if (!registered && rules.searchWhenEmpty && World::CurrentOrNull()) registered = FindObjectOfType<T>();
+        if (!registered && rules.searchWhenEmpty) registered = FindObjectOfType<T>();
         return registered.Get();
     }
 

@@ -173,3 +173,19 @@ TEST(Singleton, EachRuleSetDecidesDuplicatesClearingSearchAndSurvival) {
         EXPECT_EQ(o.firstKept, c.expected.firstKept) << c.name;
     }
 }
+
+TEST(Singleton, EachWorldHasItsOwnRegistration) {
+    TestWorld outer;
+    auto* first = GameObject::Create("Outer")->AddComponent<Manager>();
+    outer.Frame(1.0 / 60);
+    ASSERT_EQ(Manager::Instance(), first);
+    {
+        TestWorld inner;  // a relaunch in the same process starts with nothing registered
+        EXPECT_EQ(Manager::Instance(), nullptr);
+        auto* second = GameObject::Create("Inner")->AddComponent<Manager>();
+        inner.Frame(1.0 / 60);
+        EXPECT_EQ(Manager::Instance(), second);
+        EXPECT_FALSE(second->destroyed());  // not taken for a duplicate of the other world's
+    }
+    EXPECT_EQ(Manager::Instance(), first);
+}
