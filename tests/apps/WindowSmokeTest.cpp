@@ -2,6 +2,7 @@
 // drew and what it wrote to the player's store.
 #include "engine/store/SqliteStore.h"
 #include "game/data/PlayerDataKeys.h"
+#include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -11,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -22,7 +25,7 @@ const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
 class WindowSmokeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kBinary)) GTEST_SKIP() << "korveld is not built: " << kBinary;
+        KORVELD_REQUIRE_PROGRAM(kBinary);
         dir_ = fs::temp_directory_path() / ("korveld-window-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
@@ -39,6 +42,11 @@ protected:
         int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
+    // What the last run printed, for failure messages (the folder goes in TearDown).
+    std::string Output() const {
+        std::ifstream in(dir_ / "out.log");
+        return "korveld printed:\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
     fs::path dir_;
 };
 
@@ -46,7 +54,8 @@ TEST_F(WindowSmokeTest, GamePlayFramesGiveAPictureWithMoreThanOneColour) {
     fs::path png = dir_ / "frame.png";
     ASSERT_EQ(Run("--frames 30 --scene GamePlay --mode 0 --level 0 --width 640 --height 360 --screenshot '" +
                   png.string() + "'"),
-              0);
+              0)
+        << Output();
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
     ASSERT_NE(pixels, nullptr) << "no readable PNG at " << png;
@@ -63,7 +72,7 @@ TEST_F(WindowSmokeTest, GamePlayFramesGiveAPictureWithMoreThanOneColour) {
 // Mode and level reach the store before the scene loads, so they are kept even
 // when the scene then fails, and the failure shows in the exit status.
 TEST_F(WindowSmokeTest, MissingSceneFailsAfterStoringModeAndLevel) {
-    EXPECT_EQ(Run("--frames 1 --scene NoSuchScene --mode 1 --level 3"), 1);
+    EXPECT_EQ(Run("--frames 1 --scene NoSuchScene --mode 1 --level 3"), 1) << Output();
     auto opened = korveld::TryOpenSqliteStore((dir_ / "prefs.db").string(), {.create = false});
     ASSERT_TRUE(opened.store) << opened.message;
     EXPECT_EQ(opened.store->GetInt(korveld::keys::Mode.name, -1), 1);
@@ -72,7 +81,7 @@ TEST_F(WindowSmokeTest, MissingSceneFailsAfterStoringModeAndLevel) {
 
 TEST_F(WindowSmokeTest, BadOptionsAreRefused) {
     for (const char* arguments : {"--mode 2", "--level -1", "--screenshot x.png", "--frames 0", "--no-such-option"}) {
-        EXPECT_NE(Run(arguments), 0) << arguments;
+        EXPECT_NE(Run(arguments), 0) << arguments << "\n" << Output();
     }
 }
 

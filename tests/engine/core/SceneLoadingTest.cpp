@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 using namespace korveld;
 using korveld::testing::TestWorld;
 
@@ -200,10 +197,10 @@ TEST(SceneManagement, AdditiveAsyncLoadHoldsAtNinetyPercentUntilActivationIsAllo
     op->allowSceneActivation = false;
     bool completed = false;
     op->completed.AddListener([&](AsyncOperation&) { completed = true; });
-    for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
-        world.Frame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    // The frame after the request waits for the worker's parse, so the load
+    // takes the same frames in every run, however slow the machine.
+    world.Frame(1.0 / 60);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     world.Step(0.5);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -247,10 +244,7 @@ TEST(SceneManagement, AFailedAsyncLoadReportsAndLeavesTheCurrentSceneAlone) {
     world.scenes().LoadNow("Menu", LoadSceneMode::Single);
     LogCapture capture;
     auto op = SceneManager::LoadSceneAsync("NoSuchScene");
-    for (int i = 0; i < 200 && !op->isDone(); ++i) {
-        world.Frame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    world.Frame(1.0 / 60);  // a failure is known in the frame after the request, as a parse is
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(op->failed());
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "NoSuchScene.json"));

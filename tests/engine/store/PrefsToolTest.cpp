@@ -2,6 +2,7 @@
 // store files: its output, its exit codes, and files it must leave alone.
 #include "engine/store/SqliteStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
+#include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,16 @@ struct ToolRun {
     std::string err;
 };
 
+const std::string kTool = std::string(KORVELD_BIN_DIR) + "/korveld-prefs";
+
 class PrefsTool : public ::testing::Test {
 protected:
+    void SetUp() override { KORVELD_REQUIRE_PROGRAM(kTool); }
+
     // Runs the tool with these arguments. It never sees the developer's own
     // store: KORVELD_STORE is cleared and the data folder is inside the test's folder.
     ToolRun Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extraEnv = {}) {
-        const std::string tool = std::string(KORVELD_BIN_DIR) + "/korveld-prefs";
+        const std::string& tool = kTool;
         std::map<std::string, std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -155,7 +160,7 @@ TEST_F(PrefsTool, ValuesAreCheckedAgainstTheirKind) {
         {{}, 2, "a command is needed"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         RunOn({"set", "Before", "1", "--kind", "int"});
         const std::string bytesBefore = test::ReadBytes(store);
         const ToolRun run = RunOn(c.args);

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 using namespace korveld;
 using korveld::testing::TestWorld;
 
@@ -30,14 +27,9 @@ struct LoadingScreen : ::testing::Test {
         loader->sceneName_s = "Menu";
         loader->executeInStart = true;
     }
-    // Frames of 1/60 s, giving the parsing worker a moment per frame.
-    void Run(double seconds) {
-        int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            world.Frame(1.0 / 60);
-            if (i < 20) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    // Frames of 1/60 s. No wall-clock wait is needed for the parsing worker:
+    // the frame after a load request waits for it.
+    void Run(double seconds) { world.Step(seconds); }
 };
 }  // namespace
 

@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace korveld::testing {
 
@@ -31,13 +29,13 @@ public:
         return GameManager::Instance();
     }
     // Frames until the level is laid out (Career waits for its environment,
-    // which is parsed on a worker thread), at most `seconds` of game time.
+    // which is parsed on a worker thread: the frame after the request waits for
+    // the parse), at most `seconds` of game time.
     bool WaitForLayout(double seconds = 12) {
         for (int i = 0; i < seconds * 60; ++i) {
             GameManager* gm = GameManager::Instance();
             if (gm && gm->isPostStartCalled) return true;
             Frame(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         return false;
     }
