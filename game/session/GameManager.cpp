@@ -39,7 +39,7 @@ void GameManager::Awake() {
     Data_Container& wallet = Data_Container::Get();
     startCoins = wallet.Coins();
     // The rewarded videos of the complete panel and the skip-level button are
-    // granted by this level; a level that is gone grants nothing.
+    // granted by this level; once it is gone they grant nothing.
     wallet.RegisterReward(RewardId::TripleCoins, *this, [this] { Reward3xCoins(); });
     wallet.RegisterReward(RewardId::SkipLevel, *this, [this] { RewardSkipLevel(); });
     // The cameras follow what this level drives once its world is in place;
@@ -73,7 +73,8 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     // Leaving the level books the play time not yet booked.
     CalculateGameTime();
-    if (Data_Container* wallet = Data_Container::Instance()) wallet->UnregisterRewards(*this);
+    // The rewards this level registered go with it: the wallet grants nothing
+    // for an owner that is gone, so there is nothing to look up while tearing down.
     SingletonSlot<GameManager>::Destroyed(*this, kSingletonRules);
 }
 
