@@ -1,6 +1,7 @@
 // The one way game code asks for a rewarded advert. The caller has stored its
-// reward id in Data_Container::currentRewardedAdId; the network that shows the
-// advert calls Data_Container::RewardedAdWatched when the reward is earned.
+// reward id (a RewardId) in the wallet's currentRewardedAdId; the network that
+// shows the advert calls the wallet's RewardedAdWatched when the reward is
+// earned.
 // Until an ad policy is running there is no advert: nothing is paid and the
 // player is told so.
 #pragma once

@@ -17,6 +17,13 @@ public:
     ConsentStatus status = ConsentStatus::Unknown;
     void SetStatus(ConsentStatus s) { status = s; }
 
+    // Whether the live controller allows ad requests; false while there is
+    // none. The query handed to SequenceExtensions::WaitUntilConsentIsTaken.
+    static bool ConsentTaken() {
+        AdConsentController* consent = Instance();
+        return consent && consent->CanRequestAds();
+    }
+
     static void Describe(ComponentType<AdConsentController>& t) { t.Field("status", &AdConsentController::status); }
 };
 

@@ -1,7 +1,6 @@
 #include "game/session/GameManager.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -10,11 +9,13 @@
 #include "game/data/Data_Container.h"
 #include "game/data/DatabaseManager.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/camera/CameraFly.h"
+#include "game/camera/CameraTarget.h"
+#include "game/map/RouteLine.h"
 #include "game/menus/SceneLoader.h"
+#include "game/session/LevelLayout.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
-#include "game/vehicle/CameraFly.h"
-#include "game/vehicle/RouteLine.h"
 #include "game/vehicle/M_CarController.h"
 
 namespace korveld {
@@ -25,21 +26,6 @@ namespace {
 
 void Show(const Ref<GameObject>& o, bool shown) {
     if (o) o->SetActive(shown);
-}
-
-// The entry of a list of resource names at a stored index; an index outside
-// the list falls back to entry 0 with one error naming the list.
-const std::string* Entry(const std::vector<std::string>& list, int index, const char* listName) {
-    if (list.empty()) {
-        Log::Error(std::string("GameManager.") + listName + " is empty: nothing to create");
-        return nullptr;
-    }
-    if (index < 0 || index >= static_cast<int>(list.size())) {
-        Log::Error(std::string("GameManager.") + listName + " has no entry " + std::to_string(index) + " (" +
-                   std::to_string(list.size()) + " entries): using entry 0");
-        index = 0;
-    }
-    return &list[static_cast<size_t>(index)];
 }
 
 }  // namespace
@@ -53,11 +39,22 @@ void GameManager::Awake() {
     Data_Container& wallet = Data_Container::Get();
     startCoins = wallet.Coins();
     // The rewarded videos of the complete panel and the skip-level button are
-    // granted by this level; a level that is gone grants nothing.
+    // granted by this level; once it is gone they grant nothing.
     wallet.RegisterReward(RewardId::TripleCoins, *this, [this] { Reward3xCoins(); });
     wallet.RegisterReward(RewardId::SkipLevel, *this, [this] { RewardSkipLevel(); });
+    // The cameras follow what this level drives once its world is in place;
+    // the target lives on this object and goes with it.
+    const Ref<GameManager> self = this;
+    CameraTarget* target = gameObject().AddComponent<CameraTarget>();
+    target->drivenVehicle = [self] { return self ? self->vehicleObj.Get() : nullptr; };
+    target->worldLoaded = [self] { return self && self->isEnvironmentLoaded; };
+    // The first camera flight of the level leads on to the start-engine button.
+    if (cameraFly)
+        cameraFly->onFirstFlightEnd.AddListener([self] {
+            if (self) self->StartSequence(self->OnCameraAnimEnd());
+        });
     currentVehicle = DatabaseManager::Get().GetCurrentVehicle();
-    if (DatabaseManager::Get().CurrentMode() != 0) {
+    if (keys::IsCareer(DatabaseManager::Get().CurrentMode())) {
         if (!assetSceneLoader) {
             Log::Error("GameManager.assetSceneLoader is not set: the Career environment cannot be loaded");
             return;
@@ -68,7 +65,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (DatabaseManager::Get().CurrentMode() != 0) return;
+    if (keys::IsCareer(DatabaseManager::Get().CurrentMode())) return;
     PostEnvironmentLoad();
     if (LineRendererMapDrawer* drawer = LineRendererMapDrawer::Instance()) drawer->doRun = false;
 }
@@ -76,7 +73,8 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     // Leaving the level books the play time not yet booked.
     CalculateGameTime();
-    if (Data_Container* wallet = Data_Container::Instance()) wallet->UnregisterRewards(*this);
+    // The rewards this level registered go with it: the wallet grants nothing
+    // for an owner that is gone, so there is nothing to look up while tearing down.
     SingletonSlot<GameManager>::Destroyed(*this, kSingletonRules);
 }
 
@@ -86,51 +84,23 @@ void GameManager::PostEnvironmentLoad() {
     isPostStartCalled = true;
 
     DatabaseManager& db = DatabaseManager::Get();
-    const bool career = db.CurrentMode() != 0;
+    const bool career = keys::IsCareer(db.CurrentMode());
     const int level = db.CurrentLevel();
 
-    // The level.
-    GameObject* levelObject = nullptr;
+    if (!career) Show(env, true);  // the Open World is there before its level
+    const LaidOutLevel laid =
+        LevelLayout::Create({career, level, currentVehicle},
+                            {openWorldLevelsString, careerLevelsString, trucksString, trailersString}, vehicleObj);
     if (career) {
-        if (const std::string* name = Entry(careerLevelsString, level, "careerLevelsString"))
-            levelObject = Resources::Load("Levels_Career/" + *name);
         if (mainCamera) mainCamera->cullingMask = layerMaskForMainCamera_CareerMode;
         if (subCamera) subCamera->cullingMask = layerMaskForSubCamera_CareerMode;
-    } else {
-        Show(env, true);
-        if (const std::string* name = Entry(openWorldLevelsString, level, "openWorldLevelsString"))
-            levelObject = Resources::Load("OpenWorldLevels/" + *name);
     }
-    if (levelObject) levelInfo = levelObject->GetComponent<LevelInfo>();
-    if (!levelInfo) {
-        Log::Error(levelObject ? "level resource \"" + levelObject->name + "\" has no LevelInfo: the level cannot start"
-                               : std::string("no level could be created: the level cannot start"));
-        return;
-    }
-
-    // The vehicle.
-    GameObject* start = levelInfo->startPos.Get();
-    Vector3 startPosition = start ? start->transform().position() : Vector3(0);
-    Quaternion startRotation = start ? start->transform().rotation() : math::Identity();
-    if (!start) Log::Error("LevelInfo.startPos of \"" + levelInfo->gameObject().name + "\" is not set: the vehicle starts at the origin");
-    auto create = [](const std::string& path, const Vector3& p, const Quaternion& r) -> GameObject* {
-        PrefabRef prefab = Resources::LoadPrefab(path);  // a missing or malformed file is reported there
-        return prefab ? Instantiate(prefab, p, r) : nullptr;
-    };
-    switch (levelInfo->startingVehicleType) {
-        case VehicleType::Truck:
-            if (const std::string* truck = Entry(trucksString, currentVehicle, "trucksString"))
-                vehicleObj = create("Trucks/" + *truck, startPosition, startRotation);
-            break;
-        case VehicleType::Forklifter:
-            vehicleObj = create("Trucks/ForkLifter", startPosition, startRotation);
-            break;
-        case VehicleType::Car:
-            break;  // the vehicle placed in the scene
-    }
+    levelInfo = laid.levelInfo;
+    if (!levelInfo) return;
+    vehicleObj = laid.vehicle;
+    if (!career) trailerObj = laid.trailer;
     carController = vehicleObj ? vehicleObj->GetComponent<M_CarController>() : nullptr;
-    if (!vehicleObj) Log::Error("level \"" + levelInfo->gameObject().name + "\" has no vehicle to drive");
-    CheckTargetArrays(*levelInfo);
+    if (cameraFly) cameraFly->flights = levelInfo->cameraAnimPositions;
 
     if (career) {
         if (followCamera) followCamera->SetEnabled(false);
@@ -140,15 +110,6 @@ void GameManager::PostEnvironmentLoad() {
         else
             StartSequence(WelComeSequence());
     } else {
-        GameObject* trailerPoint = levelInfo->trailerPos.Get();
-        if (const std::string* trailer = Entry(trailersString, currentVehicle % 5, "trailersString")) {
-            if (trailersString.size() < 5)
-                Log::Error("GameManager.trailersString needs at least five entries, has " +
-                           std::to_string(trailersString.size()));
-            trailerObj = create("Trailers/" + *trailer,
-                                trailerPoint ? trailerPoint->transform().position() : Vector3(0),
-                                trailerPoint ? trailerPoint->transform().rotation() : math::Identity());
-        }
         if (destinationText)
             destinationText->text = level != 0 ? std::string("To: ") + EnumName(levelInfo->endCity) : "Attach Trailer";
         writeTextSequence = StartSequence(WriteTextSequence(levelInfo->objective));
@@ -175,24 +136,9 @@ void GameManager::PostEnvironmentLoad() {
     StartSequence(CalculateDistance());
 }
 
-// The arrays a multi-target mission walks must hold a target each; an authored
-// array that is shorter is named once (empty ones belong to other missions).
-void GameManager::CheckTargetArrays(const LevelInfo& info) {
-    auto check = [&info](const char* field, size_t count) {
-        if (count > 0 && static_cast<int>(count) < info.levelTarget)
-            Log::Error("LevelInfo." + std::string(field) + " of \"" + info.gameObject().name + "\" has " +
-                       std::to_string(count) + " entries for levelTarget " + std::to_string(info.levelTarget));
-    };
-    check("checkPoints", info.checkPoints.size());
-    check("vehiclePositions", info.vehiclePositions.size());
-    check("fireExtinguishVehicles", info.fireExtinguishVehicles.size());
-    check("beggars", info.beggars.size());
-}
-
-void GameManager::FindObjects() {
-    objs.clear();
-    for (GameObject* o : GameObject::FindGameObjectsWithTag(StaticObjects::FireExtinguishParkingTag)) objs.push_back(o);
-}
+// Kept for scenes and scenarios that name it: the objects tagged
+// "FireExtinguishParking" it once gathered had no reader.
+void GameManager::FindObjects() {}
 
 void GameManager::Update() {
     if (Input::GetKeyDown(KeyCode::Tab)) Time::SetTimeScale(5 - Time::timeScale());
@@ -241,12 +187,8 @@ Sequence GameManager::WelComeSequence() {
     Show(blackScreen, false);
     Show(welcomePanel, true);
     co_await NextFrame();
-    if (welcomeText1) welcomeText1->text.clear();
-    if (welcomeText2) welcomeText2->text.clear();
-    for (char c : std::string("WELCOME TO"))
-        if (welcomeText1) welcomeText1->text += c;
-    for (char c : std::string("KORVELD !"))
-        if (welcomeText2) welcomeText2->text += c;
+    if (welcomeText1) welcomeText1->text = "WELCOME TO";
+    if (welcomeText2) welcomeText2->text = "KORVELD !";
 }
 
 void GameManager::CloseWelcomePanel() { StartSequence(CloseWelcome()); }
@@ -365,7 +307,7 @@ Sequence GameManager::HideMessageLater() {
 void GameManager::SendGameAnalyticsEvent(GAProgressionStatus status) {
     GameAnalyticsController* analytics = GameAnalyticsController::Instance();
     if (!analytics) return;
-    std::string mode = DatabaseManager::Get().CurrentMode() != 0 ? "CareerMode" : "OpenWorld";
+    std::string mode = keys::IsCareer(DatabaseManager::Get().CurrentMode()) ? "CareerMode" : "OpenWorld";
     std::string level = std::to_string(DatabaseManager::Get().CurrentLevel());
     switch (status) {
         case GAProgressionStatus::Start: analytics->LevelStartEvent(mode, "0", level); break;
@@ -375,34 +317,11 @@ void GameManager::SendGameAnalyticsEvent(GAProgressionStatus status) {
     }
 }
 
-void GameManager::LeftButtonClick() {
-    Show(tutorialClass.leftHand, false);
-    Show(tutorialClass.leftButton, false);
-    Show(tutorialClass.rightHand, true);
-    Show(tutorialClass.rightButton, true);
-}
-
-void GameManager::RightButtonClick() {
-    Show(tutorialClass.rightHand, false);
-    Show(tutorialClass.rightButton, false);
-    Show(tutorialClass.brakeHand, true);
-    if (tutorialClass.brakeButton) tutorialClass.brakeButton->gameObject().SetActive(true);
-}
-
-void GameManager::BrakeButtonDown() {
-    Show(tutorialClass.brakeHand, false);
-    if (tutorialClass.brakeButton) tutorialClass.brakeButton->gameObject().SetActive(false);
-    Show(tutorialClass.raceHand, true);
-    if (tutorialClass.raceButton) tutorialClass.raceButton->gameObject().SetActive(true);
-}
-
+void GameManager::LeftButtonClick() { tutorialClass.LeftButtonClick(); }
+void GameManager::RightButtonClick() { tutorialClass.RightButtonClick(); }
+void GameManager::BrakeButtonDown() { tutorialClass.BrakeButtonDown(); }
 void GameManager::BrakeButtonUp() {}
-
-void GameManager::RaceButtonDown() {
-    Show(tutorialClass.raceHand, false);
-    if (tutorialClass.raceButton) tutorialClass.raceButton->gameObject().SetActive(false);
-}
-
+void GameManager::RaceButtonDown() { tutorialClass.RaceButtonDown(); }
 void GameManager::RaceButtonUp() {}
 
 int GameManager::SecondsSinceStart() { return static_cast<int>(Time::time()); }

@@ -1,9 +1,11 @@
-// The controller of one level, reached through Instance(). It creates the
-// level, the vehicle and (in Open World) the waiting trailer from the stored
-// choices, runs the intro, the level clock, the objective typing and the
-// distance sampling, owns the HUD, ends the level once (complete or fail)
-// with its rewards and bookkeeping, and answers the HUD's pause, resume,
-// home, restart, next, reset, triple-coins and skip-level buttons.
+// The controller of one level, reached through Instance(). It lays the level
+// out from the stored choices (LevelLayout creates the level, the vehicle
+// and, in Open World, the waiting trailer), runs the intro, the level clock,
+// the objective typing and the distance sampling, owns the HUD, ends the
+// level once (complete or fail) with its rewards, and answers the HUD's
+// pause, resume, home, restart, next, reset, triple-coins and skip-level
+// buttons. The progress rules it applies at the end live in
+// game/data/Progress; the tutorial hints in TutorialClass.
 //
 // Index: [Fields] [Bootstrap] [Intro] [HUD] [Outcome] [Buttons]
 #pragma once
@@ -44,7 +46,6 @@ public:
     Ref<Camera> mainCamera, subCamera;
     uint32_t layerMaskForMainCamera_CareerMode = 0xFFFFFFFFu;
     uint32_t layerMaskForSubCamera_CareerMode = 0xFFFFFFFFu;
-    std::vector<std::string> levelsStringsCurrentlyLoaded;
     Ref<GameObject> env;
     Ref<GameObject> pausePanel, gameplayPanel, missionCompletePanel, missionFailPanel, objectivePanel, messagePanel;
     Ref<SceneLoader> sceneLoader, assetSceneLoader;
@@ -81,9 +82,7 @@ public:
     Ref<Text> welcomeText1, welcomeText2;
     Vector2 checkPointOffset{0, 0};
     float resetTime = 3;
-    SequenceHandle lifterUpSequence, lifterDownSequence;
     TutorialClass tutorialClass;
-    std::vector<Ref<GameObject>> objs;
 
     // [Bootstrap]
     void Awake() override;
@@ -91,7 +90,7 @@ public:
     void Update() override;
     void OnDestroy() override;
     void PostEnvironmentLoad();
-    void FindObjects();
+    void FindObjects();  // kept for scenes that name it; does nothing
 
     // [Intro]
     Sequence WelComeSequence();
@@ -137,8 +136,6 @@ public:
     void ResetCar();
 
     static void Describe(ComponentType<GameManager>& t);
-    // Names an authored target array shorter than levelTarget.
-    static void CheckTargetArrays(const LevelInfo& info);
 
 private:
     Sequence CloseWelcome();
@@ -152,7 +149,6 @@ private:
     void ButtonClick();
     static int SecondsSinceStart();
 
-    bool careerUnlockMessageShown_ = false;
     // Set once the level is laid out and startTime holds its start: play time
     // is booked from then on, never from the application's start.
     bool playTimeRunning_ = false;

@@ -1,7 +1,7 @@
 // The level controller's editor values and the operations its buttons call.
 #include "game/menus/SceneLoader.h"
 #include "game/session/GameManager.h"
-#include "game/vehicle/CameraFly.h"
+#include "game/camera/CameraFly.h"
 #include "game/vehicle/M_CarController.h"
 
 namespace korveld {

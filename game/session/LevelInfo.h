@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Animator.h"
+#include "game/camera/CameraAnimPositions.h"
 
 #include <string>
 #include <vector>
@@ -34,15 +35,6 @@ KORVELD_ENUM_NAMES(VehicleType, {VehicleType::Truck, "Truck"}, {VehicleType::For
 KORVELD_ENUM_NAMES(ForkLifterPickObj, {ForkLifterPickObj::Box, "Box"}, {ForkLifterPickObj::BurningCar, "BurningCar"})
 KORVELD_ENUM_NAMES(CranePickObj, {CranePickObj::Container, "Container"}, {CranePickObj::Bricks, "Bricks"},
                    {CranePickObj::BurningCar, "BurningCar"})
-
-// One camera flight: from startPos to endPos.
-struct CameraAnimPositions {
-    Ref<GameObject> startPos;
-    Ref<GameObject> endPos;
-    static void Describe(StructType<CameraAnimPositions>& t) {
-        t.Field("startPos", &CameraAnimPositions::startPos).Field("endPos", &CameraAnimPositions::endPos);
-    }
-};
 
 class LevelInfo : public Component {
 public:

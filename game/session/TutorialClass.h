@@ -1,5 +1,6 @@
 // The on-screen tutorial's controls and pointing hands, held by the level
-// controller, which walks the hints from left to right to brake to race.
+// controller, and the hint walk they follow: left, then right, then brake,
+// then race. Each press hides its own hand and button and shows the next pair.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,11 @@ struct TutorialClass {
     Ref<GameObject> tutorialPanel;
     Ref<TouchButton> raceButton, brakeButton;  // the pedal buttons of the touch controls
     Ref<GameObject> leftButton, rightButton, raceHand, brakeHand, leftHand, rightHand;
+
+    void LeftButtonClick();   // on to the right hint
+    void RightButtonClick();  // on to the brake hint
+    void BrakeButtonDown();   // on to the race hint
+    void RaceButtonDown();    // the walk ends
 
     static void Describe(StructType<TutorialClass>& t) {
         t.Field("tutorialPanel", &TutorialClass::tutorialPanel)

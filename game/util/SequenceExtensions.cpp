@@ -1,7 +1,6 @@
 #include "game/util/SequenceExtensions.h"
 
 #include "engine/base/Log.h"
-#include "game/services/AdConsentController.h"
 
 namespace korveld {
 
@@ -9,11 +8,6 @@ KORVELD_COMPONENT(SequenceExtensions);
 
 namespace {
 constexpr float kBlackAlpha = 0.95f;
-
-bool ConsentTaken() {
-    AdConsentController* consent = AdConsentController::Instance();
-    return consent && consent->CanRequestAds();
-}
 }  // namespace
 
 void SequenceExtensions::ReturnEventAfterTime(float timeToWait, std::function<void()> functionToCall) {
@@ -36,12 +30,17 @@ void SequenceExtensions::ReturnEventWhenScreenIsBlack(Image* screenFadeImage, st
     StartSequence(WhenBlack(screenFadeImage, std::move(functionToCall)));
 }
 
-void SequenceExtensions::WaitUntilConsentIsTaken(std::function<void()> functionToCall) {
-    if (ConsentTaken()) {
+void SequenceExtensions::WaitUntilConsentIsTaken(std::function<bool()> consentTaken,
+                                                 std::function<void()> functionToCall) {
+    if (!consentTaken) {
+        Log::Error("WaitUntilConsentIsTaken needs a consent query; the call is dropped");
+        return;
+    }
+    if (consentTaken()) {
         if (functionToCall) functionToCall();
         return;
     }
-    StartSequence(WhenConsented(std::move(functionToCall)));
+    StartSequence(WhenConsented(std::move(consentTaken), std::move(functionToCall)));
 }
 
 Sequence SequenceExtensions::AfterGameTime(float seconds, std::function<void()> call) {
@@ -66,10 +65,10 @@ Sequence SequenceExtensions::WhenBlack(Ref<Image> image, std::function<void()> c
     if (call) call();
 }
 
-Sequence SequenceExtensions::WhenConsented(std::function<void()> call) {
+Sequence SequenceExtensions::WhenConsented(std::function<bool()> consentTaken, std::function<void()> call) {
     do {
         co_await EndOfFrame();
-    } while (!ConsentTaken());
+    } while (!consentTaken());
     if (call) call();
 }
 

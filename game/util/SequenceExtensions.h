@@ -19,15 +19,17 @@ public:
     // Once the fade image's alpha reaches 0.95: at once when it already has,
     // else tested after every physics step (none runs while paused).
     void ReturnEventWhenScreenIsBlack(Image* screenFadeImage, std::function<void()> functionToCall);
-    // Once the ad consent controller allows ad requests: at once when it does,
-    // else tested at the end of every frame, whatever the time scale.
-    void WaitUntilConsentIsTaken(std::function<void()> functionToCall);
+    // Once consentTaken answers true (the ad consent controller's
+    // AdConsentController::ConsentTaken): at once when it already does, else
+    // tested at the end of every frame, whatever the time scale. The consent
+    // is asked for, not looked up here, so util knows nothing of services.
+    void WaitUntilConsentIsTaken(std::function<bool()> consentTaken, std::function<void()> functionToCall);
 
 private:
     Sequence AfterGameTime(float seconds, std::function<void()> call);
     Sequence AfterRealTime(float seconds, std::function<void()> call);
     Sequence WhenBlack(Ref<Image> image, std::function<void()> call);
-    Sequence WhenConsented(std::function<void()> call);
+    Sequence WhenConsented(std::function<bool()> consentTaken, std::function<void()> call);
 };
 
 }  // namespace korveld

@@ -4,7 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/FollowCamera.h"
-#include "game/vehicle/CameraFly.h"
+#include "game/camera/CameraFly.h"
+#include "game/map/MapPoints.h"
 #include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
@@ -139,4 +140,21 @@ TEST(LevelStart, BadStoredIndicesFallBackToTheFirstEntryWithOneClearError) {
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "openWorldLevelsString has no entry 9"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "trucksString has no entry 12"));
     EXPECT_EQ(gm->vehicleObj->name, "Truck1");
+}
+
+TEST(LevelStart, TheLevelsMapPointsFollowTheStoredMode) {
+    struct Case {
+        int mode, level;
+        int indexAfterStart;  // Open World moves on once more, so its next advance aims at entry 2
+    };
+    for (Case c : {Case{keys::kOpenWorldMode, 1, 1}, Case{keys::kCareerMode, 0, 0}, Case{7, 1, 0}}) {
+        LevelWorld world;
+        GameManager* gm = world.StartLevel(c.mode, c.level);
+        ASSERT_TRUE(world.WaitForLayout());
+        world.Frame(1.0 / 60);
+        auto* points = gm->levelInfo->gameObject().GetComponentInChildren<MapPointsController>(true);
+        ASSERT_NE(points, nullptr) << c.mode;
+        ASSERT_GE(points->mapPointslist.size(), 3u);
+        EXPECT_EQ(points->currentIndex, c.indexAfterStart) << "mode " << c.mode;
+    }
 }

@@ -1,7 +1,7 @@
 // The first-run welcome tour of a Career level, then the control choice.
 #include "tests/game/session/LevelTestSupport.h"
 
-#include "game/vehicle/CameraFly.h"
+#include "game/camera/CameraFly.h"
 #include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;

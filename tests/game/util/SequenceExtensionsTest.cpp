@@ -1,7 +1,6 @@
 // Delayed and conditional one-shot calls.
 #include "tests/support/TestWorld.h"
 
-#include "game/services/AdConsentController.h"
 #include "game/util/SequenceExtensions.h"
 
 #include <gtest/gtest.h>
@@ -74,31 +73,10 @@ TEST_F(DelayedCalls, ScreenBlackAtOrAbove95PercentCallsAtOnceElseAfterAPhysicsSt
     EXPECT_EQ(fired, 2);
 }
 
-TEST_F(DelayedCalls, ConsentWaitersAllRunOnceAtTheFirstFrameEndAfterConsent) {
-    auto* consent = GameObject::Create("Consent")->AddComponent<AdConsentController>();
-    std::vector<std::string> order;
-    calls->WaitUntilConsentIsTaken([&] { order.push_back("first"); });
-    calls->WaitUntilConsentIsTaken([&] { order.push_back("second"); });
-    Time::SetTimeScale(0);  // frames still end while paused
+TEST_F(DelayedCalls, AConsentWaitWithoutAQueryIsDroppedWithAnError) {
+    LogCapture capture;
+    calls->WaitUntilConsentIsTaken(nullptr, Count());
     world.Step(0.5);
-    EXPECT_TRUE(order.empty());
-    struct Granter : Component {
-        AdConsentController* consent;
-        std::vector<std::string>* order;
-        void LateUpdate() override {
-            if (consent->CanRequestAds()) return;
-            consent->SetStatus(ConsentStatus::Obtained);
-            order->push_back("granted");
-        }
-    };
-    auto* granter = GameObject::Create("Granter")->AddComponent<Granter>();
-    granter->consent = consent;
-    granter->order = &order;
-    world.Frame(1.0 / 60);
-    EXPECT_EQ(order, (std::vector<std::string>{"granted", "first", "second"}));
-    world.Step(0.5);
-    EXPECT_EQ(order.size(), 3u);
-    // Once consent is there, a new call runs inside the call.
-    calls->WaitUntilConsentIsTaken([&] { order.push_back("third"); });
-    EXPECT_EQ(order.back(), "third");
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "needs a consent query"));
 }

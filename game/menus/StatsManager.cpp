@@ -1,6 +1,5 @@
-#include "game/vehicle/StatsManager.h"
+#include "game/menus/StatsManager.h"
 
-#include "engine/platform/QualitySettings.h"
 #include "game/data/Data_Container.h"
 #include "game/data/DatabaseManager.h"
 
@@ -9,7 +8,6 @@
 namespace korveld {
 
 KORVELD_COMPONENT(StatsManager);
-KORVELD_COMPONENT(CheckShadowsToUse);
 
 void StatsManager::Describe(ComponentType<StatsManager>& t) {
     t.Field("statsPanel", &StatsManager::statsPanel)
@@ -54,13 +52,6 @@ void StatsManager::SetStats() {
     }
     if (totalMoneyEarnedText) totalMoneyEarnedText->text = std::to_string(db.GetGameEarning());
     if (companyWorthText) companyWorthText->text = std::to_string(Data_Container::Get().Coins());
-}
-
-void CheckShadowsToUse::Start() {
-    // The traffic settings' quality level, computed from the shadow setting:
-    // 1 with shadows, 0 without.
-    const int level = QualitySettings::shadows() != ShadowQuality::Disable ? 1 : 0;
-    if (shadowObject) shadowObject->SetActive(level != 0);
 }
 
 }  // namespace korveld

@@ -1,55 +1,16 @@
-#include "game/vehicle/RouteLine.h"
+#include "game/map/MapPoints.h"
 
-#include "engine/base/Log.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
-#include "game/data/DatabaseManager.h"
-#include "game/data/PlayerDataKeys.h"
+#include "game/map/RouteLine.h"
 #include "game/util/DebugExtensions.h"
+
+#include <algorithm>
 
 namespace korveld {
 
-KORVELD_COMPONENT(LineRendererMapDrawer);
 KORVELD_COMPONENT(MapPointsController);
 KORVELD_COMPONENT(MapPointsInstance);
 KORVELD_COMPONENT(FindNearestNavmesh);
-
-void LineRendererMapDrawer::Describe(ComponentType<LineRendererMapDrawer>& t) {
-    t.Field("startPoint", &LineRendererMapDrawer::startPoint)
-        .Field("endPoint", &LineRendererMapDrawer::endPoint)
-        .Field("lineRenderer", &LineRendererMapDrawer::lineRenderer)
-        .Field("layerNo", &LineRendererMapDrawer::layerNo)
-        .Field("waitTimeToUpdate", &LineRendererMapDrawer::waitTimeToUpdate)
-        .Field("doRun", &LineRendererMapDrawer::doRun);
-}
-
-void LineRendererMapDrawer::Start() {
-    if (!lineRenderer) lineRenderer = FindObjectOfType<LineRenderer>();
-}
-
-void LineRendererMapDrawer::Update() {
-    if (!doRun) return;
-    timePassed += Time::deltaTime();
-    if (timePassed < waitTimeToUpdate || !endPoint) return;
-    if (!lineRenderer) {
-        lineRenderer = FindObjectOfType<LineRenderer>();
-        return;
-    }
-    Vector3 from = startPoint ? startPoint->transform().position() : transform().position();
-    // A partial path (the end cannot be reached) counts as none: the line goes.
-    isPathFound = Navigation::CalculatePath(from, endPoint->transform().position(), layerNo, path) &&
-                  path.status == NavPathStatus::Complete;
-    timePassed = 0;
-    if (!isPathFound) {
-        lineRenderer->SetPositionCount(0);
-        return;
-    }
-    std::vector<Vector3> corners;
-    corners.reserve(path.corners.size());
-    for (const auto& c : path.corners) corners.push_back(c + Vector3(0, kLineHeight, 0));
-    lineRenderer->SetPositions(corners);
-}
 
 void MapPointsController::Describe(ComponentType<MapPointsController>& t) {
     t.Field("mapPointslist", &MapPointsController::mapPointslist)
@@ -58,9 +19,7 @@ void MapPointsController::Describe(ComponentType<MapPointsController>& t) {
 
 void MapPointsController::Start() {
     AdvanceMapPoint();
-    DatabaseManager* db = DatabaseManager::Instance();
-    const int mode = db ? db->CurrentMode() : keys::Mode.Get(World::Current().store());
-    if (mode == 0) ++currentIndex;  // Open World: the next advance aims at entry 2
+    if (openWorld) ++currentIndex;  // the next advance aims at entry 2
     for (auto& point : mapPointslist) {
         if (!point) continue;
         auto* placer = point->GetComponent<FindNearestNavmesh>();

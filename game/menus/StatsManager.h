@@ -1,5 +1,5 @@
 // The player statistics panel: trucks owned, levels completed, distance,
-// money earned and company worth.
+// money earned and company worth, read from the player's data when shown.
 #pragma once
 
 #include "engine/ui/Text.h"
@@ -16,14 +16,6 @@ public:
     void SetStats();
 
     static void Describe(ComponentType<StatsManager>& t);
-};
-
-// Shows the shadow object exactly when the quality level uses shadows.
-class CheckShadowsToUse : public Component {
-public:
-    Ref<GameObject> shadowObject;
-    void Start() override;
-    static void Describe(ComponentType<CheckShadowsToUse>& t) { t.Field("shadowObject", &CheckShadowsToUse::shadowObject); }
 };
 
 }  // namespace korveld

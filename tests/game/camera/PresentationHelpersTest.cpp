@@ -1,11 +1,10 @@
-// The minimap camera, scene call-backs, the shadow switch and the detail-level helper.
+// The minimap camera, the shadow switch and the detail-level helper.
 #include "tests/game/session/LevelTestSupport.h"
 
 #include "engine/platform/QualitySettings.h"
-#include "game/vehicle/CameraHelpers.h"
-#include "game/vehicle/LODTestingScript.h"
-#include "game/vehicle/OnActionCallBack.h"
-#include "game/vehicle/StatsManager.h"
+#include "game/camera/CameraHelpers.h"
+#include "game/camera/LODTestingScript.h"
+#include "game/camera/CheckShadowsToUse.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -24,19 +23,29 @@ TEST(PresentationHelpers, TheMinimapCameraStaysTwentyUnitsAboveTheDrivenTruck) {
     EXPECT_NEAR(cam.z, truck.z, 0.3);
 }
 
-TEST(PresentationHelpers, CallBacksRunWhenTheirObjectIsShownAndHidden) {
+TEST(PresentationHelpers, AfterARestartTheMinimapFollowsTheNewLevelsTruck) {
+    LevelWorld world;
+    GameManager* first = world.StartLevel(0, 1);
+    world.Step(0.5);
+    ASSERT_TRUE(first->vehicleObj);
+    GameManager* second = world.StartLevel(0, 0);  // the same scene again, as Restart does
+    ASSERT_NE(second, first);
+    world.Step(0.5);
+    ASSERT_TRUE(second->vehicleObj);
+    GameObject* minimap = GameObject::Find("MiniMapCamera");
+    ASSERT_NE(minimap, nullptr);
+    Vector3 truck = second->vehicleObj->transform().position();
+    EXPECT_NEAR(minimap->transform().position().x, truck.x, 0.3);
+    EXPECT_NEAR(minimap->transform().position().z, truck.z, 0.3);
+}
+
+TEST(PresentationHelpers, AMinimapCameraWithNoLevelStaysWhereItWasPut) {
     korveld::testing::TestWorld world;
-    GameObject* o = GameObject::Create("Marker");
-    o->SetActive(false);
-    auto* callbacks = o->AddComponent<OnActionCallBack>();
-    int shown = 0, hidden = 0;
-    callbacks->shownEvents.AddListener([&] { ++shown; });
-    callbacks->hiddenEvents.AddListener([&] { ++hidden; });
-    o->SetActive(true);
-    o->SetActive(false);
-    o->SetActive(true);
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(hidden, 1);
+    GameObject* lone = GameObject::Create("LoneMinimap");
+    lone->transform().SetPosition({1, 2, 3});
+    lone->AddComponent<MiniMapCam>();
+    world.Step(0.2);
+    EXPECT_EQ(lone->transform().position(), Vector3(1, 2, 3));
 }
 
 TEST(PresentationHelpers, TheShadowObjectFollowsTheShadowSetting) {

@@ -2,8 +2,8 @@
 #include "tests/support/TestWorld.h"
 
 #include "engine/nav/Navigation.h"
-#include "game/vehicle/RouteLine.h"
-#include "game/data/PlayerDataKeys.h"
+#include "game/map/MapPoints.h"
+#include "game/map/RouteLine.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,10 @@ TEST_F(Route, AnUnreachableEndEmptiesTheLine) {
 }
 
 TEST_F(Route, MapPointsAdvanceToTheLastAndStayThere) {
-    world.store().SetInt(keys::Mode.name, 1);  // Career: the first advance aims at entry 0
     GameObject* holder = GameObject::Create("MapPoints");
     holder->SetActive(false);
     auto* points = holder->AddComponent<MapPointsController>();
+    points->openWorld = false;  // Career: the first advance aims at entry 0
     points->mapPointslist = {Point("P0", {0, 3, 3}), Point("P1", {26, 0, 20}), Point("P2", {26, 0, 55})};
     holder->SetActive(true);
     world.Frame(1.0 / 60);
@@ -78,7 +78,7 @@ TEST_F(Route, MapPointsAdvanceToTheLastAndStayThere) {
 TEST_F(Route, InOpenWorldTheSecondAdvanceSkipsToEntryTwo) {
     GameObject* holder = GameObject::Create("MapPoints");
     holder->SetActive(false);
-    auto* points = holder->AddComponent<MapPointsController>();
+    auto* points = holder->AddComponent<MapPointsController>();  // Open World unless told otherwise
     points->mapPointslist = {Point("P0", {0, 0, 0}), Point("P1", {26, 0, 20}), Point("P2", {26, 0, 55})};
     holder->SetActive(true);
     world.Frame(1.0 / 60);

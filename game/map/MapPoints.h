@@ -1,39 +1,22 @@
-// The route line drawn on the navigation mesh from the driven vehicle toward
-// the next map point, the map points it follows, and the placement of points
-// onto the mesh.
+// The map points a level's route follows, and the placement of points onto
+// the navigation mesh.
 #pragma once
 
-#include "engine/nav/NavPath.h"
-#include "engine/render/LineRenderer.h"
 #include "game/util/Singleton.h"
 
 #include <vector>
 
 namespace korveld {
 
-class LineRendererMapDrawer : public Singleton<LineRendererMapDrawer> {
-public:
-    Ref<GameObject> startPoint, endPoint;
-    NavPath path;
-    Ref<LineRenderer> lineRenderer;
-    bool isPathFound = false;
-    int32_t layerNo = 1;          // area mask: walkable ground
-    float waitTimeToUpdate = 0.2f;
-    bool doRun = true;
-    float timePassed = 1;
-
-    void Start() override;
-    void Update() override;
-    void SetNewEndPoint(GameObject* point) { endPoint = point; }
-
-    static constexpr float kLineHeight = 1.2f;  // corners are raised so the line sits above the road
-    static void Describe(ComponentType<LineRendererMapDrawer>& t);
-};
-
 class MapPointsController : public Singleton<MapPointsController> {
 public:
     std::vector<Ref<GameObject>> mapPointslist;
     int currentIndex = -1;
+    // An Open World level: after the first advance the index moves on once
+    // more, so the next advance aims at entry 2. The level layout sets it for
+    // the level it creates; left alone it reads as Open World, as an absent
+    // stored mode does.
+    bool openWorld = true;
 
     void Start() override;
     // Aims the route line at the next map point; stays on the last one.

@@ -2,7 +2,7 @@
 #include "tests/support/TestWorld.h"
 
 #include "game/data/Data_Container.h"
-#include "game/vehicle/StatsManager.h"
+#include "game/menus/StatsManager.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <gtest/gtest.h>

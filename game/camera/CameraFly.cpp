@@ -1,8 +1,7 @@
-#include "game/vehicle/CameraFly.h"
+#include "game/camera/CameraFly.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/session/GameManager.h"
 
 #include <cmath>
 
@@ -22,13 +21,11 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 }
 
 void CameraFly::OnEnable() {
-    GameManager* level = GameManager::Instance();
-    LevelInfo* info = level ? level->levelInfo.Get() : nullptr;
-    if (!info || counter >= static_cast<int>(info->cameraAnimPositions.size())) {
+    if (counter >= static_cast<int>(flights.size())) {
         SetEnabled(false);  // no flight left: skipped, and counted
         return;
     }
-    const CameraAnimPositions& flight = info->cameraAnimPositions[static_cast<size_t>(counter)];
+    const CameraAnimPositions& flight = flights[static_cast<size_t>(counter)];
     startPos = flight.startPos;
     endPos = flight.endPos;
     if (!startPos || !endPos) {
@@ -51,8 +48,7 @@ void CameraFly::Update() {
     transform().SetRotation(RotateTowards(transform().rotation(), to.rotation(), rotateSpeed * dt));
     Vector3 d = transform().position() - to.position();
     if (glm::dot(d, d) < 1e-10f) {
-        if (counter == 0)
-            if (GameManager* level = GameManager::Instance()) level->StartSequence(level->OnCameraAnimEnd());
+        if (counter == 0) onFirstFlightEnd.Invoke();
         SetEnabled(false);
     }
 }

@@ -1,4 +1,4 @@
-#include "game/vehicle/LODTestingScript.h"
+#include "game/camera/LODTestingScript.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/base/Log.h"

@@ -1,5 +1,6 @@
 // Small camera components: an orbit around the driven vehicle, the minimap
 // camera 20 units above it, and a camera that copies another's field of view.
+// The driven vehicle comes from CameraTarget.
 #pragma once
 
 #include "engine/core/Registry.h"
@@ -18,6 +19,8 @@ public:
     }
 };
 
+// Follows the driven vehicle only while the level's world is loaded; the
+// first vehicle it follows is kept.
 class MiniMapCam : public Component {
 public:
     Ref<GameObject> player;  // followed once set, never changed

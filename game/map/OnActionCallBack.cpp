@@ -1,7 +1,7 @@
-#include "game/vehicle/OnActionCallBack.h"
+#include "game/map/OnActionCallBack.h"
 
 #include "engine/base/Log.h"
-#include "game/vehicle/RouteLine.h"
+#include "game/map/RouteLine.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "game/vehicle/CameraHelpers.h"
+#include "game/camera/CameraHelpers.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/session/GameManager.h"
+#include "game/camera/CameraTarget.h"
 
 namespace korveld {
 
@@ -12,7 +12,7 @@ KORVELD_COMPONENT(UpdateSecondCameraFov);
 KORVELD_COMPONENT(SetEnvSpecs);
 
 void SlowMoCamera::Start() {
-    if (GameManager* level = GameManager::Instance()) target = level->vehicleObj;
+    if (CameraTarget* level = CameraTarget::Instance()) target = level->DrivenVehicle();
 }
 
 void SlowMoCamera::Update() {
@@ -24,18 +24,19 @@ void SlowMoCamera::Update() {
 }
 
 void MiniMapCam::Start() {
-    GameManager* level = GameManager::Instance();
-    if (level && level->isEnvironmentLoaded && level->vehicleObj) player = level->vehicleObj;
+    CameraTarget* level = CameraTarget::Instance();
+    if (level && level->WorldLoaded())
+        if (GameObject* vehicle = level->DrivenVehicle()) player = vehicle;
 }
 
 void MiniMapCam::Update() {
-    GameManager* level = GameManager::Instance();
-    if (!level || !level->isEnvironmentLoaded) return;
+    CameraTarget* level = CameraTarget::Instance();
+    if (!level || !level->WorldLoaded()) return;
     if (player) {
         pos = player->transform().position() + Vector3(0, kHeight, 0);
         transform().SetPosition(pos);
-    } else if (level->vehicleObj) {
-        player = level->vehicleObj;
+    } else if (GameObject* vehicle = level->DrivenVehicle()) {
+        player = vehicle;
     }
 }
 
