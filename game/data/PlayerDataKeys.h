@@ -49,7 +49,7 @@ struct IndexedIntKey {
     void Set(KeyValueStore& s, int index, int32_t value) const { s.SetInt(Name(index), value); }
 };
 
-// ---- progress, choices and profile (DatabaseManager) ----
+// [SECTION] progress, choices and profile (DatabaseManager)
 inline constexpr IndexedIntKey VehicleUnlocked{"Vehicle", 0};
 inline constexpr IntKey CurrentVehicle{"CurrentVehicle", 0};
 inline constexpr IntKey LevelsUnlocked{"LevelsUnlocked", 0};
@@ -74,18 +74,18 @@ inline constexpr int32_t kOpenWorldMode = 0;
 inline constexpr int32_t kCareerMode = 1;
 inline bool IsCareer(int32_t mode) { return mode != kOpenWorldMode; }
 
-// ---- wallet (Data_Container) ----
+// [SECTION] wallet (Data_Container)
 inline constexpr IntKey Coins{"Coins", 0};
 inline constexpr IntKey Cash{"Cash", 0};
 
-// ---- menus ----
+// [SECTION] menus
 inline constexpr IndexedIntKey WatchVideoCount{"GetWatchVideo", 0};
 inline constexpr FloatKey Sound{"Sound", 1.0f};
 inline constexpr IntKey Controls{"Controls", 0};
 inline constexpr IntKey QualityLevel{"QualityLevel", 3};
 inline constexpr IntKey PrivacyPolicy{"PrivacyPolicy", 0};
 
-// ---- level outcome: play time and achievements (GameEarnings is above) ----
+// [SECTION] level outcome: play time and achievements (GameEarnings is above)
 inline constexpr IntKey GameTime{"GameTime", 0};
 inline constexpr IntKey Achievement1Available{"Achievement1Available", 0};
 inline constexpr IntKey Achievement1Claimed{"Achievement1Claimed", 0};

@@ -30,7 +30,7 @@ void Show(const Ref<GameObject>& o, bool shown) {
 
 }  // namespace
 
-// ---- [Bootstrap] ------------------------------------------------------------------
+// [SECTION] Bootstrap
 
 void GameManager::Awake() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
@@ -146,7 +146,7 @@ void GameManager::Update() {
     if (checkPointMat) checkPointMat->SetTextureOffset(StaticObjects::_MainTex, checkPointOffset);
 }
 
-// ---- [Intro] ----------------------------------------------------------------------
+// [SECTION] Intro
 
 Sequence GameManager::WelComeSequence() {
     co_await NextFrame();
@@ -239,7 +239,7 @@ void GameManager::StartGame() {
     SoundManager::StopEffects();
 }
 
-// ---- [HUD] --------------------------------------------------------------------------
+// [SECTION] HUD
 
 std::string GameManager::ClockText(int seconds) {
     int minutes = seconds / 60;

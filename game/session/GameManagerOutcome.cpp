@@ -29,7 +29,7 @@ void Show(const Ref<GameObject>& o, bool shown) {
 KeyValueStore& Store() { return World::Current().store(); }
 }  // namespace
 
-// ---- [Outcome] ----------------------------------------------------------------------
+// [SECTION] Outcome
 
 void GameManager::MissionComplete() {
     if (isGameOver) return;
@@ -159,7 +159,7 @@ void GameManager::RewardSkipLevel() {
     LoadThroughLoader("GamePlay");
 }
 
-// ---- [Buttons] --------------------------------------------------------------------------
+// [SECTION] Buttons
 
 void GameManager::LoadThroughLoader(const std::string& scene) {
     if (!sceneLoader) {
