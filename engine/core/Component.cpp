@@ -7,6 +7,26 @@
 #include <algorithm>
 
 namespace korveld {
+namespace {
+void Forget(std::vector<SequenceHandle>& list, const SequenceHandle& handle) {
+    auto it = std::find(list.begin(), list.end(), handle);
+    if (it != list.end()) list.erase(it);
+}
+
+// Stops sequences this component no longer tracks; it hears nothing more of them.
+void StopDisowned(const std::vector<SequenceHandle>& handles) {
+    for (const SequenceHandle& h : handles) {
+        h.scheduler->Disown(h.slot, h.generation);
+        h.scheduler->Stop(h.slot, h.generation);
+    }
+}
+}  // namespace
+
+Component::~Component() {
+    // The world stops a component's sequences before deleting it; this only
+    // makes sure no sequence is left reporting to freed memory.
+    for (const SequenceHandle& h : sequences_) h.scheduler->Disown(h.slot, h.generation);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -31,7 +51,22 @@ void Component::StopSequence(SequenceHandle& handle) {
 }
 
 void Component::StopAllSequences() {
-    if (owner_) World::Current().scheduler().StopAllOf(*this);
+    invokes_.clear();
+    if (sequences_.empty()) return;
+    std::vector<SequenceHandle> stopping;
+    stopping.swap(sequences_);
+    StopDisowned(stopping);
+}
+
+void Component::SequenceStarted(const SequenceHandle& started) { sequences_.push_back(started); }
+
+void Component::SequenceEnded(const SequenceHandle& ended) {
+    Forget(sequences_, ended);
+    Forget(invokes_, ended);
+}
+
+std::string Component::SequenceHostName() const {
+    return owner_ ? owner_->name + "." + TypeName() : TypeName();
 }
 
 namespace {
@@ -47,7 +82,7 @@ Sequence DelayedCall(std::function<void()> call, double delay, double rate, bool
 
 void Component::Invoke(std::function<void()> call, float delaySeconds) {
     SequenceHandle h = StartSequence(DelayedCall(std::move(call), std::max(0.0f, delaySeconds), 0, false));
-    if (h) invokes_.push_back(h.slot);
+    if (h) invokes_.push_back(h);
 }
 
 void Component::InvokeRepeating(std::function<void()> call, float delaySeconds, float repeatRate) {
@@ -56,15 +91,15 @@ void Component::InvokeRepeating(std::function<void()> call, float delaySeconds, 
         return;
     }
     SequenceHandle h = StartSequence(DelayedCall(std::move(call), std::max(0.0f, delaySeconds), repeatRate, true));
-    if (h) invokes_.push_back(h.slot);
+    if (h) invokes_.push_back(h);
 }
 
 void Component::CancelInvoke() {
-    if (!owner_) return;
-    Scheduler& s = World::Current().scheduler();
-    std::vector<uint32_t> pending = invokes_;
-    for (uint32_t slot : pending) s.StopSlot(slot);
-    invokes_.clear();
+    if (invokes_.empty()) return;
+    std::vector<SequenceHandle> cancelled;
+    cancelled.swap(invokes_);
+    for (const SequenceHandle& h : cancelled) Forget(sequences_, h);
+    StopDisowned(cancelled);
 }
 
 bool Component::IsInvoking() const { return !invokes_.empty(); }

@@ -33,12 +33,11 @@ public:
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
 
+    // Null, with an error logged, when this object or a parent of it is being
+    // destroyed; null too when the new component's Awake destroyed the object at once.
     template <class T>
     T* AddComponent() {
-        auto c = MakeComponent<T>();
-        T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
+        return static_cast<T*>(Attach(MakeComponent<T>()));
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 

@@ -6,9 +6,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
 
 namespace korveld {
 namespace {
@@ -32,7 +33,44 @@ void Guarded(Component& c, const char* hook, F&& f) {
         Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() + ") failed: " + e.what());
     }
 }
+
+// Walks take these handles before any callback runs and skip what has gone.
+std::vector<Ref<GameObject>> ChildRefs(const GameObject& object) {
+    const std::vector<Transform*>& children = object.transform().children();
+    std::vector<Ref<GameObject>> refs;
+    refs.reserve(children.size());
+    for (Transform* child : children) refs.emplace_back(&child->gameObject());
+    return refs;
+}
+
+std::vector<Ref<Component>> ComponentRefs(const GameObject& object) {
+    const auto& components = object.components();
+    std::vector<Ref<Component>> refs;
+    refs.reserve(components.size());
+    for (auto& c : components) refs.emplace_back(c.get());
+    return refs;
+}
+
+// Still under `parent`: a callback may have moved it elsewhere since the walk began.
+bool ChildOf(const GameObject& child, const GameObject& parent) {
+    return child.transform().parent() == &parent.transform();
+}
 }  // namespace
+
+// Marks a lifecycle walk. While any runs, DestroyImmediate only switches the
+// object off and queues it; DestroyAfterWalks deletes the queue once the
+// outermost walk has ended. The depth is restored even when a hook throws
+// something that is not a std::exception.
+class World::Walk {
+public:
+    explicit Walk(World& world) : world_(world) { ++world_.walkDepth_; }
+    ~Walk() { --world_.walkDepth_; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    World& world_;
+};
 
 World::World(WorldOptions options)
     : frameStep_(options.frameStep > 0 ? options.frameStep : 1.0 / 60.0),
@@ -42,6 +80,7 @@ World::World(WorldOptions options)
       random_(options.randomState) {
     previous_ = current;
     current = this;
+    scheduler_.SetErrorReporter([](const std::string& message) { Log::Error(message); });
     MainThreadDispatcher::SetQueue(actions_);
     scenes_ = std::make_unique<SceneManager>(*this);
 }
@@ -156,22 +195,34 @@ void World::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
 }
 
 void World::SetApplicationPaused(bool paused) {
-    scenes_->ForEachObject([paused](GameObject& o) {
-        for (auto& c : o.components())
-            if (c->live_) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-        return true;
-    });
+    {
+        Walk walk(*this);
+        scenes_->ForEachObject([paused](GameObject& o) {
+            for (auto& ref : ComponentRefs(o))
+                if (Component* c = ref.Get(); c && c->live_)
+                    Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+            return true;
+        });
+    }
+    DestroyAfterWalks();
 }
 
 void World::Quit() {
-    scenes_->ForEachObject([](GameObject& o) {
-        for (auto& c : o.components())
-            if (c->live_) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-        return true;
-    });
+    {
+        Walk walk(*this);
+        scenes_->ForEachObject([](GameObject& o) {
+            for (auto& ref : ComponentRefs(o))
+                if (Component* c = ref.Get(); c && c->live_)
+                    Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+            return true;
+        });
+    }
+    DestroyAfterWalks();
 }
 
 // ---- objects and lifecycle ----------------------------------------------------------
+
+
 
 GameObject* World::NewObject(const std::string& name) {
     ++objectCount_;
@@ -188,23 +239,25 @@ static bool ParentActive(const GameObject& o) {
 void World::RefreshActivation(GameObject& object) {
     bool shouldBe = object.activeSelf_ && !object.destroyPending_ && ParentActive(object);
     if (shouldBe == object.activeInHierarchy_) return;
-    if (shouldBe)
-        Activate(object);
-    else
-        Deactivate(object);
+    {
+        Walk walk(*this);
+        if (shouldBe)
+            Activate(object);
+        else
+            Deactivate(object);
+    }
+    DestroyAfterWalks();
 }
 
 void World::WakeComponents(GameObject& object) {
-    // Iterate over references: Awake and OnEnable may add or destroy components.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : object.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    // Awake and OnEnable may add or destroy components.
+    for (auto& ref : ComponentRefs(object)) {
         Component* c = ref.Get();
         if (!c || c->destroyPending_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             if (c->hooks_ & kHookAwake) Guarded(*c, "Awake", [c] { c->Awake(); });
-            if (!object.activeInHierarchy_) return;  // Awake deactivated its own object
+            if (!object.activeInHierarchy_) return;  // Awake deactivated or destroyed its own object
         }
         if (c->enabled_ && !c->destroyPending_ && ref) EnableComponent(*c);
         if (!object.activeInHierarchy_) return;
@@ -222,35 +275,48 @@ void World::ActivateBuiltTrees(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots)
         if (root && !root->activeInHierarchy_ && root->activeSelf_ && !root->destroyPending_ && ParentActive(*root))
             mark(*root);
-    for (auto& ref : order) {
-        GameObject* o = ref.Get();
-        if (o && o->activeInHierarchy_ && !o->destroyPending_) WakeComponents(*o);
+    {
+        Walk walk(*this);
+        // Parents come before their children in `order`. An object destroyed
+        // before its turn does not wake, nor does anything under it, as in Activate.
+        std::vector<const GameObject*> passedBy;
+        for (auto& ref : order) {
+            GameObject* o = ref.Get();
+            if (!o || !o->activeInHierarchy_) continue;
+            const Transform* parent = o->transform_.parent();
+            if (o->destroyPending_ ||
+                (parent && std::find(passedBy.begin(), passedBy.end(), &parent->gameObject()) != passedBy.end())) {
+                passedBy.push_back(o);
+                continue;
+            }
+            WakeComponents(*o);
+        }
     }
+    DestroyAfterWalks();
 }
 
 void World::Activate(GameObject& object) {
     object.activeInHierarchy_ = true;
     WakeComponents(object);
     if (!object.activeInHierarchy_) return;
-    std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children) {
-        GameObject& g = child->gameObject();
-        if (g.activeSelf_ && !g.destroyPending_ && !g.activeInHierarchy_ && object.activeInHierarchy_) Activate(g);
+    for (auto& ref : ChildRefs(object)) {
+        if (!object.activeInHierarchy_) return;
+        GameObject* g = ref.Get();
+        if (g && g->activeSelf_ && !g->destroyPending_ && !g->activeInHierarchy_ && ChildOf(*g, object)) Activate(*g);
     }
 }
 
 void World::Deactivate(GameObject& object) {
-    std::vector<Transform*> children = object.transform_.children();
+    std::vector<Ref<GameObject>> children = ChildRefs(object);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject& g = (*it)->gameObject();
-        if (g.activeInHierarchy_) Deactivate(g);
+        GameObject* g = it->Get();
+        if (g && g->activeInHierarchy_ && ChildOf(*g, object)) Deactivate(*g);
     }
     object.activeInHierarchy_ = false;
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        scheduler_.StopAllOf(*c);
-        c->invokes_.clear();
+    for (auto& ref : ComponentRefs(object)) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
     }
 }
@@ -288,9 +354,13 @@ void World::DisableComponent(Component& c) {
 void World::ComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.activeInHierarchy_) return;
-    c.awoken_ = true;
-    if (c.hooks_ & kHookAwake) Guarded(c, "Awake", [&c] { c.Awake(); });
-    if (c.enabled_ && o.activeInHierarchy_ && !c.destroyPending_) EnableComponent(c);
+    {
+        Walk walk(*this);  // Awake may destroy the object at once: it goes after OnEnable is settled
+        c.awoken_ = true;
+        if (c.hooks_ & kHookAwake) Guarded(c, "Awake", [&c] { c.Awake(); });
+        if (c.enabled_ && o.activeInHierarchy_ && !c.destroyPending_) EnableComponent(c);
+    }
+    DestroyAfterWalks();
 }
 
 void World::ComponentEnabledChanged(Component& c) {
@@ -315,27 +385,31 @@ void World::RequestDestroy(Component& component) {
 
 void World::FlushDestroyed() {
     // Destruction may request more (OnDestroy destroying others): loop until settled.
-    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+    while (!destroyComponents_.empty() || !destroyObjects_.empty() || !destroyAfterWalk_.empty()) {
         flushingComponents_.clear();
         flushingComponents_.swap(destroyComponents_);
-        for (size_t i = 0; i < flushingComponents_.size(); ++i) {
-            Component* c = flushingComponents_[i];
-            if (!c) continue;
-            GameObject& owner = c->gameObject();
-            if (owner.destroyPending_) continue;  // goes with its object below
-            scheduler_.StopAllOf(*c);
-            if (c->live_) DisableComponent(*c);
-            if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
-            for (auto& s : systems_) s->OnComponentDestroyed(*c);
-            flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
-            auto& list = owner.components_;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == c) {
-                    list.erase(it);  // releases the component and its life token
-                    break;
-                }
+        {
+            Walk walk(*this);
+            for (size_t i = 0; i < flushingComponents_.size(); ++i) {
+                Component* c = flushingComponents_[i];
+                if (!c) continue;
+                GameObject& owner = c->gameObject();
+                if (owner.destroyPending_) continue;  // goes with its object below
+                c->StopAllSequences();
+                if (c->live_) DisableComponent(*c);
+                if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
+                for (auto& s : systems_) s->OnComponentDestroyed(*c);
+                flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
+                auto& list = owner.components_;  // alive: deletions wait for the walk's end
+                for (auto it = list.begin(); it != list.end(); ++it)
+                    if (it->get() == c) {
+                        list.erase(it);  // releases the component and its life token
+                        break;
+                    }
+            }
         }
         flushingComponents_.clear();
+        DestroyAfterWalks();
         flushing_.clear();
         flushing_.swap(destroyObjects_);
         for (size_t i = 0; i < flushing_.size(); ++i)
@@ -355,23 +429,47 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyNow(GameObject& object) {
-    object.destroyPending_ = true;
-    if (object.activeInHierarchy_) Deactivate(object);
-    Delete(object);
+    if (walkDepth_ > 0) {
+        // Switched off now, so the walk passes it by; deleted when the walk ends.
+        object.destroyPending_ = true;
+        if (object.activeInHierarchy_) Deactivate(object);
+        destroyAfterWalk_.emplace_back(&object);
+        return;
+    }
+    {
+        Walk walk(*this);
+        object.destroyPending_ = true;
+        if (object.activeInHierarchy_) Deactivate(object);
+        Delete(object);
+    }
+    DestroyAfterWalks();
+}
+
+void World::DestroyAfterWalks() {
+    if (walkDepth_ > 0) return;
+    while (!destroyAfterWalk_.empty()) {
+        std::vector<Ref<GameObject>> batch;
+        batch.swap(destroyAfterWalk_);
+        for (auto& ref : batch)
+            if (GameObject* o = ref.Get()) DestroyNow(*o);  // empty when it went with a parent
+    }
 }
 
 void World::Delete(GameObject& object) {
     // Children first, then the object's components, then the object itself.
-    std::vector<Transform*> children = object.transform_.children();
+    std::vector<Ref<GameObject>> children = ChildRefs(object);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject& g = (*it)->gameObject();
-        g.destroyPending_ = true;
-        Delete(g);
+        GameObject* g = it->Get();
+        if (!g || !ChildOf(*g, object)) continue;
+        g->destroyPending_ = true;
+        Delete(*g);
     }
-    for (auto& c : object.components_) {
-        scheduler_.StopAllOf(*c);
+    for (auto& ref : ComponentRefs(object)) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
-        if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [&c] { c->OnDestroy(); });
+        if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         for (auto& s : systems_) s->OnComponentDestroyed(*c);
         c->destroyPending_ = true;
     }

@@ -15,8 +15,15 @@
 //   8. deferred destruction
 // Activation: Awake then OnEnable per component, parents before children;
 // deactivation runs OnDisable children first.
+// Walks (activation, waking, deactivation, deletion) go over handles taken
+// before their callbacks run, so a callback may change the tree. An object
+// destroyed at once (DestroyImmediate) from inside a walk is switched off at
+// once and deleted when the outermost walk ends. An object whose destruction
+// is pending, or one under it, takes no new components (AddComponent returns
+// null and logs an error).
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/sequence/Scheduler.h"
 #include "engine/store/KeyValueStore.h"
@@ -115,6 +122,8 @@ public:
     size_t ObjectCount() const { return objectCount_; }
 
 private:
+    class Walk;
+    void DestroyAfterWalks();
     void Activate(GameObject& object);
     void WakeComponents(GameObject& object);
     void Deactivate(GameObject& object);
@@ -143,6 +152,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyObjects_, flushing_;
     std::vector<Component*> destroyComponents_, flushingComponents_;
+    int walkDepth_ = 0;                           // lifecycle walks under way, nested
+    std::vector<Ref<GameObject>> destroyAfterWalk_;  // DestroyImmediate asked for during a walk
     World* previous_ = nullptr;
 };
 

@@ -251,3 +251,59 @@ TEST_F(Sequences, TimedWaitsKeepComingDueOverManyMinutesAndBeyondTheRing) {
     }
     EXPECT_EQ(many->longWaits, 2);
 }
+
+namespace {
+Sequence DestroyObjectAtOnce(GameObject* object, bool waitFirst, int* after) {
+    if (waitFirst) co_await NextFrame();
+    DestroyImmediate(object);
+    co_await NextFrame();
+    ++*after;
+}
+}  // namespace
+
+// The host goes while its own sequence is running: the sequence ends at its
+// next wait and nothing is told to the freed host.
+TEST_F(Sequences, ASequenceThatDestroysItsHostAtOnceEndsAtItsNextWait) {
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "after a wait" : "in its first run");
+        GameObject* object = GameObject::Create("Doomed");
+        Ref<GameObject> ref = object;
+        auto* doomed = object->AddComponent<Host>();
+        int after = 0;
+        doomed->StartSequence(DestroyObjectAtOnce(object, waitFirst, &after));
+        world.StepFrames(3);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+    }
+}
+
+// A finished sequence leaves its host: stopping the host later must not reach
+// a sequence of another host that now runs in the same scheduler slot.
+TEST_F(Sequences, StoppingAHostLeavesSequencesOfOthersAloneEvenInAReusedSlot) {
+    auto* other = GameObject::Create("Other")->AddComponent<Host>();
+    host->StartSequence(host->Timed(NextFrame(), "short"));
+    world.StepFrames(1);
+    ASSERT_TRUE(Ran("short"));
+    SequenceHandle counting = other->StartSequence(other->Counter(0.1));
+    host->gameObject().SetActive(false);
+    host->StopAllSequences();
+    EXPECT_TRUE(counting.IsRunning());
+    world.Step(0.55);
+    EXPECT_EQ(other->steps, 5);
+}
+
+TEST_F(Sequences, ARepeatingCallThatCancelsItselfRunsNoMore) {
+    int calls = 0;
+    host->InvokeRepeating(
+        [&] {
+            ++calls;
+            host->CancelInvoke();
+            EXPECT_FALSE(host->IsInvoking());
+        },
+        0.1f, 0.1f);
+    world.Step(1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host->IsInvoking());
+    EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+}
