@@ -102,8 +102,21 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyPending_ = false;
     int32_t updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
-    std::vector<SequenceHandle> sequences_;  // running sequences hosted here
-    std::vector<SequenceHandle> invokes_;    // the subset of sequences_ made by Invoke*
+    // Running sequences hosted here, in start order, from hostedHead_ on (the
+    // entries before it are spent). Sequences mostly end first in, first out
+    // (equal waits) or last in, first out (short work beside a long loop);
+    // an end shifts the shorter side of the list, so both cost O(1).
+    struct Hosted {
+        SequenceHandle handle;
+        bool invoke;  // made by Invoke or InvokeRepeating
+    };
+    std::vector<Hosted> hosted_;
+    uint32_t hostedHead_ = 0;
+    uint32_t invokeCount_ = 0;
+    bool HostsSequences() const { return hostedHead_ < hosted_.size(); }
+    // Forgets and returns the running sequences, or only the delayed calls.
+    std::vector<SequenceHandle> TakeHosted(bool invokesOnly);
+    void MarkInvoke(const SequenceHandle& h);
 };
 
 // Which hooks T overrides, found at compile time so the world never calls an

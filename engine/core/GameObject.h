@@ -122,6 +122,9 @@ private:
 // children, or a single component.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
+// At once; from inside a lifecycle callback (Awake, OnEnable, OnDisable,
+// OnDestroy, ...) the object is switched off at once and deleted when the
+// engine's walk over the tree ends, before the call that began it returns.
 void DestroyImmediate(GameObject* object);
 // Moves a root object into the scene that survives scene changes.
 void DontDestroyOnLoad(GameObject* object);

@@ -34,21 +34,37 @@ void Guarded(Component& c, const char* hook, F&& f) {
     }
 }
 
-// Walks take these handles before any callback runs and skip what has gone.
-std::vector<Ref<GameObject>> ChildRefs(const GameObject& object) {
-    const std::vector<Transform*>& children = object.transform().children();
-    std::vector<Ref<GameObject>> refs;
-    refs.reserve(children.size());
-    for (Transform* child : children) refs.emplace_back(&child->gameObject());
-    return refs;
+// A walk's view of an object's children or components, taken before any
+// callback runs: Refs, so what a callback destroys reads as null. The handles
+// sit on a stack shared by nested walks, so a walk allocates nothing once the
+// stack has grown; read it by index, as a nested walk may move the stack.
+template <class T>
+class Snapshot {
+public:
+    explicit Snapshot(std::vector<Ref<T>>& stack) : stack_(stack), base_(stack.size()) {}
+    ~Snapshot() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(base_), stack_.end()); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    void Take(T* item) {
+        stack_.emplace_back(item);
+        ++count_;
+    }
+    size_t size() const { return count_; }
+    T* operator[](size_t i) const { return stack_[base_ + i].Get(); }
+
+private:
+    std::vector<Ref<T>>& stack_;
+    size_t base_;
+    size_t count_ = 0;
+};
+
+void TakeChildren(Snapshot<GameObject>& out, const GameObject& object) {
+    for (Transform* child : object.transform().children()) out.Take(&child->gameObject());
 }
 
-std::vector<Ref<Component>> ComponentRefs(const GameObject& object) {
-    const auto& components = object.components();
-    std::vector<Ref<Component>> refs;
-    refs.reserve(components.size());
-    for (auto& c : components) refs.emplace_back(c.get());
-    return refs;
+void TakeComponents(Snapshot<Component>& out, const GameObject& object) {
+    for (auto& c : object.components()) out.Take(c.get());
 }
 
 // Still under `parent`: a callback may have moved it elsewhere since the walk began.
@@ -156,16 +172,20 @@ void World::StepFrames(int frames) {
 }
 
 void World::RunStarts() {
-    // Start may enable further components; they start in this same round.
+    // Start may enable further components; they start in this same round. A
+    // Start that disables or destroys a component of the batch empties its
+    // entry (DisableComponent), so the batch is a member, not a local copy.
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
+        starting_.clear();
+        starting_.swap(pendingStart_);
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (!c || c->started_ || !c->live_) continue;
             c->started_ = true;
             if (c->hooks_ & kHookStart) Guarded(*c, "Start", [c] { c->Start(); });
         }
     }
+    starting_.clear();
 }
 
 void World::RunList(std::vector<Component*>& list, void (Component::*hook)(), bool needsStart) {
@@ -197,9 +217,11 @@ void World::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
 void World::SetApplicationPaused(bool paused) {
     {
         Walk walk(*this);
-        scenes_->ForEachObject([paused](GameObject& o) {
-            for (auto& ref : ComponentRefs(o))
-                if (Component* c = ref.Get(); c && c->live_)
+        scenes_->ForEachObject([this, paused](GameObject& o) {
+            Snapshot<Component> comps(walkComponents_);
+            TakeComponents(comps, o);
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* c = comps[i]; c && c->live_)
                     Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
             return true;
         });
@@ -210,9 +232,11 @@ void World::SetApplicationPaused(bool paused) {
 void World::Quit() {
     {
         Walk walk(*this);
-        scenes_->ForEachObject([](GameObject& o) {
-            for (auto& ref : ComponentRefs(o))
-                if (Component* c = ref.Get(); c && c->live_)
+        scenes_->ForEachObject([this](GameObject& o) {
+            Snapshot<Component> comps(walkComponents_);
+            TakeComponents(comps, o);
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* c = comps[i]; c && c->live_)
                     Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
             return true;
         });
@@ -221,8 +245,6 @@ void World::Quit() {
 }
 
 // ---- objects and lifecycle ----------------------------------------------------------
-
-
 
 GameObject* World::NewObject(const std::string& name) {
     ++objectCount_;
@@ -251,15 +273,17 @@ void World::RefreshActivation(GameObject& object) {
 
 void World::WakeComponents(GameObject& object) {
     // Awake and OnEnable may add or destroy components.
-    for (auto& ref : ComponentRefs(object)) {
-        Component* c = ref.Get();
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c || c->destroyPending_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             if (c->hooks_ & kHookAwake) Guarded(*c, "Awake", [c] { c->Awake(); });
             if (!object.activeInHierarchy_) return;  // Awake deactivated or destroyed its own object
         }
-        if (c->enabled_ && !c->destroyPending_ && ref) EnableComponent(*c);
+        if (c->enabled_ && !c->destroyPending_ && comps[i]) EnableComponent(*c);
         if (!object.activeInHierarchy_) return;
     }
 }
@@ -299,24 +323,31 @@ void World::Activate(GameObject& object) {
     object.activeInHierarchy_ = true;
     WakeComponents(object);
     if (!object.activeInHierarchy_) return;
-    for (auto& ref : ChildRefs(object)) {
+    Snapshot<GameObject> children(walkObjects_);
+    TakeChildren(children, object);
+    for (size_t i = 0; i < children.size(); ++i) {
         if (!object.activeInHierarchy_) return;
-        GameObject* g = ref.Get();
+        GameObject* g = children[i];
         if (g && g->activeSelf_ && !g->destroyPending_ && !g->activeInHierarchy_ && ChildOf(*g, object)) Activate(*g);
     }
 }
 
 void World::Deactivate(GameObject& object) {
-    std::vector<Ref<GameObject>> children = ChildRefs(object);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject* g = it->Get();
-        if (g && g->activeInHierarchy_ && ChildOf(*g, object)) Deactivate(*g);
+    {
+        Snapshot<GameObject> children(walkObjects_);
+        TakeChildren(children, object);
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* g = children[i];
+            if (g && g->activeInHierarchy_ && ChildOf(*g, object)) Deactivate(*g);
+        }
     }
     object.activeInHierarchy_ = false;
-    for (auto& ref : ComponentRefs(object)) {
-        Component* c = ref.Get();
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c) continue;
-        c->StopAllSequences();
+        if (c->HostsSequences()) c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
     }
 }
@@ -348,6 +379,8 @@ void World::DisableComponent(Component& c) {
     remove(fixedUpdaters_, c.fixedSlot_);
     for (Component*& p : pendingStart_)
         if (p == &c) p = nullptr;
+    for (Component*& p : starting_)
+        if (p == &c) p = nullptr;
     if (c.hooks_ & kHookOnDisable) Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -355,7 +388,7 @@ void World::ComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.activeInHierarchy_) return;
     {
-        Walk walk(*this);  // Awake may destroy the object at once: it goes after OnEnable is settled
+        Walk walk(*this);  // an Awake that destroys the object at once: deleted after this component is settled
         c.awoken_ = true;
         if (c.hooks_ & kHookAwake) Guarded(c, "Awake", [&c] { c.Awake(); });
         if (c.enabled_ && o.activeInHierarchy_ && !c.destroyPending_) EnableComponent(c);
@@ -395,7 +428,7 @@ void World::FlushDestroyed() {
                 if (!c) continue;
                 GameObject& owner = c->gameObject();
                 if (owner.destroyPending_) continue;  // goes with its object below
-                c->StopAllSequences();
+                if (c->HostsSequences()) c->StopAllSequences();
                 if (c->live_) DisableComponent(*c);
                 if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
                 for (auto& s : systems_) s->OnComponentDestroyed(*c);
@@ -445,8 +478,7 @@ void World::DestroyNow(GameObject& object) {
     DestroyAfterWalks();
 }
 
-void World::DestroyAfterWalks() {
-    if (walkDepth_ > 0) return;
+void World::DeleteQueuedByWalks() {
     while (!destroyAfterWalk_.empty()) {
         std::vector<Ref<GameObject>> batch;
         batch.swap(destroyAfterWalk_);
@@ -457,17 +489,22 @@ void World::DestroyAfterWalks() {
 
 void World::Delete(GameObject& object) {
     // Children first, then the object's components, then the object itself.
-    std::vector<Ref<GameObject>> children = ChildRefs(object);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject* g = it->Get();
-        if (!g || !ChildOf(*g, object)) continue;
-        g->destroyPending_ = true;
-        Delete(*g);
+    {
+        Snapshot<GameObject> children(walkObjects_);
+        TakeChildren(children, object);
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* g = children[i];
+            if (!g || !ChildOf(*g, object)) continue;
+            g->destroyPending_ = true;
+            Delete(*g);
+        }
     }
-    for (auto& ref : ComponentRefs(object)) {
-        Component* c = ref.Get();
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c) continue;
-        c->StopAllSequences();
+        if (c->HostsSequences()) c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
         if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         for (auto& s : systems_) s->OnComponentDestroyed(*c);

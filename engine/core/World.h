@@ -108,6 +108,7 @@ public:
     GameObject* NewObject(const std::string& name);
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);
+    // At once, or, inside a lifecycle walk, switched off at once and deleted when the walk ends.
     void DestroyNow(GameObject& object);
     // Runs the lifecycle for an object whose active-in-hierarchy state may have changed.
     void RefreshActivation(GameObject& object);
@@ -123,7 +124,11 @@ public:
 
 private:
     class Walk;
-    void DestroyAfterWalks();
+    // Deletes what DestroyImmediate queued during walks, once none runs.
+    void DestroyAfterWalks() {
+        if (walkDepth_ == 0 && !destroyAfterWalk_.empty()) DeleteQueuedByWalks();
+    }
+    void DeleteQueuedByWalks();
     void Activate(GameObject& object);
     void WakeComponents(GameObject& object);
     void Deactivate(GameObject& object);
@@ -149,11 +154,13 @@ private:
     size_t objectCount_ = 0;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     bool updatersDirty_ = false;
-    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingStart_, starting_;  // waiting for Start; the batch RunStarts is in
     std::vector<GameObject*> destroyObjects_, flushing_;
     std::vector<Component*> destroyComponents_, flushingComponents_;
-    int walkDepth_ = 0;                           // lifecycle walks under way, nested
+    int walkDepth_ = 0;                              // lifecycle walks under way, nested
     std::vector<Ref<GameObject>> destroyAfterWalk_;  // DestroyImmediate asked for during a walk
+    std::vector<Ref<GameObject>> walkObjects_;       // the walks' snapshots of children, nested
+    std::vector<Ref<Component>> walkComponents_;     // and of components
     World* previous_ = nullptr;
 };
 

@@ -317,3 +317,28 @@ TEST(LifecycleMutation, ABuiltTreeWhoseAwakeDestroysALaterSiblingWakesTheOthers)
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "Trailer.OnDestroy"), 0);  // it never woke
     }
 }
+
+// Start runs over the batch of components enabled since the last frame; one
+// destroyed at once by an earlier Start of the batch never starts.
+TEST(LifecycleMutation, AStartThatDestroysAnObjectWaitingForItsOwnStartSkipsIt) {
+    struct Starter : Component {
+        std::string id;
+        GameObject* victim = nullptr;
+        void Start() override {
+            journal.push_back(id + ".Start");
+            if (victim) DestroyImmediate(victim);
+        }
+    };
+    TestWorld world;
+    journal.clear();
+    auto* first = GameObject::Create("First")->AddComponent<Starter>();
+    GameObject* second = GameObject::Create("Second");
+    Ref<GameObject> secondRef = second;
+    second->AddComponent<Starter>()->id = "second";
+    GameObject::Create("Third")->AddComponent<Starter>()->id = "third";
+    first->id = "first";
+    first->victim = second;
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "third.Start"}));
+}
