@@ -199,7 +199,7 @@ TEST(SceneManagement, AdditiveAsyncLoadHoldsAtNinetyPercentUntilActivationIsAllo
     auto op = SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
     op->allowSceneActivation = false;
     bool completed = false;
-    op->completed.AddListener([&](AsyncOperation&) { completed = true; });
+    ScopedConnection listening = op->completed.Connect([&](AsyncOperation&) { completed = true; });
     for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
         world.Frame(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -77,8 +77,9 @@ TEST_F(RigidbodyComponent, SwitchingToKinematicHoldsAndBackToDynamicStartsAtRest
 TEST_F(RigidbodyComponent, DisablingRemovesTheBodyAndEnablingMakesItAgain) {
     Rigidbody* rb = Falling();
     int created = 0, removed = 0;
-    rb->bodyCreated.AddListener([&](Rigidbody&) { ++created; });
-    rb->bodyRemoved.AddListener([&](Rigidbody&) { ++removed; });
+    // The fixture's world outlives these counters and removes the body again as it ends.
+    ScopedConnection creations = rb->bodyCreated.Connect([&](Rigidbody&) { ++created; });
+    ScopedConnection removals = rb->bodyRemoved.Connect([&](Rigidbody&) { ++removed; });
     Steps(25);
     const float y = rb->transform().position().y;
     rb->SetEnabled(false);
