@@ -1,7 +1,7 @@
 // Lifecycle walks whose callbacks change the tree: objects destroyed at once or
-// at the end of the frame from Awake, OnDisable and OnDestroy, and components
-// added to objects on their way out. Each walk finishes over what is still
-// there; objects destroyed at once during a walk go when the walk ends.
+// at the end of the frame from Awake, Start, OnDisable and OnDestroy, and
+// components added to objects on their way out. Each walk finishes over what
+// is still there; objects destroyed at once during a walk go when it ends.
 #include "support/TestWorld.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Registry.h"
