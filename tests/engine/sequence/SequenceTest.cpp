@@ -307,3 +307,26 @@ TEST_F(Sequences, ARepeatingCallThatCancelsItselfRunsNoMore) {
     EXPECT_FALSE(host->IsInvoking());
     EXPECT_EQ(world.scheduler().RunningCount(), 0u);
 }
+
+// The host's own list of running sequences stays exact whatever order they end
+// in: cancelling and deactivating stop precisely the ones still running.
+TEST_F(Sequences, SequencesEndingInAnyOrderLeaveExactlyTheRestToStop) {
+    for (double wait : {0.3, 0.1, 0.4, 0.15, 0.5, 0.9, 0.2, 0.6, 0.05, 0.8})
+        host->StartSequence(host->Timed(Seconds(wait), "timed"));
+    int calls = 0;
+    host->Invoke([&] { ++calls; }, 0.25f);
+    host->Invoke([&] { ++calls; }, 0.7f);
+    world.Step(0.45);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(world.scheduler().RunningCount(), 5u);  // waits of 0.5, 0.6, 0.8, 0.9 and the later call
+    EXPECT_TRUE(host->IsInvoking());
+    host->CancelInvoke();
+    EXPECT_FALSE(host->IsInvoking());
+    EXPECT_EQ(world.scheduler().RunningCount(), 4u);
+    world.Step(0.1);  // the 0.5 wait ends
+    host->gameObject().SetActive(false);
+    EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+    world.Step(1.0);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "timed"), 7);
+    EXPECT_EQ(calls, 1);
+}
