@@ -31,10 +31,10 @@ enum Hook : uint32_t {
     kHookAll = 0xFFFFFFFFu,
 };
 
-class Component {
+class Component : private SequenceHost {
 public:
     Component() : life_(std::make_shared<const char>(0)) {}
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -84,9 +84,13 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend class Scheduler;
     template <class T>
     friend std::unique_ptr<T> MakeComponent();
+
+    // The scheduler's reports on the sequences hosted here.
+    void SequenceStarted(const SequenceHandle& started) override;
+    void SequenceEnded(const SequenceHandle& ended) override;
+    std::string SequenceHostName() const override;
 
     GameObject* owner_ = nullptr;
     LifeToken life_;
@@ -98,8 +102,21 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyPending_ = false;
     int32_t updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
-    std::vector<uint32_t> sequences_;  // scheduler slots hosted here
-    std::vector<uint32_t> invokes_;    // the subset of sequences_ made by Invoke*
+    // Running sequences hosted here, in start order, from hostedHead_ on (the
+    // entries before it are spent). Sequences mostly end first in, first out
+    // (equal waits) or last in, first out (short work beside a long loop);
+    // an end shifts the shorter side of the list, so both cost O(1).
+    struct Hosted {
+        SequenceHandle handle;
+        bool invoke;  // made by Invoke or InvokeRepeating
+    };
+    std::vector<Hosted> hosted_;
+    uint32_t hostedHead_ = 0;
+    uint32_t invokeCount_ = 0;
+    bool HostsSequences() const { return hostedHead_ < hosted_.size(); }
+    // Forgets and returns the running sequences, or only the delayed calls.
+    std::vector<SequenceHandle> TakeHosted(bool invokesOnly);
+    void MarkInvoke(const SequenceHandle& h);
 };
 
 // Which hooks T overrides, found at compile time so the world never calls an

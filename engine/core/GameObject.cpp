@@ -33,11 +33,22 @@ void GameObject::SetActive(bool value) {
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    if (!c) return nullptr;
+    // A component added now would never wake, and the deletion under way may be walking this list.
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        const GameObject& going = t->gameObject();
+        if (!going.destroyPending_) continue;
+        Log::Error(c->TypeName() + " not added to \"" + name + "\": " +
+                   (&going == this ? std::string("it is being destroyed")
+                                   : "its parent \"" + going.name + "\" is being destroyed"));
+        return nullptr;
+    }
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    Ref<Component> attached = raw;
     World::Current().ComponentAttached(*raw);
-    return raw;
+    return attached.Get();  // empty when its Awake destroyed its object at once
 }
 
 Component* GameObject::GetComponentByName(const std::string& typeName) const {

@@ -33,12 +33,11 @@ public:
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
 
+    // Null, with an error logged, when this object or a parent of it is being
+    // destroyed; null too when the new component's Awake destroyed the object at once.
     template <class T>
     T* AddComponent() {
-        auto c = MakeComponent<T>();
-        T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
+        return static_cast<T*>(Attach(MakeComponent<T>()));
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
@@ -123,6 +122,9 @@ private:
 // children, or a single component.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
+// At once; from inside a lifecycle callback (Awake, OnEnable, OnDisable,
+// OnDestroy, ...) the object is switched off at once and deleted when the
+// engine's walk over the tree ends, before the call that began it returns.
 void DestroyImmediate(GameObject* object);
 // Moves a root object into the scene that survives scene changes.
 void KeepAcrossScenes(GameObject* object);

@@ -66,6 +66,11 @@ void ObjectBuilder::ApplyComponent(GameObject& object, const json& entry, LoadCo
             break;
         }
     if (!component) component = object.AddComponent(type->create());
+    if (!component) {
+        ctx.Error("component not added: the object is being destroyed");
+        ctx.component.clear();
+        return;
+    }
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "comment") continue;

@@ -125,9 +125,15 @@ void SceneManager::RemoveRoot(GameObject& object) {
     object.scene_ = nullptr;
 }
 
+// Handles, not pointers: one root's OnDestroy may destroy another at once.
+static void DestroyRoots(World& world, const std::vector<GameObject*>& roots) {
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
+        if (GameObject* root = it->Get()) world.DestroyNow(*root);
+}
+
 void SceneManager::Unload(Scene& scene) {
-    std::vector<GameObject*> roots = scene.roots_;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) world_.DestroyNow(**it);
+    DestroyRoots(world_, scene.roots_);
     scene.loaded_ = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return;
@@ -139,10 +145,7 @@ void SceneManager::Unload(Scene& scene) {
 void SceneManager::DestroyAll() {
     pending_.clear();
     while (!scenes_.empty()) Unload(*scenes_.back());
-    if (survivors_) {
-        std::vector<GameObject*> roots = survivors_->roots_;
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world_.DestroyNow(**it);
-    }
+    if (survivors_) DestroyRoots(world_, survivors_->roots_);
 }
 
 Scene* SceneManager::Build(const std::string& name, const std::string& path, const json& doc, LoadSceneMode mode) {

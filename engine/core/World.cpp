@@ -6,9 +6,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
 
 namespace korveld {
 namespace {
@@ -32,7 +33,60 @@ void Guarded(Component& c, const char* hook, F&& f) {
         Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() + ") failed: " + e.what());
     }
 }
+
+// A walk's view of an object's children or components, taken before any
+// callback runs: Refs, so what a callback destroys reads as null. The handles
+// sit on a stack shared by nested walks, so a walk allocates nothing once the
+// stack has grown; read it by index, as a nested walk may move the stack.
+template <class T>
+class Snapshot {
+public:
+    explicit Snapshot(std::vector<Ref<T>>& stack) : stack_(stack), base_(stack.size()) {}
+    ~Snapshot() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(base_), stack_.end()); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    void Take(T* item) {
+        stack_.emplace_back(item);
+        ++count_;
+    }
+    size_t size() const { return count_; }
+    T* operator[](size_t i) const { return stack_[base_ + i].Get(); }
+
+private:
+    std::vector<Ref<T>>& stack_;
+    size_t base_;
+    size_t count_ = 0;
+};
+
+void TakeChildren(Snapshot<GameObject>& out, const GameObject& object) {
+    for (Transform* child : object.transform().children()) out.Take(&child->gameObject());
+}
+
+void TakeComponents(Snapshot<Component>& out, const GameObject& object) {
+    for (auto& c : object.components()) out.Take(c.get());
+}
+
+// Still under `parent`: a callback may have moved it elsewhere since the walk began.
+bool ChildOf(const GameObject& child, const GameObject& parent) {
+    return child.transform().parent() == &parent.transform();
+}
 }  // namespace
+
+// Marks a lifecycle walk. While any runs, DestroyImmediate only switches the
+// object off and queues it; DestroyAfterWalks deletes the queue once the
+// outermost walk has ended. The depth is restored even when a hook throws
+// something that is not a std::exception.
+class World::Walk {
+public:
+    explicit Walk(World& world) : world_(world) { ++world_.walkDepth_; }
+    ~Walk() { --world_.walkDepth_; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    World& world_;
+};
 
 World::World(WorldOptions options)
     : frameStep_(options.frameStep > 0 ? options.frameStep : 1.0 / 60.0),
@@ -42,6 +96,7 @@ World::World(WorldOptions options)
       random_(options.randomState) {
     previous_ = current;
     current = this;
+    scheduler_.SetErrorReporter([](const std::string& message) { Log::Error(message); });
     MainThreadDispatcher::SetQueue(actions_);
     scenes_ = std::make_unique<SceneManager>(*this);
 }
@@ -118,16 +173,20 @@ void World::StepFrames(int frames) {
 }
 
 void World::RunStarts() {
-    // Start may enable further components; they start in this same round.
+    // Start may enable further components; they start in this same round. A
+    // Start that disables or destroys a component of the batch empties its
+    // entry (DisableComponent), so the batch is a member, not a local copy.
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
+        starting_.clear();
+        starting_.swap(pendingStart_);
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (!c || c->started_ || !c->live_) continue;
             c->started_ = true;
             if (c->hooks_ & kHookStart) Guarded(*c, "Start", [c] { c->Start(); });
         }
     }
+    starting_.clear();
 }
 
 void World::RunList(std::vector<Component*>& list, void (Component::*hook)(), bool needsStart) {
@@ -157,19 +216,33 @@ void World::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
 }
 
 void World::SetApplicationPaused(bool paused) {
-    scenes_->ForEachObject([paused](GameObject& o) {
-        for (auto& c : o.components())
-            if (c->live_) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-        return true;
-    });
+    {
+        Walk walk(*this);
+        scenes_->ForEachObject([this, paused](GameObject& o) {
+            Snapshot<Component> comps(walkComponents_);
+            TakeComponents(comps, o);
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* c = comps[i]; c && c->live_)
+                    Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+            return true;
+        });
+    }
+    DestroyAfterWalks();
 }
 
 void World::Quit() {
-    scenes_->ForEachObject([](GameObject& o) {
-        for (auto& c : o.components())
-            if (c->live_) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-        return true;
-    });
+    {
+        Walk walk(*this);
+        scenes_->ForEachObject([this](GameObject& o) {
+            Snapshot<Component> comps(walkComponents_);
+            TakeComponents(comps, o);
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* c = comps[i]; c && c->live_)
+                    Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+            return true;
+        });
+    }
+    DestroyAfterWalks();
 }
 
 // [SECTION] objects and lifecycle
@@ -189,25 +262,29 @@ static bool ParentActive(const GameObject& o) {
 void World::RefreshActivation(GameObject& object) {
     bool shouldBe = object.activeSelf_ && !object.destroyPending_ && ParentActive(object);
     if (shouldBe == object.activeInHierarchy_) return;
-    if (shouldBe)
-        Activate(object);
-    else
-        Deactivate(object);
+    {
+        Walk walk(*this);
+        if (shouldBe)
+            Activate(object);
+        else
+            Deactivate(object);
+    }
+    DestroyAfterWalks();
 }
 
 void World::WakeComponents(GameObject& object) {
-    // Iterate over references: Awake and OnEnable may add or destroy components.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : object.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-        Component* c = ref.Get();
+    // Awake and OnEnable may add or destroy components.
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c || c->destroyPending_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             if (c->hooks_ & kHookAwake) Guarded(*c, "Awake", [c] { c->Awake(); });
-            if (!object.activeInHierarchy_) return;  // Awake deactivated its own object
+            if (!object.activeInHierarchy_) return;  // Awake deactivated or destroyed its own object
         }
-        if (c->enabled_ && !c->destroyPending_ && ref) EnableComponent(*c);
+        if (c->enabled_ && !c->destroyPending_ && comps[i]) EnableComponent(*c);
         if (!object.activeInHierarchy_) return;
     }
 }
@@ -223,35 +300,55 @@ void World::ActivateBuiltTrees(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots)
         if (root && !root->activeInHierarchy_ && root->activeSelf_ && !root->destroyPending_ && ParentActive(*root))
             mark(*root);
-    for (auto& ref : order) {
-        GameObject* o = ref.Get();
-        if (o && o->activeInHierarchy_ && !o->destroyPending_) WakeComponents(*o);
+    {
+        Walk walk(*this);
+        // Parents come before their children in `order`. An object destroyed
+        // before its turn does not wake, nor does anything under it, as in Activate.
+        std::vector<const GameObject*> passedBy;
+        for (auto& ref : order) {
+            GameObject* o = ref.Get();
+            if (!o || !o->activeInHierarchy_) continue;
+            const Transform* parent = o->transform_.parent();
+            if (o->destroyPending_ ||
+                (parent && std::find(passedBy.begin(), passedBy.end(), &parent->gameObject()) != passedBy.end())) {
+                passedBy.push_back(o);
+                continue;
+            }
+            WakeComponents(*o);
+        }
     }
+    DestroyAfterWalks();
 }
 
 void World::Activate(GameObject& object) {
     object.activeInHierarchy_ = true;
     WakeComponents(object);
     if (!object.activeInHierarchy_) return;
-    std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children) {
-        GameObject& g = child->gameObject();
-        if (g.activeSelf_ && !g.destroyPending_ && !g.activeInHierarchy_ && object.activeInHierarchy_) Activate(g);
+    Snapshot<GameObject> children(walkObjects_);
+    TakeChildren(children, object);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        GameObject* g = children[i];
+        if (g && g->activeSelf_ && !g->destroyPending_ && !g->activeInHierarchy_ && ChildOf(*g, object)) Activate(*g);
     }
 }
 
 void World::Deactivate(GameObject& object) {
-    std::vector<Transform*> children = object.transform_.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject& g = (*it)->gameObject();
-        if (g.activeInHierarchy_) Deactivate(g);
+    {
+        Snapshot<GameObject> children(walkObjects_);
+        TakeChildren(children, object);
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* g = children[i];
+            if (g && g->activeInHierarchy_ && ChildOf(*g, object)) Deactivate(*g);
+        }
     }
     object.activeInHierarchy_ = false;
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        scheduler_.StopAllOf(*c);
-        c->invokes_.clear();
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (!c) continue;
+        if (c->HostsSequences()) c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
     }
 }
@@ -283,15 +380,21 @@ void World::DisableComponent(Component& c) {
     remove(fixedUpdaters_, c.fixedSlot_);
     for (Component*& p : pendingStart_)
         if (p == &c) p = nullptr;
+    for (Component*& p : starting_)
+        if (p == &c) p = nullptr;
     if (c.hooks_ & kHookOnDisable) Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
 void World::ComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.activeInHierarchy_) return;
-    c.awoken_ = true;
-    if (c.hooks_ & kHookAwake) Guarded(c, "Awake", [&c] { c.Awake(); });
-    if (c.enabled_ && o.activeInHierarchy_ && !c.destroyPending_) EnableComponent(c);
+    {
+        Walk walk(*this);  // an Awake that destroys the object at once: deleted after this component is settled
+        c.awoken_ = true;
+        if (c.hooks_ & kHookAwake) Guarded(c, "Awake", [&c] { c.Awake(); });
+        if (c.enabled_ && o.activeInHierarchy_ && !c.destroyPending_) EnableComponent(c);
+    }
+    DestroyAfterWalks();
 }
 
 void World::ComponentEnabledChanged(Component& c) {
@@ -316,27 +419,31 @@ void World::RequestDestroy(Component& component) {
 
 void World::FlushDestroyed() {
     // Destruction may request more (OnDestroy destroying others): loop until settled.
-    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+    while (!destroyComponents_.empty() || !destroyObjects_.empty() || !destroyAfterWalk_.empty()) {
         flushingComponents_.clear();
         flushingComponents_.swap(destroyComponents_);
-        for (size_t i = 0; i < flushingComponents_.size(); ++i) {
-            Component* c = flushingComponents_[i];
-            if (!c) continue;
-            GameObject& owner = c->gameObject();
-            if (owner.destroyPending_) continue;  // goes with its object below
-            scheduler_.StopAllOf(*c);
-            if (c->live_) DisableComponent(*c);
-            if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
-            for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
-            flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
-            auto& list = owner.components_;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == c) {
-                    list.erase(it);  // releases the component and its life token
-                    break;
-                }
+        {
+            Walk walk(*this);
+            for (size_t i = 0; i < flushingComponents_.size(); ++i) {
+                Component* c = flushingComponents_[i];
+                if (!c) continue;
+                GameObject& owner = c->gameObject();
+                if (owner.destroyPending_) continue;  // goes with its object below
+                if (c->HostsSequences()) c->StopAllSequences();
+                if (c->live_) DisableComponent(*c);
+                if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
+                for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
+                flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
+                auto& list = owner.components_;  // alive: deletions wait for the walk's end
+                for (auto it = list.begin(); it != list.end(); ++it)
+                    if (it->get() == c) {
+                        list.erase(it);  // releases the component and its life token
+                        break;
+                    }
+            }
         }
         flushingComponents_.clear();
+        DestroyAfterWalks();
         flushing_.clear();
         flushing_.swap(destroyObjects_);
         for (size_t i = 0; i < flushing_.size(); ++i)
@@ -356,23 +463,51 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyNow(GameObject& object) {
-    object.destroyPending_ = true;
-    if (object.activeInHierarchy_) Deactivate(object);
-    Delete(object);
+    if (walkDepth_ > 0) {
+        // Switched off now, so the walk passes it by; deleted when the walk ends.
+        object.destroyPending_ = true;
+        if (object.activeInHierarchy_) Deactivate(object);
+        destroyAfterWalk_.emplace_back(&object);
+        return;
+    }
+    {
+        Walk walk(*this);
+        object.destroyPending_ = true;
+        if (object.activeInHierarchy_) Deactivate(object);
+        Delete(object);
+    }
+    DestroyAfterWalks();
+}
+
+void World::DeleteQueuedByWalks() {
+    while (!destroyAfterWalk_.empty()) {
+        std::vector<Ref<GameObject>> batch;
+        batch.swap(destroyAfterWalk_);
+        for (auto& ref : batch)
+            if (GameObject* o = ref.Get()) DestroyNow(*o);  // empty when it went with a parent
+    }
 }
 
 void World::Delete(GameObject& object) {
     // Children first, then the object's components, then the object itself.
-    std::vector<Transform*> children = object.transform_.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        GameObject& g = (*it)->gameObject();
-        g.destroyPending_ = true;
-        Delete(g);
+    {
+        Snapshot<GameObject> children(walkObjects_);
+        TakeChildren(children, object);
+        for (size_t i = children.size(); i-- > 0;) {
+            GameObject* g = children[i];
+            if (!g || !ChildOf(*g, object)) continue;
+            g->destroyPending_ = true;
+            Delete(*g);
+        }
     }
-    for (auto& c : object.components_) {
-        scheduler_.StopAllOf(*c);
+    Snapshot<Component> comps(walkComponents_);
+    TakeComponents(comps, object);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (!c) continue;
+        if (c->HostsSequences()) c->StopAllSequences();
         if (c->live_) DisableComponent(*c);
-        if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [&c] { c->OnDestroy(); });
+        if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
         c->destroyPending_ = true;
     }

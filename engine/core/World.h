@@ -16,8 +16,15 @@
 //   8. deferred destruction
 // Activation: Awake then OnEnable per component, parents before children;
 // deactivation runs OnDisable children first.
+// Walks (activation, waking, deactivation, deletion) go over handles taken
+// before their callbacks run, so a callback may change the tree. An object
+// destroyed at once (DestroyImmediate) from inside a walk is switched off at
+// once and deleted when the outermost walk ends. An object whose destruction
+// is pending, or one under it, takes no new components (AddComponent returns
+// null and logs an error).
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/base/ServiceTable.h"
 #include "engine/core/Time.h"
 #include "engine/sequence/Scheduler.h"
@@ -111,6 +118,7 @@ public:
     GameObject* NewObject(const std::string& name);
     void RequestDestroy(GameObject& object);
     void RequestDestroy(Component& component);
+    // At once, or, inside a lifecycle walk, switched off at once and deleted when the walk ends.
     void DestroyNow(GameObject& object);
     // Runs the lifecycle for an object whose active-in-hierarchy state may have changed.
     void RefreshActivation(GameObject& object);
@@ -125,6 +133,12 @@ public:
     size_t ObjectCount() const { return objectCount_; }
 
 private:
+    class Walk;
+    // Deletes what DestroyImmediate queued during walks, once none runs.
+    void DestroyAfterWalks() {
+        if (walkDepth_ == 0 && !destroyAfterWalk_.empty()) DeleteQueuedByWalks();
+    }
+    void DeleteQueuedByWalks();
     void Activate(GameObject& object);
     void WakeComponents(GameObject& object);
     void Deactivate(GameObject& object);
@@ -151,9 +165,13 @@ private:
     size_t objectCount_ = 0;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     bool updatersDirty_ = false;
-    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingStart_, starting_;  // waiting for Start; the batch RunStarts is in
     std::vector<GameObject*> destroyObjects_, flushing_;
     std::vector<Component*> destroyComponents_, flushingComponents_;
+    int walkDepth_ = 0;                              // lifecycle walks under way, nested
+    std::vector<Ref<GameObject>> destroyAfterWalk_;  // DestroyImmediate asked for during a walk
+    std::vector<Ref<GameObject>> walkObjects_;       // the walks' snapshots of children, nested
+    std::vector<Ref<Component>> walkComponents_;     // and of components
     World* previous_ = nullptr;
 };
 

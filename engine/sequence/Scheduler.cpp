@@ -1,10 +1,6 @@
 #include "engine/sequence/Scheduler.h"
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/base/Log.h"
-
-#include <algorithm>
+#include <cstdio>
 
 namespace korveld {
 namespace {
@@ -53,7 +49,7 @@ Scheduler::~Scheduler() {
         if (s.root) s.root.destroy();
 }
 
-SequenceHandle Scheduler::Start(Sequence sequence, Component* host) {
+SequenceHandle Scheduler::Start(Sequence sequence, SequenceHost* host) {
     Sequence::Handle h = sequence.Release();
     if (!h) return {};
     uint32_t index;
@@ -72,11 +68,12 @@ SequenceHandle Scheduler::Start(Sequence sequence, Component* host) {
     s.stopRequested = false;
     h.promise().scheduler = this;
     h.promise().slot = index;
-    if (host) host->sequences_.push_back(index);
     ++running_;
-    uint32_t generation = s.generation;
-    Resume(index, generation);
-    return {this, index, generation};
+    const SequenceHandle handle{this, index, s.generation};
+    // Before the first step: a step that deactivates or destroys the host must find the sequence to stop.
+    if (host) host->SequenceStarted(handle);
+    Resume(index, handle.generation);
+    return handle;
 }
 
 void Scheduler::SetCurrent(uint32_t slot, std::coroutine_handle<> current) { slots_[slot].current = current; }
@@ -97,13 +94,15 @@ void Scheduler::Stop(uint32_t slot, uint32_t generation) {
         Finish(slot);
 }
 
-void Scheduler::StopAllOf(Component& host) {
-    std::vector<uint32_t> hosted = host.sequences_;
-    for (uint32_t slot : hosted) Stop(slot, slots_[slot].generation);
+void Scheduler::Disown(uint32_t slot, uint32_t generation) {
+    if (slot < slots_.size() && slots_[slot].generation == generation) slots_[slot].host = nullptr;
 }
 
-void Scheduler::StopSlot(uint32_t slot) {
-    if (slot < slots_.size()) Stop(slot, slots_[slot].generation);
+void Scheduler::ReportError(const std::string& message) const {
+    if (reportError_)
+        reportError_(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 void Scheduler::Resume(uint32_t slot, uint32_t generation) {
@@ -119,14 +118,13 @@ void Scheduler::Resume(uint32_t slot, uint32_t generation) {
     Sequence::Handle root = Sequence::Handle::from_address(s.root.address());
     if (root.done()) {
         if (auto error = root.promise().error) {
-            std::string who = s.host && !s.host->destroyed() ? s.host->gameObject().name + "." + s.host->TypeName()
-                                                             : std::string("a sequence");
+            std::string who = s.host ? s.host->SequenceHostName() : std::string("a sequence");
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                Log::Error("sequence of " + who + " failed: " + e.what());
+                ReportError("sequence of " + who + " failed: " + e.what());
             } catch (...) {
-                Log::Error("sequence of " + who + " failed with an unknown error");
+                ReportError("sequence of " + who + " failed with an unknown error");
             }
         }
         Finish(slot);
@@ -138,7 +136,8 @@ void Scheduler::Resume(uint32_t slot, uint32_t generation) {
 void Scheduler::Finish(uint32_t slot) {
     Slot& s = slots_[slot];
     std::coroutine_handle<> root = s.root;
-    Component* host = s.host;
+    SequenceHost* host = s.host;
+    const SequenceHandle ended{this, slot, s.generation};
     s.root = {};
     s.current = {};
     s.host = nullptr;
@@ -148,14 +147,7 @@ void Scheduler::Finish(uint32_t slot) {
     ++s.generation;
     --running_;
     free_.push_back(slot);
-    if (host) {
-        auto drop = [slot](std::vector<uint32_t>& v) {
-            auto it = std::find(v.begin(), v.end(), slot);
-            if (it != v.end()) v.erase(it);
-        };
-        drop(host->sequences_);
-        drop(host->invokes_);
-    }
+    if (host) host->SequenceEnded(ended);
     root.destroy();  // destroys awaited child sequences with it
 }
 
@@ -228,7 +220,7 @@ void Scheduler::ResumeFrame() {
             try {
                 ready = slots_[p.slot].predicate();
             } catch (const std::exception& e) {
-                Log::Error(std::string("sequence wait condition failed: ") + e.what());
+                ReportError(std::string("sequence wait condition failed: ") + e.what());
                 Stop(p.slot, p.generation);
                 continue;
             }

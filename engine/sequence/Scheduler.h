@@ -2,6 +2,8 @@
 // wheels ordered by due time (scaled and real clocks), so a frame in which
 // nothing is due costs a look at a few empty buckets, whatever the number of
 // waiting sequences.
+// Sequences belong to a SequenceHost (a component), which hears when they
+// start and end and stops them itself; the scheduler knows nothing else of it.
 // Owned by the world; main thread only.
 #pragma once
 
@@ -10,11 +12,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace korveld {
-
-class Component;
 
 class Scheduler {
 public:
@@ -23,14 +24,19 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Takes the sequence, runs it to its first wait and returns its handle.
-    // host may be null for engine-owned sequences.
-    SequenceHandle Start(Sequence sequence, Component* host);
+    // Takes the sequence, tells the host of it, runs it to its first wait and
+    // returns its handle. host may be null for engine-owned sequences.
+    SequenceHandle Start(Sequence sequence, SequenceHost* host);
+    // A sequence stopped from inside itself ends at its next wait.
     void Stop(uint32_t slot, uint32_t generation);
     bool IsRunning(uint32_t slot, uint32_t generation) const;
-    void StopAllOf(Component& host);
-    void StopSlot(uint32_t slot);  // whatever runs in the slot now
+    // The host no longer hears of the sequence; it runs on until it ends or is stopped.
+    void Disown(uint32_t slot, uint32_t generation);
     size_t RunningCount() const { return running_; }
+
+    // Where failures of sequences and of their wait conditions are reported
+    // (the world sends them to the log); unset, they go to stderr.
+    void SetErrorReporter(std::function<void(const std::string&)> reporter) { reportError_ = std::move(reporter); }
 
     // Frame phases, called by the world. SetClock comes first in every frame:
     // waits parked during the frame count from its clocks.
@@ -47,7 +53,7 @@ private:
     struct Slot {
         std::coroutine_handle<> root;
         std::coroutine_handle<> current;
-        Component* host = nullptr;
+        SequenceHost* host = nullptr;
         uint32_t generation = 1;
         uint32_t ticket = 0;          // of the timed wait it is parked in; 0 when none
         bool running = false;        // inside resume() right now
@@ -64,12 +70,14 @@ private:
 
     void Resume(uint32_t slot, uint32_t generation);
     void Finish(uint32_t slot);
+    void ReportError(const std::string& message) const;
     void ResumeList(std::vector<Parked>& list, std::vector<Parked>& scratch);
     static void MergeIncoming(std::vector<Timed>& incoming, size_t& mark, TimerWheel& wheel);
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     size_t running_ = 0;
+    std::function<void(const std::string&)> reportError_;
 
     double gameNow_ = 0, realNow_ = 0;
     uint32_t ticket_ = 0;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace korveld {
@@ -87,6 +88,23 @@ struct SequenceHandle {
     bool IsRunning() const;
     void Stop();
     explicit operator bool() const { return IsRunning(); }
+    bool operator==(const SequenceHandle&) const = default;
+};
+
+// The owner of sequences, as the scheduler sees it. The scheduler reports each
+// sequence started for the host before its first step runs, and each that ends
+// (finished, failed or stopped), so the host keeps its own handles and stops
+// them itself. A host must disown (Scheduler::Disown) every sequence it has
+// not heard end before it is destroyed; a disowned sequence is never reported.
+class SequenceHost {
+public:
+    virtual void SequenceStarted(const SequenceHandle& started) = 0;
+    virtual void SequenceEnded(const SequenceHandle& ended) = 0;
+    // Names the host in the report of a failed sequence.
+    virtual std::string SequenceHostName() const = 0;
+
+protected:
+    ~SequenceHost() = default;
 };
 
 // [SECTION] Waits

@@ -24,7 +24,7 @@ void MapPointsController::Start() {
         if (!point) continue;
         auto* placer = point->GetComponent<FindNearestNavmesh>();
         if (!placer) placer = point->AddComponent<FindNearestNavmesh>();
-        placer->PlaceNearNavmesh();
+        if (placer) placer->PlaceNearNavmesh();  // none on a point being destroyed
     }
 }
 

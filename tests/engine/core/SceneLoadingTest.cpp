@@ -196,7 +196,7 @@ TEST(SceneManagement, AdditiveAsyncLoadHoldsAtNinetyPercentUntilActivationIsAllo
     auto op = SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
     op->allowSceneActivation = false;
     bool completed = false;
-    op->completed.AddListener([&](AsyncOperation&) { completed = true; });
+    ScopedConnection listening = op->completed.Connect([&](AsyncOperation&) { completed = true; });
     EXPECT_FLOAT_EQ(op->progress(), 0.0f);
     // The frame after the request waits for the worker's parse, so the load
     // takes the same frames in every run, however slow the machine.

@@ -33,7 +33,7 @@ TEST(Screen, LoweringTheResolutionKeepsTheDisplaysOwnSize) {
     Screen::SetDisplay(2400, 1080, 420);
     Screen::SetSafeArea({100, 0, 2200, 1080});
     int changes = 0;
-    Screen::changed().AddListener([&] { ++changes; });
+    ScopedConnection listening = Screen::changed().Connect([&] { ++changes; });
     Screen::SetResolution(1680, 756, true);
     EXPECT_EQ(Screen::width(), 1680);
     EXPECT_EQ(Screen::height(), 756);
@@ -120,7 +120,7 @@ TEST(Application, AMissingOrBrokenConfigurationLeavesTheDefaults) {
 TEST(Application, FocusChangesAndQuitRequestsAreHeard) {
     TestWorld world;
     std::vector<bool> heard;
-    Application::focusChanged().AddListener([&](bool f) { heard.push_back(f); });
+    ScopedConnection listening = Application::focusChanged().Connect([&](bool f) { heard.push_back(f); });
     Application::SetFocused(true);  // no change
     Application::SetFocused(false);
     Application::SetFocused(true);

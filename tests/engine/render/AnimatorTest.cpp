@@ -77,7 +77,7 @@ TEST(Animator, BoolAndIntegerParametersDriveTransitions) {
     TestWorld world;
     Animator* animator = MakeDoor();
     std::vector<std::string> entered;
-    animator->stateEntered.AddListener([&](std::string s) { entered.push_back(s); });
+    ScopedConnection listening = animator->stateEntered.Connect([&](std::string s) { entered.push_back(s); });
     animator->SetBool("open", true);
     EXPECT_TRUE(animator->GetBool("open"));
     world.StepFrames(1);

@@ -251,3 +251,82 @@ TEST_F(Sequences, TimedWaitsKeepComingDueOverManyMinutesAndBeyondTheRing) {
     }
     EXPECT_EQ(many->longWaits, 2);
 }
+
+namespace {
+Sequence DestroyObjectAtOnce(GameObject* object, bool waitFirst, int* after) {
+    if (waitFirst) co_await NextFrame();
+    DestroyImmediate(object);
+    co_await NextFrame();
+    ++*after;
+}
+}  // namespace
+
+// The host goes while its own sequence is running: the sequence ends at its
+// next wait and nothing is told to the freed host.
+TEST_F(Sequences, ASequenceThatDestroysItsHostAtOnceEndsAtItsNextWait) {
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "after a wait" : "in its first run");
+        GameObject* object = GameObject::Create("Doomed");
+        Ref<GameObject> ref = object;
+        auto* doomed = object->AddComponent<Host>();
+        int after = 0;
+        doomed->StartSequence(DestroyObjectAtOnce(object, waitFirst, &after));
+        world.StepFrames(3);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+    }
+}
+
+// A finished sequence leaves its host: stopping the host later must not reach
+// a sequence of another host that now runs in the same scheduler slot.
+TEST_F(Sequences, StoppingAHostLeavesSequencesOfOthersAloneEvenInAReusedSlot) {
+    auto* other = GameObject::Create("Other")->AddComponent<Host>();
+    host->StartSequence(host->Timed(NextFrame(), "short"));
+    world.StepFrames(1);
+    ASSERT_TRUE(Ran("short"));
+    SequenceHandle counting = other->StartSequence(other->Counter(0.1));
+    host->gameObject().SetActive(false);
+    host->StopAllSequences();
+    EXPECT_TRUE(counting.IsRunning());
+    world.Step(0.55);
+    EXPECT_EQ(other->steps, 5);
+}
+
+TEST_F(Sequences, ARepeatingCallThatCancelsItselfRunsNoMore) {
+    int calls = 0;
+    host->InvokeRepeating(
+        [&] {
+            ++calls;
+            host->CancelInvoke();
+            EXPECT_FALSE(host->IsInvoking());
+        },
+        0.1f, 0.1f);
+    world.Step(1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host->IsInvoking());
+    EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+}
+
+// The host's own list of running sequences stays exact whatever order they end
+// in: cancelling and deactivating stop precisely the ones still running.
+TEST_F(Sequences, SequencesEndingInAnyOrderLeaveExactlyTheRestToStop) {
+    for (double wait : {0.3, 0.1, 0.4, 0.15, 0.5, 0.9, 0.2, 0.6, 0.05, 0.8})
+        host->StartSequence(host->Timed(Seconds(wait), "timed"));
+    int calls = 0;
+    host->Invoke([&] { ++calls; }, 0.25f);
+    host->Invoke([&] { ++calls; }, 0.7f);
+    world.Step(0.45);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(world.scheduler().RunningCount(), 5u);  // waits of 0.5, 0.6, 0.8, 0.9 and the later call
+    EXPECT_TRUE(host->IsInvoking());
+    host->CancelInvoke();
+    EXPECT_FALSE(host->IsInvoking());
+    EXPECT_EQ(world.scheduler().RunningCount(), 4u);
+    world.Step(0.1);  // the 0.5 wait ends
+    host->gameObject().SetActive(false);
+    EXPECT_EQ(world.scheduler().RunningCount(), 0u);
+    world.Step(1.0);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "timed"), 7);
+    EXPECT_EQ(calls, 1);
+}

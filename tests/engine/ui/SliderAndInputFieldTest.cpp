@@ -24,7 +24,7 @@ TEST(Slider, TheValueStaysInItsRangeAndNoticesOnlyRealChanges) {
     TestWorld world;
     Slider* slider = MakeSlider();
     std::vector<float> heard;
-    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    ScopedConnection listening = slider->onValueChanged.Connect([&](float v) { heard.push_back(v); });
     struct Step {
         float set;
         bool notify;
@@ -47,7 +47,7 @@ TEST(Slider, WholeNumbersAndANewRangeMoveTheValue) {
     slider->SetMaxValue(10);
     slider->wholeNumbers = true;
     std::vector<float> heard;
-    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    ScopedConnection listening = slider->onValueChanged.Connect([&](float v) { heard.push_back(v); });
     slider->SetValue(3.6f);
     EXPECT_FLOAT_EQ(slider->value(), 4);
     slider->SetMaxValue(3);  // the value follows the range down
@@ -80,7 +80,7 @@ TEST(InputField, EndingAnEditReportsTheFinalTextWithinTheLimit) {
     auto* field = GameObject::Find("HUD/PlayerName")->GetComponent<InputField>();
     EXPECT_EQ(field->text(), "Driver");
     std::vector<std::string> changes;
-    field->onValueChanged.AddListener([&](std::string t) { changes.push_back(t); });
+    ScopedConnection listening = field->onValueChanged.Connect([&](std::string t) { changes.push_back(t); });
     EXPECT_TRUE(field->SubmitText("Long Haul Driver"));
     EXPECT_EQ(field->text(), "Long Hau");  // 8 characters
     EXPECT_EQ(world.probe->names, (std::vector<std::string>{"Long Hau"}));
@@ -93,7 +93,7 @@ TEST(InputField, TypingGoesToAFocusedFieldOnly) {
     auto* field = GameObject::Create("Name")->AddComponent<InputField>();
     field->characterLimit = 4;
     std::vector<std::string> ends;
-    field->onEndEdit.AddListener([&](std::string t) { ends.push_back(t); });
+    ScopedConnection listening = field->onEndEdit.Connect([&](std::string t) { ends.push_back(t); });
     field->AppendText("ignored");
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(field->ActivateInputField());

@@ -14,8 +14,9 @@ struct Wallet : ::testing::Test {
     TestWorld world;
     Data_Container* wallet = GameObject::Create("Wallet")->AddComponent<Data_Container>();
     int updates = 0;
+    ScopedConnection counting;  // declared after the counter, so it goes first
     void SetUp() override {
-        wallet->onCoinsUpdate.AddListener([this] { ++updates; });
+        counting = wallet->onCoinsUpdate.Connect([this] { ++updates; });
     }
 };
 

@@ -13,8 +13,8 @@ TEST(OnActionCallBack, CallBacksRunWhenTheirObjectIsShownAndHidden) {
     o->SetActive(false);
     auto* callbacks = o->AddComponent<OnActionCallBack>();
     int shown = 0, hidden = 0;
-    callbacks->shownEvents.AddListener([&] { ++shown; });
-    callbacks->hiddenEvents.AddListener([&] { ++hidden; });
+    ScopedConnection showing = callbacks->shownEvents.Connect([&] { ++shown; });
+    ScopedConnection hiding = callbacks->hiddenEvents.Connect([&] { ++hidden; });
     o->SetActive(true);
     o->SetActive(false);
     o->SetActive(true);

@@ -78,15 +78,14 @@ TEST_F(RigidbodyComponent, SwitchingToKinematicHoldsAndBackToDynamicStartsAtRest
 
 TEST_F(RigidbodyComponent, DisablingRemovesTheBodyAndEnablingMakesItAgain) {
     Rigidbody* rb = Falling();
-    // The listeners share their counts: the fixture's world removes the body
-    // once more when it goes, after this test's stack is gone.
-    auto created = std::make_shared<int>(0), removed = std::make_shared<int>(0);
-    rb->bodyCreated.AddListener([created](Rigidbody&) { ++*created; });
-    rb->bodyRemoved.AddListener([removed](Rigidbody&) { ++*removed; });
+    int created = 0, removed = 0;
+    // The fixture's world outlives these counters and removes the body again as it ends.
+    ScopedConnection creations = rb->bodyCreated.Connect([&](Rigidbody&) { ++created; });
+    ScopedConnection removals = rb->bodyRemoved.Connect([&](Rigidbody&) { ++removed; });
     Steps(25);
     const float y = rb->transform().position().y;
     rb->SetEnabled(false);
-    EXPECT_EQ(*removed, 1);
+    EXPECT_EQ(removed, 1);
     EXPECT_FALSE(rb->hasBody());
     Steps(25);
     EXPECT_EQ(rb->transform().position().y, y);
@@ -98,7 +97,7 @@ TEST_F(RigidbodyComponent, DisablingRemovesTheBodyAndEnablingMakesItAgain) {
 
     rb->SetEnabled(true);
     Steps(25);
-    EXPECT_EQ(*created, 2);  // at the first step, and again on re-enabling
+    EXPECT_EQ(created, 2);  // at the first step, and again on re-enabling
     EXPECT_LT(rb->transform().position().y, y - 1.0f);
     hit = Physics::Raycast({0.0f, 100.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
     ASSERT_TRUE(hit);
