@@ -96,7 +96,6 @@ World::World(WorldOptions options)
       random_(options.randomState) {
     previous_ = current;
     current = this;
-    scheduler_.SetErrorReporter([](const std::string& message) { Log::Error(message); });
     MainThreadDispatcher::SetQueue(actions_);
     scenes_ = std::make_unique<SceneManager>(*this);
 }

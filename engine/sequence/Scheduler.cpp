@@ -1,6 +1,6 @@
 #include "engine/sequence/Scheduler.h"
 
-#include <cstdio>
+#include "engine/base/Log.h"
 
 namespace korveld {
 namespace {
@@ -98,12 +98,7 @@ void Scheduler::Disown(uint32_t slot, uint32_t generation) {
     if (slot < slots_.size() && slots_[slot].generation == generation) slots_[slot].host = nullptr;
 }
 
-void Scheduler::ReportError(const std::string& message) const {
-    if (reportError_)
-        reportError_(message);
-    else
-        std::fprintf(stderr, "%s\n", message.c_str());
-}
+void Scheduler::ReportError(const std::string& message) const { Log::Error(message); }
 
 void Scheduler::Resume(uint32_t slot, uint32_t generation) {
     {

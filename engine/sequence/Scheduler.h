@@ -34,9 +34,6 @@ public:
     void Disown(uint32_t slot, uint32_t generation);
     size_t RunningCount() const { return running_; }
 
-    // Where failures of sequences and of their wait conditions are reported
-    // (the world sends them to the log); unset, they go to stderr.
-    void SetErrorReporter(std::function<void(const std::string&)> reporter) { reportError_ = std::move(reporter); }
 
     // Frame phases, called by the world. SetClock comes first in every frame:
     // waits parked during the frame count from its clocks.
@@ -77,7 +74,6 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     size_t running_ = 0;
-    std::function<void(const std::string&)> reportError_;
 
     double gameNow_ = 0, realNow_ = 0;
     uint32_t ticket_ = 0;
