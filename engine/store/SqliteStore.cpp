@@ -1,6 +1,7 @@
 #include "engine/store/SqliteStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/StoreFiles.h"
 #include "engine/store/TableStore.h"
 #include "engine/store/ValueText.h"
 
@@ -9,8 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace korveld {
@@ -223,17 +225,21 @@ int Query(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// An empty file is a valid empty database; anything else starts with this header.
-bool StartsLikeSqlite(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0) return true;
-    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
-    char head[sizeof kHeader] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    // Unreadable files get SQLite's own message when it opens them.
-    if (!in && in.gcount() == 0) return true;
-    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+// SQLite is handed only regular files: a FIFO at the path or beside it would
+// block the first read for ever, and a device would be written to. Returns the
+// reason for refusing, or nothing.
+std::optional<std::string> RefuseSpecialFiles(const std::string& path, const store_detail::PathState& db) {
+    using store_detail::PathKind;
+    if (!db.error.empty()) return "cannot be examined: " + db.error;
+    if (db.kind != PathKind::Missing && db.kind != PathKind::Regular)
+        return "cannot be opened: it is " + store_detail::NotRegularReason(db);
+    for (const char* suffix : store_detail::kSqliteCompanions) {
+        const store_detail::PathState companion = store_detail::Examine(path + suffix);
+        if (!companion.error.empty()) return "cannot be opened: its " + path + suffix + " cannot be examined: " + companion.error;
+        if (companion.kind != PathKind::Missing && companion.kind != PathKind::Regular)
+            return "cannot be opened: its " + path + suffix + " is " + store_detail::NotRegularReason(companion);
+    }
+    return std::nullopt;
 }
 
 // Opens and loads the file; on failure the connection is closed on return.
@@ -256,14 +262,28 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
             if (ec) return fail(StoreOpenProblem::Unusable, "cannot be created: its folder " + folder.string() +
                                                                 " cannot be made: " + ec.message());
         }
-    } else if (!fs::exists(file, ec)) {
-        return fail(StoreOpenProblem::Missing, "does not exist");
     }
-    if (fs::is_directory(file, ec)) return fail(StoreOpenProblem::Unusable, "cannot be opened: it is a folder");
+    const store_detail::PathState dbFile = store_detail::Examine(path);
+    if (auto refused = RefuseSpecialFiles(path, dbFile)) return fail(StoreOpenProblem::Unusable, *refused);
+    if (dbFile.kind == store_detail::PathKind::Missing && !options.create)
+        return fail(StoreOpenProblem::Missing, "does not exist");
     // Checked before SQLite sees the file: on closing it would remove a -wal
     // and -shm that sit beside a file it cannot read, and they must be kept.
-    if (!StartsLikeSqlite(path)) {
-        return fail(StoreOpenProblem::Corrupt, "is corrupt or not a database: it does not begin with the SQLite file header");
+    // An empty file is a valid empty database; anything else starts with the header.
+    if (dbFile.kind == store_detail::PathKind::Regular && dbFile.size > 0) {
+        static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+        std::string head;
+        std::string what;
+        switch (store_detail::ReadHead(path, sizeof kHeader, &head, &what)) {
+            case store_detail::HeadResult::NotRegular:
+                return fail(StoreOpenProblem::Unusable, "cannot be opened: it is " + what);
+            case store_detail::HeadResult::Unreadable: break;  // SQLite's own open says why
+            case store_detail::HeadResult::Read:
+                if (head != std::string_view(kHeader, sizeof kHeader))
+                    return fail(StoreOpenProblem::Corrupt,
+                                "is corrupt or not a database: it does not begin with the SQLite file header");
+                break;
+        }
     }
 
     sqlite3* raw = nullptr;

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
 
 extern char** environ;
 
@@ -65,8 +69,18 @@ protected:
             ADD_FAILURE() << "cannot run " << tool << " (build the korveld-prefs target): " << std::strerror(spawned);
             return run;
         }
+        // A run that blocks (on a FIFO, say) is killed and reported, so it cannot stop the test run.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "korveld-prefs " << testing::PrintToString(args) << " did not finish within 20 s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = test::ReadBytes(outPath);
         run.err = test::ReadBytes(errPath);
@@ -216,6 +230,38 @@ TEST_F(PrefsTool, ACorruptStoreIsReportedAndLeftExactlyAsItWas) {
             EXPECT_NE(run.err.find("corrupt or not a database"), std::string::npos) << run.err;
             EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
             EXPECT_EQ(test::ReadBytes(store), original);
+        }
+    }
+}
+
+TEST_F(PrefsTool, AStorePathThatIsNotARegularFileIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        std::string file;  // made a FIFO
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the store is a FIFO", store, "it is not a regular file but a FIFO"},
+        {"its -wal is a FIFO", store + "-wal", "-wal is not a regular file but a FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix);
+        if (c.file != store) {
+            ASSERT_EQ(RunOn({"set", "Coins", "5", "--kind", "int"}).exitCode, 0);
+        }
+        std::filesystem::remove(c.file);
+        ASSERT_EQ(mkfifo(c.file.c_str(), 0644), 0);
+        const std::vector<std::string> before = dir.Entries();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+            SCOPED_TRACE(args[0]);
+            const ToolRun run = RunOn(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+            EXPECT_EQ(dir.Entries(), before);
+            EXPECT_TRUE(std::filesystem::is_fifo(c.file));
         }
     }
 }

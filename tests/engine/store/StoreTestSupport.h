@@ -1,12 +1,17 @@
 // Helpers for the store tests: a temporary folder removed afterwards, whole-file
-// reads, and direct SQLite access to look at or tamper with a store file.
+// reads, direct SQLite access to look at or tamper with a store file, and a
+// child process for steps that may hang or must die without closing the store.
 #pragma once
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +19,9 @@
 #include <limits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -108,6 +115,31 @@ inline std::vector<float> EdgeFloats() {
 inline std::vector<std::string> EdgeStrings() {
     return {"", "plain", "Žluťoučký kůň 🚚", std::string("nul\0inside", 10), "tab\tand\nnewline",
             "'); DROP TABLE prefs; --", std::string(100000, 'x')};
+}
+
+// Runs body in a child process and returns its exit code, or -1 when it was
+// still running after `seconds` and had to be killed: a step that blocks for
+// ever (an open of a FIFO, say) fails its test instead of stopping the run.
+// The child ends with _exit, so nothing it opened is closed cleanly, as when a
+// game is killed.
+inline int RunInChild(const std::function<int()>& body, double seconds = 20) {
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return -1;
+    }
+    if (child == 0) _exit(body());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Bit-for-bit, so -0 differs from 0.
