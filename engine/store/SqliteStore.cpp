@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,12 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+
+// Room in a row beyond the key and value: its header (at most 12 bytes) and
+// the kind (at most 6), with a margin. kMaxEntryBytes leaves this much of
+// SQLite's default limit of 1,000,000,000 bytes.
+constexpr int kRowOverheadBytes = 1000;
+static_assert(kMaxEntryBytes + kRowOverheadBytes <= 1'000'000'000);
 
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
@@ -99,7 +106,8 @@ std::optional<Value> DecodeValue(ValueKind kind, sqlite3_stmt* row, int column, 
 
 class SqliteStore final : public store_detail::TableStore {
 public:
-    SqliteStore(std::string path, DbPtr db) : path_(std::move(path)), db_(std::move(db)) {}
+    SqliteStore(std::string path, DbPtr db, size_t maxEntryBytes)
+        : TableStore(maxEntryBytes), path_(std::move(path)), db_(std::move(db)) {}
 
     // Prepares the statements every write reuses; false with the SQLite message.
     bool Prepare(std::string* error) {
@@ -127,7 +135,7 @@ public:
             if (value) {
                 LoadValue(key, std::move(*value));
             } else {
-                Log::Warning("store file " + path_ + ": key '" + key + "' (kind " + kindName + ") is ignored: " +
+                Log::Warning("store file " + path_ + ": key " + store_detail::QuotedKey(key) + " (kind " + kindName + ") is ignored: " +
                              problem + "; the row stays in the file until the key is written");
             }
         }
@@ -142,20 +150,20 @@ protected:
     bool CommitSet(const std::string& key, const Value& value) override {
         if (!FileStillInPlace("writing", &key)) return false;
         sqlite3_stmt* s = upsert_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
-        if (const auto* i = std::get_if<int32_t>(&value)) sqlite3_bind_int(s, 3, *i);
-        else if (const auto* f = std::get_if<float>(&value)) sqlite3_bind_double(s, 3, static_cast<double>(*f));
-        else {
-            const std::string& text = std::get<std::string>(value);
-            sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        int rc = BindText(s, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) {
+            if (const auto* i = std::get_if<int32_t>(&value)) rc = sqlite3_bind_int(s, 3, *i);
+            else if (const auto* f = std::get_if<float>(&value)) rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+            else rc = BindText(s, 3, std::get<std::string>(value));
         }
+        if (rc != SQLITE_OK) return BindFailed(s, "writing", &key);
         return Run(s, "writing", &key);
     }
 
     bool CommitDelete(const std::string& key) override {
         if (!FileStillInPlace("deleting", &key)) return false;
-        sqlite3_bind_text(deleteOne_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (BindText(deleteOne_.get(), 1, key) != SQLITE_OK) return BindFailed(deleteOne_.get(), "deleting", &key);
         return Run(deleteOne_.get(), "deleting", &key);
     }
 
@@ -177,7 +185,23 @@ private:
 
     // The text of a failure, built only when one happens: "writing key 'Coins'".
     static std::string Describe(const char* action, const std::string* key) {
-        return key ? std::string(action) + " key '" + *key + "'" : std::string(action);
+        return key ? std::string(action) + " key " + store_detail::QuotedKey(*key) : std::string(action);
+    }
+
+    // Sizes go to SQLite whole, as 64 bits: SQLite refuses what is over its
+    // limit instead of storing a prefix, as a narrowing to int would.
+    static int BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+        return sqlite3_bind_text64(statement, index, text.data(), static_cast<sqlite3_uint64>(text.size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // A refused binding leaves that parameter NULL, which SQLite would store
+    // as a NULL key: the statement is never run with it.
+    bool BindFailed(sqlite3_stmt* statement, const char* action, const std::string* key) {
+        const std::string message = sqlite3_errmsg(db_.get());
+        sqlite3_clear_bindings(statement);
+        Log::Error("store file " + path_ + ": " + Describe(action, key) + " failed: " + message);
+        return false;
     }
 
     // In WAL mode SQLite goes on writing into a file that was deleted or
@@ -335,7 +359,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
     if (options.create && (rc = Query(connection, kCreateTable)) != SQLITE_OK) return failed(rc, "creating the prefs table");
 
-    auto store = std::make_unique<SqliteStore>(path, std::move(db));
+    // The entry limit stays below what this SQLite takes in a row, so the
+    // store refuses an entry before SQLite would.
+    const int sqliteLimit = sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, -1);
+    const size_t sqliteEntryLimit = sqliteLimit > kRowOverheadBytes ? static_cast<size_t>(sqliteLimit - kRowOverheadBytes) : 0;
+    const size_t maxEntryBytes = std::min(options.maxEntryBytes, sqliteEntryLimit);
+    auto store = std::make_unique<SqliteStore>(path, std::move(db), maxEntryBytes);
     std::string error;
     if ((rc = store->Load(&error)) != SQLITE_OK) {
         if (IsCorruption(rc)) return corrupt(error);

@@ -18,6 +18,9 @@ struct SqliteOpenOptions {
     // How long a write waits for another process (the prefs tool) to release
     // the file before it fails, in milliseconds.
     int busyTimeoutMs = 2000;
+    // Bytes a key and its value may hold together (see kMaxEntryBytes); tests
+    // lower it to show the limit without gigabytes of memory.
+    size_t maxEntryBytes = kMaxEntryBytes;
 };
 
 enum class StoreOpenProblem {
