@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -266,6 +267,84 @@ std::optional<std::string> RefuseSpecialFiles(const std::string& path, const sto
     return std::nullopt;
 }
 
+enum class Layout { Store, Empty, Foreign };
+
+constexpr const char* kStoreColumns = "(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)";
+
+// Tells a Korveld store (the prefs table of the layout above, and indexes on
+// it at most) from an empty database and from somebody else's. Returns a
+// SQLite code; for Foreign, *why says what the file holds instead.
+int ReadLayout(sqlite3* db, Layout* layout, std::string* why) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &raw, nullptr);
+    StatementPtr objects(raw);
+    if (rc != SQLITE_OK) return rc;
+    bool hasPrefs = false;
+    std::string others;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        const std::string type = ColumnText(objects.get(), 0);
+        const std::string name = ColumnText(objects.get(), 1);
+        const std::string table = ColumnText(objects.get(), 2);
+        if (name.rfind("sqlite_", 0) == 0) continue;  // SQLite's own: automatic indexes, statistics
+        if (type == "table" && name == "prefs") hasPrefs = true;
+        else if (type == "index" && table == "prefs") continue;  // an index changes no value
+        else others += (others.empty() ? "" : ", ") + type + " '" + name + "'";
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (!others.empty()) {
+        *layout = Layout::Foreign;
+        *why = "it holds " + others + ", where a store holds only the table prefs";
+        return SQLITE_OK;
+    }
+    if (!hasPrefs) {
+        *layout = Layout::Empty;
+        return SQLITE_OK;
+    }
+
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr);
+    StatementPtr columns(raw);
+    if (rc != SQLITE_OK) return rc;
+    std::string found;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        std::string type = ColumnText(columns.get(), 2);
+        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        found += found.empty() ? "(" : ", ";
+        found += ColumnText(columns.get(), 1);
+        if (!type.empty()) found += " " + type;
+        if (sqlite3_column_int(columns.get(), 5) != 0) found += " PRIMARY KEY";
+        if (sqlite3_column_int(columns.get(), 3) != 0) found += " NOT NULL";
+        if (sqlite3_column_type(columns.get(), 4) != SQLITE_NULL) found += " DEFAULT " + ColumnText(columns.get(), 4);
+    }
+    if (rc != SQLITE_DONE) return rc;
+    found += ")";
+    if (found == kStoreColumns) {
+        *layout = Layout::Store;
+    } else {
+        *layout = Layout::Foreign;
+        *why = "its prefs table has the columns " + found + ", where a store has " + kStoreColumns;
+    }
+    return SQLITE_OK;
+}
+
+// A URI for sqlite3_open_v2 naming exactly this path, with a query appended.
+std::string FileUri(const std::string& path, const char* query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    if (path[0] == '/') uri += "//";  // an empty authority, so a path starting "//" stays a path
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
 // Opens and loads the file; on failure the connection is closed on return.
 SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& options) {
     namespace fs = std::filesystem;
@@ -287,32 +366,52 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
                                                                 " cannot be made: " + ec.message());
         }
     }
+    const bool create = options.create && !options.readOnly;
     const store_detail::PathState dbFile = store_detail::Examine(path);
     if (auto refused = RefuseSpecialFiles(path, dbFile)) return fail(StoreOpenProblem::Unusable, *refused);
-    if (dbFile.kind == store_detail::PathKind::Missing && !options.create)
-        return fail(StoreOpenProblem::Missing, "does not exist");
+    if (dbFile.kind == store_detail::PathKind::Missing && !create) return fail(StoreOpenProblem::Missing, "does not exist");
     // Checked before SQLite sees the file: on closing it would remove a -wal
     // and -shm that sit beside a file it cannot read, and they must be kept.
     // An empty file is a valid empty database; anything else starts with the header.
+    bool walMode = false;
     if (dbFile.kind == store_detail::PathKind::Regular && dbFile.size > 0) {
         static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
         std::string head;
         std::string what;
-        switch (store_detail::ReadHead(path, sizeof kHeader, &head, &what)) {
+        switch (store_detail::ReadHead(path, 20, &head, &what)) {
             case store_detail::HeadResult::NotRegular:
                 return fail(StoreOpenProblem::Unusable, "cannot be opened: it is " + what);
             case store_detail::HeadResult::Unreadable: break;  // SQLite's own open says why
             case store_detail::HeadResult::Read:
-                if (head != std::string_view(kHeader, sizeof kHeader))
+                if (head.compare(0, sizeof kHeader, kHeader, sizeof kHeader) != 0)
                     return fail(StoreOpenProblem::Corrupt,
                                 "is corrupt or not a database: it does not begin with the SQLite file header");
+                // Bytes 18 and 19 are the file format versions, 2 in WAL mode.
+                walMode = head.size() >= 20 && (head[18] == 2 || head[19] == 2);
                 break;
         }
     }
 
+    // A read-only connection to a WAL-mode file makes a -wal and -shm and
+    // cannot remove them. When the log holds no frame (no program has the file
+    // open with writes pending) the file alone is the whole database, and
+    // SQLite reads it as immutable, making nothing; otherwise it reads the log
+    // too, so a running game's latest writes are seen.
+    constexpr uint64_t kWalHeaderBytes = 32;
+    const store_detail::PathState log = store_detail::Examine(path + "-wal");
+    const bool logHasFrames = log.kind == store_detail::PathKind::Regular && log.size > kWalHeaderBytes;
+    std::string name = path;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (options.readOnly) {
+        flags = SQLITE_OPEN_READONLY;
+        if (walMode && !logHasFrames) {
+            name = FileUri(path, "immutable=1");
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         std::string why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -338,26 +437,27 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     std::string check;
     if ((rc = Query(connection, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
     if (check != "ok") return corrupt("the integrity check says " + check);
-    {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(connection, kSelectAll, -1, &probe, nullptr);
-        sqlite3_finalize(probe);
-        const std::string message = sqlite3_errmsg(connection);
-        const bool noTable = message.rfind("no such table", 0) == 0;
-        if (rc != SQLITE_OK && IsCorruption(rc)) return corrupt(message);
-        if (rc != SQLITE_OK && !(noTable && options.create))
-            return fail(StoreOpenProblem::Unusable, "has no prefs table of the expected layout: " + message);
-    }
+    // Somebody else's database is not corrupt: it is refused and left as it
+    // is, never given a prefs table or switched to WAL.
+    Layout layout = Layout::Empty;
+    std::string foreignWhy;
+    if ((rc = ReadLayout(connection, &layout, &foreignWhy)) != SQLITE_OK) return failed(rc, "reading its tables");
+    if (layout == Layout::Foreign)
+        return fail(StoreOpenProblem::Foreign, "is a SQLite database but not a Korveld store: " + foreignWhy);
+    if (layout == Layout::Empty && !create)
+        return fail(StoreOpenProblem::Unusable, "holds no prefs table: it is an empty database");
 
-    std::string mode;
-    if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
-    if (mode != "wal") {
-        Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
-                     " mode); writes are still committed one by one");
+    if (!options.readOnly) {
+        std::string mode;
+        if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
+        if (mode != "wal") {
+            Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
+                         " mode); writes are still committed one by one");
+        }
+        // synchronous is not kept in the file: every connection sets it again.
+        if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
+        if (create && (rc = Query(connection, kCreateTable)) != SQLITE_OK) return failed(rc, "creating the prefs table");
     }
-    // synchronous is not kept in the file: every connection sets it again.
-    if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
-    if (options.create && (rc = Query(connection, kCreateTable)) != SQLITE_OK) return failed(rc, "creating the prefs table");
 
     // The entry limit stays below what this SQLite takes in a row, so the
     // store refuses an entry before SQLite would.

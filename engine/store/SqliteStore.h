@@ -12,8 +12,8 @@
 namespace korveld {
 
 struct SqliteOpenOptions {
-    // Create missing folders, the file and the prefs table. Off for tools that
-    // only read: a missing file is then reported, not made.
+    // Create missing folders, the file and the prefs table. When off, a
+    // missing file is reported, not made.
     bool create = true;
     // How long a write waits for another process (the prefs tool) to release
     // the file before it fails, in milliseconds.
@@ -21,13 +21,19 @@ struct SqliteOpenOptions {
     // Bytes a key and its value may hold together (see kMaxEntryBytes); tests
     // lower it to show the limit without gigabytes of memory.
     size_t maxEntryBytes = kMaxEntryBytes;
+    // For tools that only read: a read-only connection that changes nothing
+    // (no file made, the journal mode left as it is, no -wal or -shm left
+    // behind) and still sees the writes of a game that has the file open.
+    // Writes through the store fail with an error. Implies create = false.
+    bool readOnly = false;
 };
 
 enum class StoreOpenProblem {
     None,
     Missing,   // no file there and create was off
     Corrupt,   // not a SQLite database, or one that fails its integrity check
-    Unusable,  // folder or file cannot be made or opened, or the file holds another layout
+    Unusable,  // folder or file cannot be made or opened, is not a regular file, or holds no prefs table
+    Foreign,   // a SQLite database of another program: other tables, or a prefs table of another shape
 };
 
 struct SqliteOpenResult {

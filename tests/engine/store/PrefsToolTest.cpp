@@ -266,6 +266,46 @@ TEST_F(PrefsTool, AStorePathThatIsNotARegularFileIsRefusedAtOnce) {
     }
 }
 
+TEST_F(PrefsTool, AForeignDatabaseIsRefusedAndLeftAsItWas) {
+    for (const test::ForeignDatabase& foreign : test::ForeignDatabases()) {
+        SCOPED_TRACE(foreign.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix);
+        test::MakeDatabase(store, foreign.sql);
+        const std::string bytes = test::ReadBytes(store);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+            SCOPED_TRACE(args[0]);
+            const ToolRun run = RunOn(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("not a Korveld store"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(foreign.named), std::string::npos) << run.err;
+            EXPECT_EQ(test::ReadBytes(store), bytes);
+            EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
+        }
+    }
+}
+
+// Tests may run as root, whom a read-only mode does not stop: the bytes, the
+// time and the folder show that reading wrote nothing.
+TEST_F(PrefsTool, ListAndGetReadAReadOnlyFileAndChangeNothing) {
+    test::MakeDatabase(store, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                              "INSERT INTO prefs VALUES ('Coins', 'int', 5000)");
+    std::filesystem::permissions(store, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const std::string bytes = test::ReadBytes(store);
+    const int64_t modified = test::ModifiedNs(store);
+    const ToolRun list = RunOn({"list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "Coins\tint\t5000\n");
+    const ToolRun get = RunOn({"get", "Coins"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "5000\n");
+    EXPECT_EQ(test::ReadBytes(store), bytes);
+    EXPECT_EQ(test::ModifiedNs(store), modified);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
+}
+
 TEST_F(PrefsTool, StoreOptionThenKorveldStoreThenDataFolder) {
     const std::string fromEnv = dir.File("env.db");
     const std::string fromOption = dir.File("option.db");

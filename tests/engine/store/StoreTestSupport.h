@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,44 @@ inline std::vector<std::string> RawQuery(const std::string& path, const std::str
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
+}
+
+// Makes a database at path with its own connection running these statements.
+inline void MakeDatabase(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// SQLite files that are not Korveld stores, each with the words its refusal names.
+struct ForeignDatabase {
+    const char* what;
+    const char* sql;
+    const char* named;
+};
+
+inline std::vector<ForeignDatabase> ForeignDatabases() {
+    return {
+        {"another program's table", "CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT)", "table 'customers'"},
+        {"a prefs table of another shape", "CREATE TABLE prefs(name TEXT, setting TEXT)",
+         "its prefs table has the columns (name TEXT, setting TEXT)"},
+        {"a store's table beside another", "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                                           "CREATE TABLE scores(player TEXT, points INTEGER)", "table 'scores'"},
+        {"a store's table with a trigger",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+         "CREATE TRIGGER stamp AFTER INSERT ON prefs BEGIN SELECT 1; END", "trigger 'stamp'"},
+        {"another program's table in WAL mode", "PRAGMA journal_mode=WAL; CREATE TABLE log(line TEXT)", "table 'log'"},
+    };
+}
+
+// A file's modification time in nanoseconds.
+inline int64_t ModifiedNs(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // Values at the edges of each kind, shared by the round-trip and persistence tests.
