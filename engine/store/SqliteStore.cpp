@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace korveld {
 namespace {
@@ -109,6 +110,26 @@ class SqliteStore final : public store_detail::TableStore {
 public:
     SqliteStore(std::string path, DbPtr db, size_t maxEntryBytes)
         : TableStore(maxEntryBytes), path_(std::move(path)), db_(std::move(db)) {}
+
+    ~SqliteStore() override {
+        const bool replaced = knowsOwnLog_ && HasMoved();
+        deleteAll_.reset();
+        deleteOne_.reset();
+        upsert_.reset();
+        db_.reset();  // on a moved file SQLite skips its checkpoint and leaves the log at the path
+        if (replaced) SetOwnLogAside();
+        else if (knowsOwnLog_) RemoveRecordOnceTheLogIsGone();
+    }
+
+    // The file and the -wal and -shm of this session, to tell them at close
+    // from files made since by others.
+    void RememberOwnLog(const store_detail::PathState& file, const store_detail::PathState& wal,
+                        const store_detail::PathState& shm) {
+        file_ = file;
+        wal_ = wal;
+        shm_ = shm;
+        knowsOwnLog_ = true;
+    }
 
     // Prepares the statements every write reuses; false with the SQLite message.
     bool Prepare(std::string* error) {
@@ -205,11 +226,58 @@ private:
         return false;
     }
 
+    // True when the path no longer names the file this connection has open.
+    bool HasMoved() {
+        int moved = 0;
+        return sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+    }
+
+    // Once the file was replaced, this session's log must never reach the file
+    // that replaced it, through this program's next open or another SQLite
+    // program's; files at those names that are not this session's are left.
+    void SetOwnLogAside() {
+        auto own = [&](const char* suffix, const store_detail::PathState& was) {
+            const store_detail::PathState now = store_detail::Examine(path_ + suffix);
+            return was.kind == store_detail::PathKind::Regular && now.kind == store_detail::PathKind::Regular &&
+                   now.identity.SameFile(was.identity);
+        };
+        const bool wal = own("-wal", wal_);
+        const bool shm = own("-shm", shm_);
+        if (!wal && !shm) return;
+        std::string stem;
+        std::string error;
+        const bool moved = wal && shm ? store_detail::MoveAside(path_, "stray", {"-wal", "-shm"}, &stem, &error)
+                                      : store_detail::MoveAside(path_, "stray", {wal ? "-wal" : "-shm"}, &stem, &error);
+        if (!moved) {
+            Log::Error("store file " + path_ + " was replaced while open, and setting this session's log aside failed: " +
+                       error + "; the next open sets it aside");
+            return;
+        }
+        std::string names = wal ? stem + "-wal" : "";
+        if (shm) names += (wal ? " and " : "") + stem + "-shm";
+        Log::Warning("store file " + path_ + " was replaced while open: moved this session's log aside to " + names +
+                     ", so it never reaches the file that replaced it");
+    }
+
+    // The last connection to close folds the log into the file and removes
+    // it; the record of whose log it was goes with it, so a closed store is
+    // its file alone, as a player copies it. A program still using the file
+    // keeps its -wal, and then the record stays.
+    void RemoveRecordOnceTheLogIsGone() {
+        using store_detail::PathKind;
+        if (store_detail::Examine(path_ + "-wal").kind != PathKind::Missing ||
+            store_detail::Examine(path_ + "-shm").kind != PathKind::Missing)
+            return;
+        const std::optional<store_detail::FileIdentity> owner = store_detail::ReadOwnerRecord(path_);
+        if (!owner || !owner->SameFile(file_.identity)) return;
+        std::error_code ec;
+        std::filesystem::remove(path_ + store_detail::kOwnerSuffix, ec);
+    }
+
     // In WAL mode SQLite goes on writing into a file that was deleted or
     // replaced under it, so those writes would vanish without an error.
     bool FileStillInPlace(const char* action, const std::string* key) {
-        int moved = 0;
-        if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        if (HasMoved()) {
             Log::Error("store file " + path_ + ": " + Describe(action, key) +
                        " failed: the file was removed or replaced while open, so nothing more is saved");
             return false;
@@ -234,6 +302,10 @@ private:
     StatementPtr upsert_;
     StatementPtr deleteOne_;
     StatementPtr deleteAll_;
+    bool knowsOwnLog_ = false;  // read-write stores only: a read-only connection makes no log
+    store_detail::PathState file_;
+    store_detail::PathState wal_;
+    store_detail::PathState shm_;
 };
 
 // Runs one statement, keeping the first column of its first row in *firstRow.
@@ -258,13 +330,38 @@ std::optional<std::string> RefuseSpecialFiles(const std::string& path, const sto
     if (!db.error.empty()) return "cannot be examined: " + db.error;
     if (db.kind != PathKind::Missing && db.kind != PathKind::Regular)
         return "cannot be opened: it is " + store_detail::NotRegularReason(db);
-    for (const char* suffix : store_detail::kSqliteCompanions) {
+    std::vector<const char*> companions(std::begin(store_detail::kSqliteCompanions),
+                                        std::end(store_detail::kSqliteCompanions));
+    companions.push_back(store_detail::kOwnerSuffix);
+    for (const char* suffix : companions) {
         const store_detail::PathState companion = store_detail::Examine(path + suffix);
         if (!companion.error.empty()) return "cannot be opened: its " + path + suffix + " cannot be examined: " + companion.error;
         if (companion.kind != PathKind::Missing && companion.kind != PathKind::Regular)
             return "cannot be opened: its " + path + suffix + " is " + store_detail::NotRegularReason(companion);
     }
     return std::nullopt;
+}
+
+// Whether the -wal and -shm beside a store file were made for it. Returns the
+// reason they were not; nothing when they were, when there are none, or when
+// no record says (files from a build that kept none, or left by another SQLite
+// program), where SQLite treats them as it always did.
+std::optional<std::string> StrayCompanions(const std::string& path, const store_detail::PathState& db) {
+    using store_detail::PathKind;
+    std::string present;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (store_detail::Examine(path + suffix).kind != PathKind::Regular) continue;
+        if (!present.empty()) present += " and ";
+        present += path + suffix;
+    }
+    if (present.empty()) return std::nullopt;
+    const std::string refusal = "cannot take the " + present + " beside it: ";
+    // SQLite would delete a log beside a missing or empty file.
+    if (db.kind == PathKind::Missing) return refusal + "they belong to a database that is gone (the file is missing)";
+    if (db.size == 0) return refusal + "they belong to a database that is gone (the file is empty)";
+    const std::optional<store_detail::FileIdentity> owner = store_detail::ReadOwnerRecord(path);
+    if (!owner || owner->SameFile(db.identity)) return std::nullopt;
+    return refusal + "they were made for another file at this path, which this one replaced";
 }
 
 enum class Layout { Store, Empty, Foreign };
@@ -392,6 +489,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         }
     }
 
+    if (auto stray = StrayCompanions(path, dbFile)) return fail(StoreOpenProblem::StrayCompanions, *stray);
+
     // A read-only connection to a WAL-mode file makes a -wal and -shm and
     // cannot remove them. When the log holds no frame (no program has the file
     // open with writes pending) the file alone is the whole database, and
@@ -471,6 +570,20 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         return fail(StoreOpenProblem::Unusable, "cannot be read: " + error);
     }
     if (!store->Prepare(&error)) return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
+    if (!options.readOnly) {
+        // SQLite has the file now (it may have just made it): record that the
+        // -wal and -shm beside it are its own before anything is written to them.
+        const store_detail::PathState opened = store_detail::Examine(path);
+        if (!store_detail::WriteOwnerRecord(path, opened.identity, opened.permissions, &error)) {
+            // A record naming another file would have this session's log set aside at the next open.
+            fs::remove(path + store_detail::kOwnerSuffix, ec);
+            if (store_detail::Examine(path + store_detail::kOwnerSuffix).kind != store_detail::PathKind::Missing)
+                return fail(StoreOpenProblem::Unusable, "cannot be used: " + error + ", and the old record stays");
+            Log::Warning("store file " + path + ": " + error +
+                         "; without it, a log left by a replaced file is not told from this file's own");
+        }
+        store->RememberOwnLog(opened, store_detail::Examine(path + "-wal"), store_detail::Examine(path + "-shm"));
+    }
     SqliteOpenResult result;
     result.store = std::move(store);
     return result;

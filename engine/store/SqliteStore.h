@@ -34,6 +34,7 @@ enum class StoreOpenProblem {
     Corrupt,   // not a SQLite database, or one that fails its integrity check
     Unusable,  // folder or file cannot be made or opened, is not a regular file, or holds no prefs table
     Foreign,   // a SQLite database of another program: other tables, or a prefs table of another shape
+    StrayCompanions,
 };
 
 struct SqliteOpenResult {

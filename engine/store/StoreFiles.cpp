@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace korveld::store_detail {
 namespace {
@@ -37,6 +41,7 @@ PathState Examine(const std::string& path) {
         return state;
     }
     mode = sx.stx_mode;
+    state.permissions = mode & 07777;
     state.identity.device = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
     state.identity.inode = sx.stx_ino;
     state.identity.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
@@ -52,6 +57,7 @@ PathState Examine(const std::string& path) {
         return state;
     }
     mode = st.st_mode;
+    state.permissions = mode & 07777;
     state.identity.device = static_cast<uint64_t>(st.st_dev);
     state.identity.inode = static_cast<uint64_t>(st.st_ino);
     state.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -97,6 +103,119 @@ HeadResult ReadHead(const std::string& path, size_t size, std::string* head, std
     head->resize(got);
     close(fd);
     return HeadResult::Read;
+}
+
+namespace {
+
+constexpr const char* kOwnerTitle = "Korveld store: the -wal and -shm beside this file belong to the database file";
+
+std::string OwnerText(const FileIdentity& owner) {
+    std::string text = kOwnerTitle;
+    text += "\ndevice " + std::to_string(owner.device) + " inode " + std::to_string(owner.inode) + " born ";
+    if (owner.hasBirth) {
+        char nanoseconds[16];
+        std::snprintf(nanoseconds, sizeof nanoseconds, "%09u", static_cast<unsigned>(owner.bornNanoseconds));
+        text += std::to_string(owner.bornSeconds) + "." + nanoseconds;
+    } else {
+        text += "unknown";
+    }
+    text += "\n";
+    return text;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T* value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Reads a small regular file whole, without blocking on anything else.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+    std::string head;
+    std::string what;
+    if (ReadHead(path, 4096, &head, &what) != HeadResult::Read) return std::nullopt;
+    return head;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> ReadOwnerRecord(const std::string& path) {
+    const std::optional<std::string> text = ReadSmallFile(path + kOwnerSuffix);
+    if (!text) return std::nullopt;
+    const std::string title = std::string(kOwnerTitle) + "\n";
+    if (text->rfind(title, 0) != 0 || text->back() != '\n') return std::nullopt;
+    std::string_view line(*text);
+    line.remove_prefix(title.size());
+    line.remove_suffix(1);
+    // device D inode I born S.N|unknown
+    std::string_view words[6];
+    for (std::string_view& word : words) {
+        const size_t space = line.find(' ');
+        word = line.substr(0, space);
+        line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    }
+    if (!line.empty() || words[0] != "device" || words[2] != "inode" || words[4] != "born") return std::nullopt;
+    FileIdentity owner;
+    if (!ParseNumber(words[1], &owner.device) || !ParseNumber(words[3], &owner.inode)) return std::nullopt;
+    if (words[5] != "unknown") {
+        const size_t dot = words[5].find('.');
+        if (dot == std::string_view::npos || !ParseNumber(words[5].substr(0, dot), &owner.bornSeconds) ||
+            !ParseNumber(words[5].substr(dot + 1), &owner.bornNanoseconds))
+            return std::nullopt;
+        owner.hasBirth = true;
+    }
+    return owner;
+}
+
+bool WriteOwnerRecord(const std::string& path, const FileIdentity& owner, uint32_t permissions, std::string* error) {
+    const std::string text = OwnerText(owner);
+    const std::string record = path + kOwnerSuffix;
+    if (ReadSmallFile(record) == text) return true;
+    const int fd = open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                        static_cast<mode_t>(permissions & 0666));
+    if (fd < 0) {
+        *error = "writing " + record + " failed: " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = written == text.size() && fsync(fd) == 0;
+    const int saved = errno;
+    close(fd);
+    if (!synced) {
+        *error = "writing " + record + " failed: " + std::strerror(saved);
+        return false;
+    }
+    return true;
+}
+
+bool MoveAside(const std::string& path, const char* tag, std::initializer_list<const char*> suffixes,
+               std::string* stem, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string base = path + "." + tag + "-" + LocalTimestamp();
+    auto taken = [&](const std::string& candidate) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", kOwnerSuffix})
+            if (fs::symlink_status(candidate + suffix, ec).type() != fs::file_type::not_found) return true;
+        return false;
+    };
+    *stem = base;
+    for (int n = 2; taken(*stem); ++n) *stem = base + "-" + std::to_string(n);
+    for (const char* suffix : suffixes) {
+        const std::string from = path + suffix;
+        if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
+        fs::rename(from, *stem + suffix, ec);
+        if (ec) {
+            *error = "renaming " + from + " to " + *stem + suffix + " failed: " + ec.message();
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string LocalTimestamp() {

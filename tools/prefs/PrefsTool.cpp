@@ -42,6 +42,8 @@ std::unique_ptr<KeyValueStore> OpenOrReport(const std::string& path, const Sqlit
                                             std::string* error) {
     SqliteOpenResult opened = TryOpenSqliteStore(path, options);
     if (!opened.store) *error = opened.message;
+    if (opened.problem == StoreOpenProblem::StrayCompanions)
+        *error += "; the game moves them aside when it next opens the store";
     return std::move(opened.store);
 }
 

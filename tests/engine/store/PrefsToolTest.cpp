@@ -306,6 +306,20 @@ TEST_F(PrefsTool, ListAndGetReadAReadOnlyFileAndChangeNothing) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
 }
 
+// The game keeps its store open for the whole session; the tool may read and
+// write beside it, and neither takes the other's -wal for a stray one.
+TEST_F(PrefsTool, WorksBesideAGameThatHasTheStoreOpen) {
+    auto game = TryOpenSqliteStore(store).store;
+    game->SetInt("Coins", 5);
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t5\n");
+    EXPECT_EQ(RunOn({"set", "Name", "Jana", "--kind", "string"}).exitCode, 0);
+    game->SetInt("Coins", 6);
+    EXPECT_EQ(RunOn({"get", "Coins"}).out, "6\n");
+    game.reset();
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t6\nName\tstring\tJana\n");
+    for (const std::string& name : dir.Entries()) EXPECT_EQ(name.find("stray"), std::string::npos) << name;
+}
+
 TEST_F(PrefsTool, StoreOptionThenKorveldStoreThenDataFolder) {
     const std::string fromEnv = dir.File("env.db");
     const std::string fromOption = dir.File("option.db");

@@ -159,8 +159,8 @@ inline std::vector<std::string> EdgeStrings() {
 // Runs body in a child process and returns its exit code, or -1 when it was
 // still running after `seconds` and had to be killed: a step that blocks for
 // ever (an open of a FIFO, say) fails its test instead of stopping the run.
-// The child ends with _exit, so nothing it opened is closed cleanly, as when a
-// game is killed.
+// The child ends with _exit when body returns; a body that must leave a store
+// open, as a killed game does, calls _exit itself before its locals close it.
 inline int RunInChild(const std::function<int()>& body, double seconds = 20) {
     const pid_t child = fork();
     if (child < 0) {
