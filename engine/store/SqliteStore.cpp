@@ -1,3 +1,9 @@
+// The file store and its open. Index:
+//   [SECTION] Statements and rows
+//   [SECTION] The store
+//   [SECTION] Files at the path
+//   [SECTION] Layout
+//   [SECTION] Opening
 #include "engine/store/SqliteStore.h"
 
 #include "engine/base/Log.h"
@@ -22,6 +28,8 @@ namespace korveld {
 namespace {
 
 using store_detail::Value;
+
+// [SECTION] Statements and rows
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -106,6 +114,8 @@ std::optional<Value> DecodeValue(ValueKind kind, sqlite3_stmt* row, int column, 
     return std::nullopt;
 }
 
+// [SECTION] The store
+
 class SqliteStore final : public store_detail::TableStore {
 public:
     SqliteStore(std::string path, DbPtr db, size_t maxEntryBytes)
@@ -157,8 +167,8 @@ public:
             if (value) {
                 LoadValue(key, std::move(*value));
             } else {
-                Log::Warning("store file " + path_ + ": key " + store_detail::QuotedKey(key) + " (kind " + kindName + ") is ignored: " +
-                             problem + "; the row stays in the file until the key is written");
+                Log::Warning("store file " + path_ + ": key " + store_detail::QuotedKey(key) + " (kind " + kindName +
+                             ") is ignored: " + problem + "; the row stays in the file until the key is written");
             }
         }
         if (rc != SQLITE_DONE) {
@@ -176,7 +186,7 @@ protected:
         if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
         if (rc == SQLITE_OK) {
             if (const auto* i = std::get_if<int32_t>(&value)) rc = sqlite3_bind_int(s, 3, *i);
-            else if (const auto* f = std::get_if<float>(&value)) rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+            else if (const auto* f = std::get_if<float>(&value)) rc = sqlite3_bind_double(s, 3, double{*f});
             else rc = BindText(s, 3, std::get<std::string>(value));
         }
         if (rc != SQLITE_OK) return BindFailed(s, "writing", &key);
@@ -249,8 +259,8 @@ private:
         const bool moved = wal && shm ? store_detail::MoveAside(path_, "stray", {"-wal", "-shm"}, &stem, &error)
                                       : store_detail::MoveAside(path_, "stray", {wal ? "-wal" : "-shm"}, &stem, &error);
         if (!moved) {
-            Log::Error("store file " + path_ + " was replaced while open, and setting this session's log aside failed: " +
-                       error + "; the next open sets it aside");
+            Log::Error("store file " + path_ + " was replaced while open, and setting this session's log aside " +
+                       "failed: " + error + "; the next open sets it aside");
             return;
         }
         std::string names = wal ? stem + "-wal" : "";
@@ -308,19 +318,7 @@ private:
     store_detail::PathState shm_;
 };
 
-// Runs one statement, keeping the first column of its first row in *firstRow.
-int Query(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    StatementPtr statement(raw);
-    if (rc != SQLITE_OK) return rc;
-    bool first = true;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        if (first && firstRow) *firstRow = ColumnText(statement.get(), 0);
-        first = false;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
+// [SECTION] Files at the path
 
 // SQLite is handed only regular files: a FIFO at the path or beside it would
 // block the first read for ever, and a device would be written to. Returns the
@@ -335,7 +333,8 @@ std::optional<std::string> RefuseSpecialFiles(const std::string& path, const sto
     companions.push_back(store_detail::kOwnerSuffix);
     for (const char* suffix : companions) {
         const store_detail::PathState companion = store_detail::Examine(path + suffix);
-        if (!companion.error.empty()) return "cannot be opened: its " + path + suffix + " cannot be examined: " + companion.error;
+        if (!companion.error.empty())
+            return "cannot be opened: its " + path + suffix + " cannot be examined: " + companion.error;
         if (companion.kind != PathKind::Missing && companion.kind != PathKind::Regular)
             return "cannot be opened: its " + path + suffix + " is " + store_detail::NotRegularReason(companion);
     }
@@ -362,6 +361,22 @@ std::optional<std::string> StrayCompanions(const std::string& path, const store_
     const std::optional<store_detail::FileIdentity> owner = store_detail::ReadOwnerRecord(path);
     if (!owner || owner->SameFile(db.identity)) return std::nullopt;
     return refusal + "they were made for another file at this path, which this one replaced";
+}
+
+// [SECTION] Layout
+
+// Runs one statement, keeping the first column of its first row in *firstRow.
+int Query(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    StatementPtr statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (first && firstRow) *firstRow = ColumnText(statement.get(), 0);
+        first = false;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 enum class Layout { Store, Empty, Foreign };
@@ -423,6 +438,8 @@ int ReadLayout(sqlite3* db, Layout* layout, std::string* why) {
     return SQLITE_OK;
 }
 
+// [SECTION] Opening
+
 // A URI for sqlite3_open_v2 naming exactly this path, with a query appended.
 std::string FileUri(const std::string& path, const char* query) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -455,7 +472,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
 
     std::error_code ec;
     const fs::path file(path);
-    if (options.create) {
+    const bool create = options.create && !options.readOnly;
+    if (create) {
         const fs::path folder = file.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
@@ -463,10 +481,10 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
                                                                 " cannot be made: " + ec.message());
         }
     }
-    const bool create = options.create && !options.readOnly;
     const store_detail::PathState dbFile = store_detail::Examine(path);
     if (auto refused = RefuseSpecialFiles(path, dbFile)) return fail(StoreOpenProblem::Unusable, *refused);
-    if (dbFile.kind == store_detail::PathKind::Missing && !create) return fail(StoreOpenProblem::Missing, "does not exist");
+    if (dbFile.kind == store_detail::PathKind::Missing && !create)
+        return fail(StoreOpenProblem::Missing, "does not exist");
     // Checked before SQLite sees the file: on closing it would remove a -wal
     // and -shm that sit beside a file it cannot read, and they must be kept.
     // An empty file is a valid empty database; anything else starts with the header.
@@ -555,13 +573,15 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         }
         // synchronous is not kept in the file: every connection sets it again.
         if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
-        if (create && (rc = Query(connection, kCreateTable)) != SQLITE_OK) return failed(rc, "creating the prefs table");
+        if (create && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
+            return failed(rc, "creating the prefs table");
     }
 
     // The entry limit stays below what this SQLite takes in a row, so the
     // store refuses an entry before SQLite would.
     const int sqliteLimit = sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, -1);
-    const size_t sqliteEntryLimit = sqliteLimit > kRowOverheadBytes ? static_cast<size_t>(sqliteLimit - kRowOverheadBytes) : 0;
+    const size_t sqliteEntryLimit =
+        sqliteLimit > kRowOverheadBytes ? static_cast<size_t>(sqliteLimit - kRowOverheadBytes) : 0;
     const size_t maxEntryBytes = std::min(options.maxEntryBytes, sqliteEntryLimit);
     auto store = std::make_unique<SqliteStore>(path, std::move(db), maxEntryBytes);
     std::string error;
@@ -572,7 +592,9 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     if (!store->Prepare(&error)) return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
     if (!options.readOnly) {
         // SQLite has the file now (it may have just made it): record that the
-        // -wal and -shm beside it are its own before anything is written to them.
+        // -wal and -shm beside it are its own before any value is written. A
+        // kill before this line leaves at most a new file's empty table in a
+        // log that the next open may set aside.
         const store_detail::PathState opened = store_detail::Examine(path);
         if (!store_detail::WriteOwnerRecord(path, opened.identity, opened.permissions, &error)) {
             // A record naming another file would have this session's log set aside at the next open.

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -62,8 +62,10 @@ PathState Examine(const std::string& path) {
     state.identity.inode = static_cast<uint64_t>(st.st_ino);
     state.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 #endif
-    if (S_ISREG(mode)) state.kind = PathKind::Regular;
-    else if (S_ISDIR(mode)) state.kind = PathKind::Folder;
+    if (S_ISREG(mode))
+        state.kind = PathKind::Regular;
+    else if (S_ISDIR(mode))
+        state.kind = PathKind::Folder;
     else {
         state.kind = PathKind::Other;
         state.what = KindOfNode(mode);
@@ -194,8 +196,8 @@ bool WriteOwnerRecord(const std::string& path, const FileIdentity& owner, uint32
     return true;
 }
 
-bool MoveAside(const std::string& path, const char* tag, std::initializer_list<const char*> suffixes,
-               std::string* stem, std::string* error) {
+bool MoveAside(const std::string& path, const char* tag, std::initializer_list<const char*> suffixes, std::string* stem,
+               std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const std::string base = path + "." + tag + "-" + LocalTimestamp();

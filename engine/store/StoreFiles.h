@@ -39,10 +39,10 @@ enum class PathKind { Missing, Regular, Folder, Other };
 struct PathState {
     PathKind kind = PathKind::Missing;
     FileIdentity identity;
-    uint64_t size = 0;          // bytes, for a regular file
-    uint32_t permissions = 0;   // the mode's permission bits
-    std::string what;           // for Other: "a FIFO", "a socket", "a character device", ...
-    std::string error;          // set when the path could not be examined (other than being absent)
+    uint64_t size = 0;         // bytes, for a regular file
+    uint32_t permissions = 0;  // the mode's permission bits
+    std::string what;          // for Other: "a FIFO", "a socket", "a character device", ...
+    std::string error;         // set when the path could not be examined (other than being absent)
 };
 
 // Follows symbolic links, as SQLite does; never opens the file, so a FIFO cannot block it.
@@ -73,8 +73,8 @@ bool WriteOwnerRecord(const std::string& path, const FileIdentity& owner, uint32
 // "-3"... when a file of a set already has the name, so repeats keep every
 // copy. Suffixes are kept so the sqlite3 shell opens a set as it was. On
 // failure *error names the file; the files renamed before it stay renamed.
-bool MoveAside(const std::string& path, const char* tag, std::initializer_list<const char*> suffixes,
-               std::string* stem, std::string* error);
+bool MoveAside(const std::string& path, const char* tag, std::initializer_list<const char*> suffixes, std::string* stem,
+               std::string* error);
 
 // "20240131-235959", local time: the stamp in the names of files moved aside.
 std::string LocalTimestamp();

@@ -16,7 +16,9 @@ namespace {
 using test::SameBits;
 
 struct MemoryStoreMaker {
-    std::unique_ptr<KeyValueStore> Make(size_t maxEntryBytes = kMaxEntryBytes) { return MakeMemoryStore(maxEntryBytes); }
+    std::unique_ptr<KeyValueStore> Make(size_t maxEntryBytes = kMaxEntryBytes) {
+        return MakeMemoryStore(maxEntryBytes);
+    }
 };
 
 struct SqliteStoreMaker {
@@ -213,8 +215,10 @@ TYPED_TEST(StoreContract, AnEntryOverTheSizeLimitIsRefusedAndTheKeyKeepsItsValue
         bool fits;
     };
     const Case cases[] = {
-        {"key and text at the limit", [](KeyValueStore& st) { st.SetString("Name", std::string(60, 'v')); }, "Name", true},
-        {"key and text a byte over", [](KeyValueStore& st) { st.SetString("Name", std::string(61, 'v')); }, "Name", false},
+        {"key and text at the limit", [](KeyValueStore& st) { st.SetString("Name", std::string(60, 'v')); }, "Name",
+         true},
+        {"key and text a byte over", [](KeyValueStore& st) { st.SetString("Name", std::string(61, 'v')); }, "Name",
+         false},
         {"an int under a key at the limit", [](KeyValueStore& st) { st.SetInt(std::string(56, 'k'), 1); },
          std::string(56, 'k'), true},
         {"an int under a key a byte over", [](KeyValueStore& st) { st.SetInt(std::string(57, 'k'), 1); },

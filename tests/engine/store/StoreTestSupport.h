@@ -123,8 +123,10 @@ inline std::vector<ForeignDatabase> ForeignDatabases() {
         {"another program's table", "CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT)", "table 'customers'"},
         {"a prefs table of another shape", "CREATE TABLE prefs(name TEXT, setting TEXT)",
          "its prefs table has the columns (name TEXT, setting TEXT)"},
-        {"a store's table beside another", "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
-                                           "CREATE TABLE scores(player TEXT, points INTEGER)", "table 'scores'"},
+        {"a store's table beside another",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+         "CREATE TABLE scores(player TEXT, points INTEGER)",
+         "table 'scores'"},
         {"a store's table with a trigger",
          "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
          "CREATE TRIGGER stamp AFTER INSERT ON prefs BEGIN SELECT 1; END", "trigger 'stamp'"},
