@@ -320,6 +320,35 @@ TEST_F(PrefsTool, WorksBesideAGameThatHasTheStoreOpen) {
     for (const std::string& name : dir.Entries()) EXPECT_EQ(name.find("stray"), std::string::npos) << name;
 }
 
+// A game killed, then its file replaced by a backup: the log beside the backup
+// is the killed session's. The tool neither reads it into the backup nor moves
+// it; the game's next start sets it aside.
+TEST_F(PrefsTool, AStrayLogIsRefusedByEveryCommandAndLeftForTheGame) {
+    const std::string backup = dir.File("backup.db");
+    TryOpenSqliteStore(backup).store->SetInt("Coins", 99999);
+    ASSERT_EQ(test::RunInChild([&]() -> int {
+                  auto game = TryOpenSqliteStore(store).store;
+                  game->SetInt("Coins", 5);
+                  _exit(0);  // killed: the store is never closed
+              }),
+              0);
+    std::filesystem::rename(backup, store);
+    const std::vector<std::string> before = dir.Entries();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = RunOn(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(store + "-wal"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("made for another file"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the game moves them aside"), std::string::npos) << run.err;
+        EXPECT_EQ(dir.Entries(), before);
+    }
+    OpenSqliteStore(store).reset();
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t99999\n");
+}
+
 TEST_F(PrefsTool, StoreOptionThenKorveldStoreThenDataFolder) {
     const std::string fromEnv = dir.File("env.db");
     const std::string fromOption = dir.File("option.db");
