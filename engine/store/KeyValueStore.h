@@ -3,6 +3,7 @@
 // for an absent key. Every write is durable when the call returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,12 @@
 namespace korveld {
 
 enum class ValueKind { Int, Float, String };
+
+// The most a key and its value (the text of a string, 8 bytes for a number)
+// may hold together, in bytes: SQLite's limit of 1,000,000,000 bytes a row,
+// less room for the row's own header and kind. A larger write is refused with
+// an error by every store, and the key keeps its value.
+inline constexpr size_t kMaxEntryBytes = 999'999'000;
 
 const char* KindName(ValueKind kind);                       // "int", "float", "string"
 std::optional<ValueKind> KindFromName(const std::string& name);
@@ -46,7 +53,8 @@ public:
 };
 
 // A store kept in memory only; the tests' store, and the game's fallback when
-// no store file can be used. Same kinds, defaults and warnings as the file store.
-std::unique_ptr<KeyValueStore> MakeMemoryStore();
+// no store file can be used. Same kinds, defaults, limits and warnings as the
+// file store; tests pass a smaller entry limit to reach it without gigabytes.
+std::unique_ptr<KeyValueStore> MakeMemoryStore(size_t maxEntryBytes = kMaxEntryBytes);
 
 }  // namespace korveld

@@ -6,6 +6,9 @@ namespace {
 
 // Nothing to make durable: the table is the whole store.
 class MemoryStore final : public store_detail::TableStore {
+public:
+    explicit MemoryStore(size_t maxEntryBytes) : TableStore(maxEntryBytes) {}
+
 protected:
     bool CommitSet(const std::string&, const store_detail::Value&) override { return true; }
     bool CommitDelete(const std::string&) override { return true; }
@@ -14,6 +17,8 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> MakeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<KeyValueStore> MakeMemoryStore(size_t maxEntryBytes) {
+    return std::make_unique<MemoryStore>(maxEntryBytes);
+}
 
 }  // namespace korveld

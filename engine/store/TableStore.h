@@ -16,8 +16,18 @@ using Value = std::variant<int32_t, float, std::string>;
 ValueKind KindOf(const Value& value);
 StoredValue ToStoredValue(const std::string& key, const Value& value);
 
+// Bytes an entry counts against the limit: the key and the text of a string,
+// 8 for a number (SQLite keeps it in at most 8).
+size_t EntryBytes(const std::string& key, const Value& value);
+
+// The key as log lines show it: 'Coins', or its first bytes and its size when
+// long, so a refused 1 GB key does not make a 1 GB line.
+std::string QuotedKey(const std::string& key);
+
 class TableStore : public KeyValueStore {
 public:
+    explicit TableStore(size_t maxEntryBytes) : maxEntryBytes_(maxEntryBytes) {}
+
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) override;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) override;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") override;
@@ -48,6 +58,7 @@ private:
     T Read(const std::string& key, const T& defaultValue);
     void Write(const std::string& key, Value value);
 
+    size_t maxEntryBytes_;
     std::map<std::string, Value> values_;
 };
 

@@ -38,11 +38,12 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-std::unique_ptr<KeyValueStore> OpenOrReport(const std::string& path, bool create, std::string* error) {
-    SqliteOpenOptions options;
-    options.create = create;
+std::unique_ptr<KeyValueStore> OpenOrReport(const std::string& path, const SqliteOpenOptions& options,
+                                            std::string* error) {
     SqliteOpenResult opened = TryOpenSqliteStore(path, options);
     if (!opened.store) *error = opened.message;
+    if (opened.problem == StoreOpenProblem::StrayCompanions)
+        *error += "; the game moves them aside when it next opens the store";
     return std::move(opened.store);
 }
 
@@ -52,14 +53,16 @@ int main(int argc, char** argv) {
     CLI::App app{"Reads and edits Korveld's key-value store (the player's progress and settings)."};
     app.footer(
         "The store file is --store PATH, else $KORVELD_STORE, else $XDG_DATA_HOME/korveld/prefs.db\n"
-        "(or ~/.local/share/korveld/prefs.db). list and get never create it; set does.\n"
+        "(or ~/.local/share/korveld/prefs.db). list and get open it read-only and change nothing, not\n"
+        "even its time; set creates it when missing. A SQLite file of another program is refused.\n"
         "A value that starts with '-' and is not a plain number (-inf, -x) goes after '--':\n"
         "  korveld-prefs set Name --kind string -- -x\n"
         "\n"
         "Exit status:\n"
         "  0  success\n"
         "  1  get or delete of a key that is not in the store (message on stderr)\n"
-        "  2  bad argument, or a store file that is missing (list, get, delete), corrupt or unwritable;\n"
+        "  2  bad argument, or a store file that is missing (list, get, delete), corrupt, not a Korveld\n"
+        "     store, not a regular file or unwritable;\n"
         "     the tool never moves, repairs or replaces a store file");
     // At most one: an unknown word is then reported by name, not as a missing command.
     app.require_subcommand(0, 1);
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
     std::string error;
 
     if (list->parsed() || get->parsed()) {
-        auto store = OpenOrReport(path, false, &error);
+        // Reading changes nothing: not the file, its time, its journal mode or its folder.
+        auto store = OpenOrReport(path, {.create = false, .readOnly = true}, &error);
         if (!store) return Fail(kBadArgument, error);
         if (get->parsed()) {
             std::optional<StoredValue> found = store->Find(key);
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
             return Fail(kBadArgument, "'" + value + "' is not a valid float: " + problem);
     }
 
-    auto store = OpenOrReport(path, setting, &error);
+    auto store = OpenOrReport(path, {.create = setting}, &error);
     if (!store) return Fail(kBadArgument, error);
     if (!setting && !store->HasKey(key)) return Fail(kKeyAbsent, "key '" + key + "' is not in " + path);
 

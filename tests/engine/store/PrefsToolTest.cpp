@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
 
 extern char** environ;
 
@@ -70,8 +74,18 @@ protected:
             ADD_FAILURE() << "cannot run " << tool << " (build the korveld-prefs target): " << std::strerror(spawned);
             return run;
         }
+        // A run that blocks (on a FIFO, say) is killed and reported, so it cannot stop the test run.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "korveld-prefs " << testing::PrintToString(args) << " did not finish within 20 s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = test::ReadBytes(outPath);
         run.err = test::ReadBytes(errPath);
@@ -223,6 +237,121 @@ TEST_F(PrefsTool, ACorruptStoreIsReportedAndLeftExactlyAsItWas) {
             EXPECT_EQ(test::ReadBytes(store), original);
         }
     }
+}
+
+TEST_F(PrefsTool, AStorePathThatIsNotARegularFileIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        std::string file;  // made a FIFO
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the store is a FIFO", store, "it is not a regular file but a FIFO"},
+        {"its -wal is a FIFO", store + "-wal", "-wal is not a regular file but a FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix);
+        if (c.file != store) {
+            ASSERT_EQ(RunOn({"set", "Coins", "5", "--kind", "int"}).exitCode, 0);
+        }
+        std::filesystem::remove(c.file);
+        ASSERT_EQ(mkfifo(c.file.c_str(), 0644), 0);
+        const std::vector<std::string> before = dir.Entries();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+            SCOPED_TRACE(args[0]);
+            const ToolRun run = RunOn(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+            EXPECT_EQ(dir.Entries(), before);
+            EXPECT_TRUE(std::filesystem::is_fifo(c.file));
+        }
+    }
+}
+
+TEST_F(PrefsTool, AForeignDatabaseIsRefusedAndLeftAsItWas) {
+    for (const test::ForeignDatabase& foreign : test::ForeignDatabases()) {
+        SCOPED_TRACE(foreign.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix);
+        test::MakeDatabase(store, foreign.sql);
+        const std::string bytes = test::ReadBytes(store);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+            SCOPED_TRACE(args[0]);
+            const ToolRun run = RunOn(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("not a Korveld store"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(foreign.named), std::string::npos) << run.err;
+            EXPECT_EQ(test::ReadBytes(store), bytes);
+            EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
+        }
+    }
+}
+
+// Tests may run as root, whom a read-only mode does not stop: the bytes, the
+// time and the folder show that reading wrote nothing.
+TEST_F(PrefsTool, ListAndGetReadAReadOnlyFileAndChangeNothing) {
+    test::MakeDatabase(store, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                              "INSERT INTO prefs VALUES ('Coins', 'int', 5000)");
+    std::filesystem::permissions(store, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const std::string bytes = test::ReadBytes(store);
+    const int64_t modified = test::ModifiedNs(store);
+    const ToolRun list = RunOn({"list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "Coins\tint\t5000\n");
+    const ToolRun get = RunOn({"get", "Coins"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "5000\n");
+    EXPECT_EQ(test::ReadBytes(store), bytes);
+    EXPECT_EQ(test::ModifiedNs(store), modified);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.db"});
+}
+
+// The game keeps its store open for the whole session; the tool may read and
+// write beside it, and neither takes the other's -wal for a stray one.
+TEST_F(PrefsTool, WorksBesideAGameThatHasTheStoreOpen) {
+    auto game = TryOpenSqliteStore(store).store;
+    game->SetInt("Coins", 5);
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t5\n");
+    EXPECT_EQ(RunOn({"set", "Name", "Jana", "--kind", "string"}).exitCode, 0);
+    game->SetInt("Coins", 6);
+    EXPECT_EQ(RunOn({"get", "Coins"}).out, "6\n");
+    game.reset();
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t6\nName\tstring\tJana\n");
+    for (const std::string& name : dir.Entries()) EXPECT_EQ(name.find("stray"), std::string::npos) << name;
+}
+
+// A game killed, then its file replaced by a backup: the log beside the backup
+// is the killed session's. The tool neither reads it into the backup nor moves
+// it; the game's next start sets it aside.
+TEST_F(PrefsTool, AStrayLogIsRefusedByEveryCommandAndLeftForTheGame) {
+    const std::string backup = dir.File("backup.db");
+    TryOpenSqliteStore(backup).store->SetInt("Coins", 99999);
+    ASSERT_EQ(test::RunInChild([&]() -> int {
+                  auto game = TryOpenSqliteStore(store).store;
+                  game->SetInt("Coins", 5);
+                  _exit(0);  // killed: the store is never closed
+              }),
+              0);
+    std::filesystem::rename(backup, store);
+    const std::vector<std::string> before = dir.Entries();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"get", "Coins"}, {"set", "Coins", "1", "--kind", "int"}, {"delete", "Coins"}}) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = RunOn(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(store + "-wal"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("made for another file"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the game moves them aside"), std::string::npos) << run.err;
+        EXPECT_EQ(dir.Entries(), before);
+    }
+    OpenSqliteStore(store).reset();
+    EXPECT_EQ(RunOn({"list"}).out, "Coins\tint\t99999\n");
 }
 
 TEST_F(PrefsTool, StoreOptionThenKorveldStoreThenDataFolder) {

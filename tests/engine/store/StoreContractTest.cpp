@@ -16,14 +16,19 @@ namespace {
 using test::SameBits;
 
 struct MemoryStoreMaker {
-    std::unique_ptr<KeyValueStore> Make() { return MakeMemoryStore(); }
+    std::unique_ptr<KeyValueStore> Make(size_t maxEntryBytes = kMaxEntryBytes) {
+        return MakeMemoryStore(maxEntryBytes);
+    }
 };
 
 struct SqliteStoreMaker {
     test::TempDir dir;
-    std::unique_ptr<KeyValueStore> Make() {
+    int made = 0;
+    std::unique_ptr<KeyValueStore> Make(size_t maxEntryBytes = kMaxEntryBytes) {
         // TryOpen rather than OpenSqliteStore: a fallback to memory must not pass for the file store.
-        SqliteOpenResult opened = TryOpenSqliteStore(dir.File("prefs.db"));
+        SqliteOpenOptions options;
+        options.maxEntryBytes = maxEntryBytes;
+        SqliteOpenResult opened = TryOpenSqliteStore(dir.File("prefs" + std::to_string(made++) + ".db"), options);
         EXPECT_TRUE(opened.store) << opened.message;
         return std::move(opened.store);
     }
@@ -194,6 +199,55 @@ TYPED_TEST(StoreContract, ListGivesEveryKeyInBytewiseOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"A1", "B", "a", "a10", "a2", "b"}));
     EXPECT_EQ(s.List()[2].kind, ValueKind::String);
     EXPECT_EQ(s.List()[2].text, "text");
+}
+
+// The limit is lowered to 64 bytes here; the game's is kMaxEntryBytes, and
+// the same check guards it (no size reaches SQLite unchecked or narrowed).
+TYPED_TEST(StoreContract, AnEntryOverTheSizeLimitIsRefusedAndTheKeyKeepsItsValue) {
+    constexpr size_t kLimit = 64;
+    auto store = this->maker.Make(kLimit);
+    KeyValueStore& s = *store;
+    const std::string longKey(65, 'K');
+    struct Case {
+        const char* what;
+        std::function<void(KeyValueStore&)> write;
+        std::string key;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"key and text at the limit", [](KeyValueStore& st) { st.SetString("Name", std::string(60, 'v')); }, "Name",
+         true},
+        {"key and text a byte over", [](KeyValueStore& st) { st.SetString("Name", std::string(61, 'v')); }, "Name",
+         false},
+        {"an int under a key at the limit", [](KeyValueStore& st) { st.SetInt(std::string(56, 'k'), 1); },
+         std::string(56, 'k'), true},
+        {"an int under a key a byte over", [](KeyValueStore& st) { st.SetInt(std::string(57, 'k'), 1); },
+         std::string(57, 'k'), false},
+        {"a float under a key over the limit alone", [&](KeyValueStore& st) { st.SetFloat(longKey, 0.5f); }, longKey,
+         false},
+        {"an empty text under a key over the limit alone", [&](KeyValueStore& st) { st.SetString(longKey, ""); },
+         longKey, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.DeleteAll();
+        s.SetString("Name", "Jana");
+        s.SetString("Other", "kept");
+        LogCapture log;
+        c.write(s);
+        if (c.fits) {
+            EXPECT_TRUE(log.Lines().empty());
+            EXPECT_TRUE(s.HasKey(c.key));
+            continue;
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        const std::string line = log.Lines().empty() ? "" : log.Lines().back().text;
+        EXPECT_NE(line.find("at most 64 bytes"), std::string::npos) << line;
+        EXPECT_LT(line.size(), 400u) << "a long key is shortened in the message";
+        std::vector<std::string> keys;
+        for (const StoredValue& v : s.List()) keys.push_back(v.key + "=" + v.text);
+        EXPECT_EQ(keys, (std::vector<std::string>{"Name=Jana", "Other=kept"}));
+    }
 }
 
 TYPED_TEST(StoreContract, NanIsRefusedWithAnErrorAndTheKeyKeepsItsValue) {
