@@ -81,7 +81,7 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
-                ADD_FAILURE() << "korveld-prefs " << testing::PrintToString(args) << " did not finish within 20 s";
+                ADD_FAILURE() << "korveld-prefs " << ::testing::PrintToString(args) << " did not finish within 20 s";
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
