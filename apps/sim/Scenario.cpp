@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include "engine/base/JsonFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
@@ -95,7 +96,7 @@ ScenarioResult RunScenario(World& world, const nlohmann::json& scenario, double 
             GameObject* object = GameObject::Find(target);
             const nlohmann::json* arg = step.contains("arg") ? &step["arg"] : nullptr;
             if (!object || !Registry::Global().Call(*object, step["call"].get<std::string>(), arg)) {
-                std::cerr << "scenario: call " << step["call"] << " on \"" << target << "\" failed\n";
+                std::cerr << "scenario: call " << JsonExcerpt(step["call"]) << " on \"" << target << "\" failed\n";
                 ++result.failures;
                 continue;
             }
@@ -114,7 +115,7 @@ ScenarioResult RunScenario(World& world, const nlohmann::json& scenario, double 
                 std::cout << "ok " << path << " = \"" << want << "\"\n";
             }
         } else {
-            std::cerr << "scenario: unknown step " << step.dump() << "\n";
+            std::cerr << "scenario: unknown step " << JsonExcerpt(step) << "\n";
             ++result.failures;
         }
     }

@@ -52,12 +52,12 @@ void LoadContext::RunDeferred() {
 
 bool ReadFloats(const json& j, float* out, int count, LoadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != count) {
-        ctx.Error("expected a list of " + std::to_string(count) + " numbers, got " + j.dump());
+        ctx.Error("expected a list of " + std::to_string(count) + " numbers, got " + JsonExcerpt(j));
         return false;
     }
     for (int i = 0; i < count; ++i) {
         if (!j[i].is_number()) {
-            ctx.Error("expected numbers, got " + j.dump());
+            ctx.Error("expected numbers, got " + JsonExcerpt(j));
             return false;
         }
     }
@@ -84,7 +84,7 @@ bool FieldIO<Quaternion>::Read(const json& j, Quaternion& q, LoadContext& ctx) {
         q = r / len;
         return true;
     }
-    ctx.Error("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " + j.dump());
+    ctx.Error("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " + JsonExcerpt(j));
     return false;
 }
 
@@ -101,7 +101,7 @@ bool FieldIO<Color>::Read(const json& j, Color& c, LoadContext& ctx) {
             } catch (const std::exception&) {
             }
         }
-        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + JsonExcerpt(j));
         return false;
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -110,7 +110,7 @@ bool FieldIO<Color>::Read(const json& j, Color& c, LoadContext& ctx) {
         c = {v[0], v[1], v[2], v[3]};
         return true;
     }
-    ctx.Error("expected a colour [r, g, b, a], got " + j.dump());
+    ctx.Error("expected a colour [r, g, b, a], got " + JsonExcerpt(j));
     return false;
 }
 
@@ -128,7 +128,7 @@ bool ReadRefPath(const json& j, std::string& path, bool& isNull, LoadContext& ct
         path = j["ref"].get<std::string>();
         return true;
     }
-    ctx.Error("expected a reference {\"ref\": \"Path\"}, got " + j.dump());
+    ctx.Error("expected a reference {\"ref\": \"Path\"}, got " + JsonExcerpt(j));
     return false;
 }
 
@@ -163,7 +163,7 @@ void PersistentCall::Invoke(const json* dynamicArgument) const {
 
 bool ReadPersistentCalls(const json& j, std::vector<std::shared_ptr<PersistentCall>>& out, LoadContext& ctx) {
     if (!j.is_array()) {
-        ctx.Error("expected a list of calls, got " + j.dump());
+        ctx.Error("expected a list of calls, got " + JsonExcerpt(j));
         return false;
     }
     std::string field = ctx.field;
@@ -171,7 +171,7 @@ bool ReadPersistentCalls(const json& j, std::vector<std::shared_ptr<PersistentCa
         ctx.field = field + "[" + std::to_string(i) + "]";
         const json& item = j[i];
         if (!item.is_object() || !item.contains("call") || !item["call"].is_string()) {
-            ctx.Error("expected {\"target\": {\"ref\": ...}, \"call\": \"Type.Operation\"}, got " + item.dump());
+            ctx.Error("expected {\"target\": {\"ref\": ...}, \"call\": \"Type.Operation\"}, got " + JsonExcerpt(item));
             continue;
         }
         auto call = std::make_shared<PersistentCall>();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "engine/base/JsonFile.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
@@ -99,7 +100,7 @@ struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return false;
             }
         }
-        ctx.Error("expected an enumeration value, got " + j.dump());
+        ctx.Error("expected an enumeration value, got " + JsonExcerpt(j));
         return false;
     }
 };
@@ -117,7 +118,7 @@ struct FieldIO<bool> {
             out = j.get<int64_t>() == 1;
             return true;
         }
-        ctx.Error("expected true or false, got " + j.dump());
+        ctx.Error("expected true or false, got " + JsonExcerpt(j));
         return false;
     }
 };
@@ -129,13 +130,13 @@ struct FieldIO<N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, b
             auto v = j.get<int64_t>();
             if (v < static_cast<int64_t>(std::numeric_limits<N>::min()) ||
                 (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<N>::max()))) {
-                ctx.Error("value " + j.dump() + " is out of range");
+                ctx.Error("value " + JsonExcerpt(j) + " is out of range");
                 return false;
             }
             out = static_cast<N>(v);
             return true;
         }
-        ctx.Error("expected a whole number, got " + j.dump());
+        ctx.Error("expected a whole number, got " + JsonExcerpt(j));
         return false;
     }
 };
@@ -147,7 +148,7 @@ struct FieldIO<N, std::enable_if_t<std::is_floating_point_v<N>>> {
             out = j.get<N>();
             return true;
         }
-        ctx.Error("expected a number, got " + j.dump());
+        ctx.Error("expected a number, got " + JsonExcerpt(j));
         return false;
     }
 };
@@ -159,7 +160,7 @@ struct FieldIO<std::string> {
             out = j.get<std::string>();
             return true;
         }
-        ctx.Error("expected a text, got " + j.dump());
+        ctx.Error("expected a text, got " + JsonExcerpt(j));
         return false;
     }
 };
@@ -197,7 +198,7 @@ template <class T>
 struct FieldIO<std::vector<T>> {
     static bool Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) {
-            ctx.Error("expected a list, got " + j.dump());
+            ctx.Error("expected a list, got " + JsonExcerpt(j));
             return false;
         }
         out.clear();
@@ -239,7 +240,7 @@ struct FieldIO<S, std::enable_if_t<DescribedStruct<S>>> {
             return t;
         }();
         if (!j.is_object()) {
-            ctx.Error("expected an object, got " + j.dump());
+            ctx.Error("expected an object, got " + JsonExcerpt(j));
             return false;
         }
         std::string field = ctx.field;

@@ -6,15 +6,76 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace korveld {
 
 using nlohmann::json;
 
 namespace {
+// Objects inside one another in one file, and resources instanced inside one another.
 constexpr int kMaxNesting = 32;
+
+// One build: a scene or a resource with everything it instances, from the
+// outermost BuildScene or BuildPrefab to its return. Lives on that call's stack.
+struct BuildRun {
+    std::string file;                // where the build started, for the message
+    std::vector<std::string> chain;  // resources being built, outermost first
+    size_t objects = 0;
+    std::string fullIn;  // the file that would have passed the object limit; empty below it
+    bool full() const { return !fullIn.empty(); }
+};
+thread_local BuildRun* currentRun = nullptr;
+
+// Opens the run for the outermost build; builds below it join that run.
+class RunScope {
+public:
+    explicit RunScope(const std::string& file) : outermost_(currentRun == nullptr) {
+        if (!outermost_) return;
+        own_.file = file;
+        currentRun = &own_;
+    }
+    ~RunScope() {
+        if (outermost_) currentRun = nullptr;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+    BuildRun& run() const { return *currentRun; }
+    // At the end of the outermost build: when the limit was reached, everything
+    // made is destroyed again and the problem logged once. True when so.
+    bool DiscardIfFull(std::vector<GameObject*>& roots) const {
+        if (!outermost_ || !own_.full()) return false;
+        std::string where = own_.fullIn == own_.file ? "" : " (reached while building " + own_.fullIn + ")";
+        Log::Error(own_.file + ": refused: building it would make more than " +
+                   std::to_string(ObjectBuilder::kMaxObjectsPerBuild) + " objects" + where +
+                   "; resources that instance others several times multiply");
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) World::Current().DestroyNow(**it);
+        roots.clear();
+        return true;
+    }
+
+private:
+    bool outermost_;
+    BuildRun own_;
+};
+
+// A new object counted against the run's limit; null once the limit is reached.
+GameObject* MakeObject(BuildRun& run, const std::string& name, const LoadContext& ctx) {
+    if (run.full()) return nullptr;
+    if (run.objects >= ObjectBuilder::kMaxObjectsPerBuild) {
+        run.fullIn = ctx.file;
+        return nullptr;
+    }
+    ++run.objects;
+    return World::Current().NewObject(name);
+}
+
+std::string ChainText(const std::vector<std::string>& chain, const std::string& last) {
+    std::string text;
+    for (const std::string& link : chain) text += link + " -> ";
+    return text + last;
+}
 
 const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
                                  "scale", "components", "children", "instance", "comment"};
@@ -26,28 +87,11 @@ bool IsNodeKey(const std::string& key) {
 }
 }  // namespace
 
-bool ReadJsonFile(const std::string& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read (missing or not permitted)";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        error = file + ": malformed JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-
 void ObjectBuilder::ApplyComponent(GameObject& object, const json& entry, LoadContext& ctx) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
         ctx.component.clear();
         ctx.field.clear();
-        ctx.Error("a component entry needs a \"type\": " + entry.dump());
+        ctx.Error("a component entry needs a \"type\": " + JsonExcerpt(entry));
         return;
     }
     std::string typeName = entry["type"].get<std::string>();
@@ -92,18 +136,22 @@ void ObjectBuilder::ApplyComponent(GameObject& object, const json& entry, LoadCo
 }
 
 GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const std::string& path, int depth) {
-    World& world = World::Current();
     ctx.object = path;
     ctx.component.clear();
     ctx.field.clear();
     if (!node.is_object()) {
-        ctx.Error("an object must be a JSON object, got " + node.dump().substr(0, 80));
+        ctx.Error("an object must be a JSON object, got " + JsonExcerpt(node));
         return nullptr;
     }
     if (depth > kMaxNesting) {
-        ctx.Error("objects nested too deeply (a resource that contains itself?)");
+        ctx.Error("objects nested more than " + std::to_string(kMaxNesting) + " deep");
         return nullptr;
     }
+    RunScope scope(ctx.file);
+    BuildRun& run = scope.run();
+    // Once the limit is reached nothing more is made; the outermost build
+    // discards what was.
+    if (run.full()) return nullptr;
     GameObject* object = nullptr;
     if (node.contains("instance")) {
         if (!node["instance"].is_string()) {
@@ -111,14 +159,21 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
         } else {
             std::string resource = node["instance"].get<std::string>();
             if (PrefabRef prefab = Resources::LoadPrefab(resource)) {
-                object = BuildPrefab(*prefab);
+                if (std::find(run.chain.begin(), run.chain.end(), prefab->path) != run.chain.end()) {
+                    ctx.Error("instance chain comes back to a resource being built: " +
+                              ChainText(run.chain, prefab->path) + "; the instance is left out");
+                } else {
+                    object = BuildPrefab(*prefab);
+                }
             } else {
                 ctx.Error("nested resource \"" + resource + "\" could not be loaded");
             }
-            if (!object) object = world.NewObject(resource);  // keeps paths into it resolvable
+            ctx.object = path;
+            if (!object) object = MakeObject(run, resource, ctx);  // keeps paths into it resolvable
         }
     }
-    if (!object) object = world.NewObject("GameObject");
+    if (!object) object = MakeObject(run, "GameObject", ctx);
+    if (!object) return nullptr;
     ctx.current = object;
     ctx.object = path;
 
@@ -201,15 +256,19 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
 GameObject* ObjectBuilder::BuildPrefab(const Prefab& prefab) {
     LoadContext ctx;
     ctx.file = prefab.file;
-    static thread_local int depth = 0;
-    if (depth > kMaxNesting) {
-        Log::Error(prefab.file + ": resources nested too deeply (a resource that contains itself?)");
+    RunScope scope(prefab.file);
+    BuildRun& run = scope.run();
+    if (run.chain.size() >= static_cast<size_t>(kMaxNesting)) {
+        Log::Error(prefab.file + ": resources instanced inside one another more than " + std::to_string(kMaxNesting) +
+                   " deep: " + ChainText(run.chain, prefab.path));
         return nullptr;
     }
-    ++depth;
+    run.chain.push_back(prefab.path);
     GameObject* root = BuildNode(prefab.document, ctx, "", 0);
-    --depth;
-    if (!root) return nullptr;
+    run.chain.pop_back();
+    std::vector<GameObject*> roots;
+    if (root) roots.push_back(root);
+    if (scope.DiscardIfFull(roots) || !root) return nullptr;
     ctx.roots = {root};
     ctx.RunDeferred();
     return root;
@@ -224,12 +283,14 @@ std::vector<GameObject*> ObjectBuilder::BuildScene(const json& document, const s
         ctx.Error("a scene file needs an \"objects\" list");
         return roots;
     }
+    RunScope scope(file);
     for (const json& node : document["objects"]) {
         std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
                                ? node["name"].get<std::string>()
                                : std::string("?");
         if (GameObject* root = BuildNode(node, ctx, name, 0)) roots.push_back(root);
     }
+    if (scope.DiscardIfFull(roots)) return roots;
     ctx.roots = roots;
     ctx.RunDeferred();
     return roots;
@@ -246,7 +307,7 @@ bool FieldIO<PrefabRef>::Read(const json& j, PrefabRef& out, LoadContext& ctx) {
     else if (j.is_object() && j.contains("resource") && j["resource"].is_string())
         path = j["resource"].get<std::string>();
     else {
-        ctx.Error("expected a resource {\"resource\": \"Path\"}, got " + j.dump());
+        ctx.Error("expected a resource {\"resource\": \"Path\"}, got " + JsonExcerpt(j));
         return false;
     }
     out = Resources::LoadPrefab(path);

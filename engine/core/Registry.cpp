@@ -1,7 +1,8 @@
 #include "engine/core/Registry.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/base/JsonFile.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 
 #include <cxxabi.h>
 
@@ -69,9 +70,13 @@ bool CallName::Parse(const std::string& text, CallName& out, std::string& error)
         std::string arg = text.substr(open + 1, text.size() - open - 2);
         if (!arg.empty()) {
             out.hasArgument = true;
-            try {
-                out.argument = json::parse(arg);
-            } catch (const json::exception&) {
+            std::string parseError;
+            JsonProblem problem = JsonProblem::None;
+            if (!ParseJson(arg, "the argument of call \"" + head + "\"", out.argument, parseError, &problem)) {
+                if (problem == JsonProblem::TooDeep) {
+                    error = parseError;
+                    return false;
+                }
                 out.argument = arg;  // a bare word: a text argument
             }
         }

@@ -60,7 +60,8 @@ private:
 };
 
 // Splits "Type.Op(arg)" into its parts; the argument text is read as JSON
-// (1, 2.5, true, "text") or else taken as a bare string.
+// (1, 2.5, true, "text") or else taken as a bare string. An argument nested
+// past kMaxJsonDepth is refused, not taken as a string.
 struct CallName {
     std::string type, operation;
     bool hasArgument = false;

@@ -1,5 +1,6 @@
 #include "engine/net/JsonBody.h"
 
+#include "engine/base/JsonFile.h"
 #include "engine/base/Log.h"
 #include "engine/net/Url.h"
 
@@ -7,12 +8,11 @@ namespace korveld {
 
 JsonBody ParseJsonBody(std::string_view body, std::string_view source) {
     JsonBody parsed;
-    try {
-        parsed.value = nlohmann::json::parse(body.begin(), body.end());
-    } catch (const nlohmann::json::exception& e) {
-        parsed.error = PrintableUrl(source) + ": body is not valid JSON: " + e.what();
+    nlohmann::json value;
+    if (ParseJson(body, PrintableUrl(source), value, parsed.error))
+        parsed.value = std::move(value);
+    else
         Log::Error(parsed.error);
-    }
     return parsed;
 }
 

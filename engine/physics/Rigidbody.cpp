@@ -44,7 +44,7 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
     if (j.is_number_integer()) {
         const int64_t v = j.get<int64_t>();
         if (v < 0 || v > kAll) {
-            ctx.Error("constraints must be 0 to " + std::to_string(kAll) + ", got " + j.dump());
+            ctx.Error("constraints must be 0 to " + std::to_string(kAll) + ", got " + JsonExcerpt(j));
             return false;
         }
         out.flags = uint8_t(v);
@@ -64,7 +64,7 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
         for (const auto& item : j) {
             uint8_t v = 0;
             if (!item.is_string() || !ConstraintByName(item.get<std::string>(), v)) {
-                ctx.Error("unknown constraint " + item.dump());
+                ctx.Error("unknown constraint " + JsonExcerpt(item));
                 return false;
             }
             flags |= v;
@@ -72,7 +72,7 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
         out.flags = flags;
         return true;
     }
-    ctx.Error("constraints must be a number, a name or a list of names, got " + j.dump());
+    ctx.Error("constraints must be a number, a name or a list of names, got " + JsonExcerpt(j));
     return false;
 }
 

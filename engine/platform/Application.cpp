@@ -1,7 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/JsonFile.h"
 #include "engine/base/Log.h"
-#include "engine/core/ObjectBuilder.h"
 #include "engine/core/World.h"
 
 #include <filesystem>
@@ -51,7 +51,7 @@ struct ApplicationState : Service {
             if (doc[key].is_string())
                 out = doc[key].get<std::string>();
             else
-                Log::Error(file + ": \"" + key + "\" must be a text, got " + doc[key].dump());
+                Log::Error(file + ": \"" + key + "\" must be a text, got " + JsonExcerpt(doc[key]));
         };
         text("identifier", identifier);
         text("version", version);

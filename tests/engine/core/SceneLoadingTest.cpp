@@ -162,7 +162,8 @@ TEST(SceneLoading, BadContentIsReportedByFileObjectAndFieldWithoutCrashing) {
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "no object at \"Nowhere\""));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "field hinges: unknown field"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Props/Missing"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "nested too deeply"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                                 "instance chain comes back to a resource being built: Props/Loop -> Props/Loop"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "layer must be 0 to 31"));
     for (const auto& line : capture.Lines()) {
         bool aboutNestedFile = line.text.find("Props/") != std::string::npos || line.text.find("nested") != std::string::npos;

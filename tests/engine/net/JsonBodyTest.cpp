@@ -1,7 +1,9 @@
+#include "engine/base/JsonFile.h"
 #include "engine/base/Log.h"
 #include "engine/net/JsonBody.h"
 #include "engine/net/WebRequest.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScratchAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -46,5 +48,18 @@ TEST(JsonBody, BodiesThatAreNotOneDocumentAreRefused) {
         const JsonBody parsed = ParseJsonBody(body, "test-source");
         EXPECT_FALSE(parsed);
         EXPECT_NE(parsed.error.find("test-source"), std::string::npos);
+    }
+}
+
+TEST(JsonBody, ABodyNestedPastTheBoundIsRefusedBeforeAnyoneWalksIt) {
+    const std::string bodies[] = {korveld::testing::NestedList(kMaxJsonDepth + 1),
+                                  "{\"promotions\": " + korveld::testing::NestedList(1'000'000) + "}"};
+    for (const std::string& body : bodies) {
+        LogCapture log;
+        const JsonBody parsed = ParseJsonBody(body, "http://publisher.test/promotions.json");
+        EXPECT_FALSE(parsed);
+        EXPECT_NE(parsed.error.find("http://publisher.test/promotions.json: "), std::string::npos) << parsed.error;
+        EXPECT_NE(parsed.error.find("nested more than 64"), std::string::npos) << parsed.error;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
     }
 }
