@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Reads and edits Korveld's key-value store (the player's progress and settings)."};
     app.footer(
         "The store file is --store PATH, else $KORVELD_STORE, else $XDG_DATA_HOME/korveld/prefs.db\n"
-        "(or ~/.local/share/korveld/prefs.db). list and get never create it; set does.\n"
+        "(or ~/.local/share/korveld/prefs.db); an empty --store is refused. list and get never create it;\n"
+        "set does.\n"
         "A value that starts with '-' and is not a plain number (-inf, -x) goes after '--':\n"
         "  korveld-prefs set Name --kind string -- -x\n"
         "\n"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     app.fallthrough();
 
     std::string storeOption;
-    app.add_option("--store", storeOption, "store file to use");
+    CLI::Option* storeGiven = app.add_option("--store", storeOption, "store file to use");
 
     std::string key;
     std::string value;
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
 
     if (app.get_subcommands().empty())
         return Fail(kBadArgument, "a command is needed: list, get, set or delete (see --help)");
+    // Empty is no path: taken as absent, it would reach the player's own store.
+    if (storeGiven->count() > 0 && storeOption.empty())
+        return Fail(kBadArgument, "--store needs a file path (it is empty); leave it out to use the default store");
 
     const std::string path = ResolveStorePath(storeOption);
     std::string error;
