@@ -1,11 +1,13 @@
 // korveld-sim: the game without a window. Starts a level from the stored (or
 // given) mode and level, runs it on fixed 1/60 s frames and prints what the
-// player would see; a scenario file scripts presses, calls and checks.
+// player would see; a scenario file scripts presses, calls and checks. The
+// soak command reloads levels many times and watches memory.
 //
 // Every value is checked before anything is played or stored: a bad option,
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
 #include "Scenario.h"
+#include "Soak.h"
 #include "StartChoice.h"
 
 #include "engine/base/Log.h"
@@ -17,6 +19,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 
 using namespace korveld;
@@ -47,8 +50,11 @@ int StoredMode(const std::string& storePath) {
 int main(int argc, char** argv) {
     CLI::App app{"korveld-sim: runs a Korveld level headless and prints the HUD"};
     app.footer(
-        "Exit status: 0 played, 1 a scenario check failed, 2 bad input (an option, a scenario file, a level\n"
-        "or truck the content does not have); with 2 nothing has been played or stored.");
+        "Exit status: 0 played (soak: memory flat), 1 a scenario check failed (soak: memory grew past\n"
+        "a limit), 2 bad input (an option, a scenario file, a level or truck the content does not\n"
+        "have); with 2 nothing has been played or stored.");
+    app.require_subcommand(0, 1);
+    app.fallthrough();
     std::string storePath, scenarioFile, assets, logFile;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
@@ -58,16 +64,50 @@ int main(int argc, char** argv) {
     CLI::Option* modeOption = app.add_option("--mode", mode, "0 Open World, 1 Career (default: as stored)");
     CLI::Option* levelOption = app.add_option("--level", level, "level index within the mode (default: as stored)");
     CLI::Option* vehicleOption = app.add_option("--vehicle", vehicle, "truck index (default: as stored)");
-    app.add_option("--seconds", seconds, "seconds of game time to run without a scenario")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
-    app.add_flag("--drive", drive, "start the level and hold the race button");
-    app.add_option("--scenario", scenarioFile, "JSON file with \"steps\": wait, press, release, call, expect");
-    app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
-        ->check(CLI::NonNegativeNumber)
-        ->capture_default_str();
+    CLI::Option* secondsOption = app.add_option("--seconds", seconds, "seconds of game time to run without a scenario")
+                                     ->check(CLI::PositiveNumber)
+                                     ->capture_default_str();
+    CLI::Option* driveOption = app.add_flag("--drive", drive, "start the level and hold the race button");
+    CLI::Option* scenarioOption =
+        app.add_option("--scenario", scenarioFile, "JSON file with \"steps\": wait, press, release, call, expect");
+    CLI::Option* reportOption = app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
+                                    ->check(CLI::NonNegativeNumber)
+                                    ->capture_default_str();
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
+
+    SoakOptions soakOptions;
+    CLI::App* soak = app.add_subcommand(
+        "soak",
+        "plays levels of both modes and reloads them through the level's own buttons (pause and restart, "
+        "complete and next, fail and restart, home with the other mode), printing resident memory, the heap "
+        "in use and the live objects after each; exit 1 when, after the warm-up, the heap, the objects or "
+        "resident memory grow past their limits per 1,000 restarts");
+    soak->add_option("--restarts", soakOptions.restarts, "level reloads to play")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--sample-every", soakOptions.sampleEvery, "restarts between printed samples")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--warmup", soakOptions.warmup, "restarts before growth is measured")
+        ->check(CLI::Range(0, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--max-growth-kb", soakOptions.maxGrowthKb,
+                     "growth of the heap in use per 1,000 restarts after the warm-up that fails the run")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--max-object-growth", soakOptions.maxObjectGrowth,
+                     "growth of the live objects per 1,000 restarts that fails the run")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--max-resident-growth-kb", soakOptions.maxResidentGrowthKb,
+                     "growth of resident memory per 1,000 restarts that fails the run, judged when " +
+                         std::to_string(kRestartsToJudgeResident) + " restarts or more follow the warm-up")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--play-seconds", soakOptions.playSeconds, "seconds driven in each level before leaving it")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -78,6 +118,20 @@ int main(int argc, char** argv) {
     if (storeOption->count() > 0 && storePath.empty())
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
+
+    if (soak->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption})
+            if (option->count() > 0)
+                return BadInput(option->get_name() +
+                                " does not apply to soak: it plays its own rotation of "
+                                "levels on a store in memory");
+        Log::SetQuiet(true);  // the samples are the output; the log file, if any, still has every line
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        return RunSoak(world, soakOptions, std::cout);
+    }
 
     Scenario scenario;
     if (!scenarioFile.empty()) {
