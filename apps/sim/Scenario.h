@@ -1,24 +1,76 @@
 // A headless play-through: steps of waiting, pressing touch controls, calling
 // operations and checking HUD texts, read from a JSON file or built from the
-// command line.
+// command line. A file is read and checked whole before anything runs: a
+// value of the wrong kind, an unknown key or step, a touch control or an
+// operation that does not exist is one message naming the file, the step and
+// the field, and nothing is played or stored.
+//
+// The file:
+//   { "mode": 0|1, "level": N, "vehicle": N,          (each optional: as stored)
+//     "steps": [ { "wait": seconds },
+//                { "press": "Race" }, { "release": "Race" },
+//                { "call": "GameManager.StartEngine", "target": "GameManager", "arg": 1 },
+//                { "expect": { "text": "Canvas/.../TimerText", "equals": "2 : 21" } } ] }
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korveld {
 
 class World;
+
+struct ScenarioStep {
+    enum class Kind { Wait, Press, Release, Call, Expect };
+    Kind kind = Kind::Wait;
+    double seconds = 0;                  // Wait: game seconds, at least 0
+    std::string control;                 // Press, Release: a touch control's role name
+    std::string call;                    // Call: "Type.Operation" or "Type.Operation(arg)"
+    std::string target = "GameManager";  // Call: the object's name or path
+    std::optional<nlohmann::json> arg;   // Call: the argument, when given beside the name
+    std::string text, equals;            // Expect: the text's object path and the text it must show
+
+    static ScenarioStep Wait(double seconds) {
+        ScenarioStep s;
+        s.seconds = seconds;
+        return s;
+    }
+    static ScenarioStep Press(std::string control) {
+        ScenarioStep s;
+        s.kind = Kind::Press;
+        s.control = std::move(control);
+        return s;
+    }
+    static ScenarioStep Call(std::string call) {
+        ScenarioStep s;
+        s.kind = Kind::Call;
+        s.call = std::move(call);
+        return s;
+    }
+};
+
+struct Scenario {
+    // The start, when the file names it; absent means as stored.
+    std::optional<int> mode, level, vehicle;
+    std::vector<ScenarioStep> steps;
+};
+
+// Reads a parsed scenario file. False on the first problem, with one message
+// in `error` that names `file`, the step (steps[2]) and the field.
+bool ReadScenario(const nlohmann::json& document, const std::string& file, Scenario& out, std::string& error);
 
 struct ScenarioResult {
     int failures = 0;
     bool ok() const { return failures == 0; }
 };
 
-// Runs the steps of `scenario` ("steps": [...]) in the world, printing a line
-// per step and a HUD summary every `reportEvery` seconds of waiting.
-ScenarioResult RunScenario(World& world, const nlohmann::json& scenario, double reportEvery);
+// Runs the steps in the world, printing a line per step and a HUD summary
+// every `reportEvery` seconds of waiting. A step that cannot be done in the
+// running game (no such object, a check that does not hold) is a failure.
+ScenarioResult RunScenario(World& world, const Scenario& scenario, double reportEvery);
 
 // One line of what the player would see.
 std::string HudSummary();

@@ -1,80 +1,194 @@
 // korveld-sim: the game without a window. Starts a level from the stored (or
 // given) mode and level, runs it on fixed 1/60 s frames and prints what the
-// player would see; a scenario file scripts presses, calls and checks.
+// player would see; a scenario file scripts presses, calls and checks. The
+// soak command reloads levels many times and watches memory.
+//
+// Every value is checked before anything is played or stored: a bad option,
+// scenario file or start choice is one message and exit 2, and the store is
+// left as it was.
 #include "Scenario.h"
+#include "Soak.h"
+#include "StartChoice.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
-#include "engine/store/StorePath.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 
 using namespace korveld;
 
+namespace {
+
+constexpr int kPlayed = 0;
+constexpr int kCheckFailed = 1;
+constexpr int kBadInput = 2;
+
+int BadInput(const std::string& message) {
+    std::cerr << "korveld-sim: " << message << "\n";
+    return kBadInput;
+}
+
+// The mode a given level belongs to when no mode is given: the store's, read
+// without creating or repairing anything (that is left to the run itself).
+int StoredMode(const std::string& storePath) {
+    if (storePath.empty()) return keys::Mode.fallback;
+    SqliteOpenOptions peek;
+    peek.create = false;
+    SqliteOpenResult opened = TryOpenSqliteStore(storePath, peek);
+    return opened.store ? keys::Mode.Get(*opened.store) : keys::Mode.fallback;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"korveld-sim: runs a Korveld level headless and prints the HUD"};
+    app.footer(
+        "Exit status: 0 played (soak: memory flat), 1 a scenario check failed (soak: memory grew past\n"
+        "a limit), 2 bad input (an option, a scenario file, a level or truck the content does not\n"
+        "have); with 2 nothing has been played or stored.");
+    app.require_subcommand(0, 1);
+    app.fallthrough();
     std::string storePath, scenarioFile, assets, logFile;
-    int mode = -1, level = -1, vehicle = -1;
+    int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
     bool drive = false;
-    app.add_option("--store", storePath, "player store file (default: a store in memory, nothing is saved)");
-    app.add_option("--mode", mode, "0 Open World, 1 Career (default: as stored)");
-    app.add_option("--level", level, "level index within the mode (default: as stored)");
-    app.add_option("--vehicle", vehicle, "truck index (default: as stored)");
-    app.add_option("--seconds", seconds, "seconds of game time to run without a scenario")->check(CLI::PositiveNumber);
-    app.add_flag("--drive", drive, "start the level and hold the race button");
-    app.add_option("--scenario", scenarioFile, "JSON file with \"steps\": wait, press, release, call, expect");
-    app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)");
+    CLI::Option* storeOption =
+        app.add_option("--store", storePath, "player store file (default: a store in memory, nothing is saved)");
+    CLI::Option* modeOption = app.add_option("--mode", mode, "0 Open World, 1 Career (default: as stored)");
+    CLI::Option* levelOption = app.add_option("--level", level, "level index within the mode (default: as stored)");
+    CLI::Option* vehicleOption = app.add_option("--vehicle", vehicle, "truck index (default: as stored)");
+    CLI::Option* secondsOption = app.add_option("--seconds", seconds, "seconds of game time to run without a scenario")
+                                     ->check(CLI::PositiveNumber)
+                                     ->capture_default_str();
+    CLI::Option* driveOption = app.add_flag("--drive", drive, "start the level and hold the race button");
+    CLI::Option* scenarioOption =
+        app.add_option("--scenario", scenarioFile, "JSON file with \"steps\": wait, press, release, call, expect");
+    CLI::Option* reportOption = app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
+                                    ->check(CLI::NonNegativeNumber)
+                                    ->capture_default_str();
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
-    CLI11_PARSE(app, argc, argv);
 
+    SoakOptions soakOptions;
+    CLI::App* soak = app.add_subcommand(
+        "soak",
+        "plays levels of both modes and reloads them through the level's own buttons (pause and restart, "
+        "complete and next, fail and restart, home with the other mode), printing resident memory, the heap "
+        "in use and the live objects after each; exit 1 when, after the warm-up, the heap, the objects or "
+        "resident memory grow past their limits per 1,000 restarts");
+    soak->add_option("--restarts", soakOptions.restarts, "level reloads to play")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--sample-every", soakOptions.sampleEvery, "restarts between printed samples")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--warmup", soakOptions.warmup, "restarts before growth is measured")
+        ->check(CLI::Range(0, INT32_MAX))
+        ->capture_default_str();
+    soak->add_option("--max-growth-kb", soakOptions.maxGrowthKb,
+                     "growth of the heap in use per 1,000 restarts after the warm-up that fails the run")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--max-object-growth", soakOptions.maxObjectGrowth,
+                     "growth of the live objects per 1,000 restarts that fails the run")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--max-resident-growth-kb", soakOptions.maxResidentGrowthKb,
+                     "growth of resident memory per 1,000 restarts that fails the run, judged when " +
+                         std::to_string(kRestartsToJudgeResident) + " restarts or more follow the warm-up")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    soak->add_option("--play-seconds", soakOptions.playSeconds, "seconds driven in each level before leaving it")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kPlayed : kBadInput;
+    }
+    // An empty --store would otherwise mean "no file": say so instead of guessing.
+    if (storeOption->count() > 0 && storePath.empty())
+        return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
+
+    if (soak->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption})
+            if (option->count() > 0)
+                return BadInput(option->get_name() +
+                                " does not apply to soak: it plays its own rotation of "
+                                "levels on a store in memory");
+        Log::SetQuiet(true);  // the samples are the output; the log file, if any, still has every line
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        return RunSoak(world, soakOptions, std::cout);
+    }
+
+    Scenario scenario;
+    if (!scenarioFile.empty()) {
+        nlohmann::json document;
+        std::string error;
+        if (!ReadJsonFile(scenarioFile, document, error)) return BadInput(error);
+        if (!ReadScenario(document, scenarioFile, scenario, error)) return BadInput(error);
+    }
+
+    // The world starts on a store in memory: the player's file is opened only
+    // once every value has been found good.
     WorldOptions options;
     options.assetsRoot = assets;
-    options.store = storePath.empty() ? MakeMemoryStore() : OpenSqliteStore(storePath);
     World world(std::move(options));
-
-    nlohmann::json scenario;
+    PlayableContent content;
+    std::string error;
+    if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
+    const int storedMode = StoredMode(storePath);
+    // A scenario's values are checked even where an option overrides them: the file is wrong either way.
     if (!scenarioFile.empty()) {
-        std::string error;
-        if (!ReadJsonFile(scenarioFile, scenario, error)) {
-            std::cerr << error << "\n";
-            return 2;
-        }
-        if (mode < 0 && scenario.contains("mode")) mode = scenario["mode"].get<int>();
-        if (level < 0 && scenario.contains("level")) level = scenario["level"].get<int>();
-        if (vehicle < 0 && scenario.contains("vehicle")) vehicle = scenario["vehicle"].get<int>();
+        const StartChoice fromFile{scenario.mode, scenario.level, scenario.vehicle};
+        std::string problem = CheckStartChoice(fromFile, storedMode, content, world.assetsRoot(),
+                                               [&](const std::string& field) { return scenarioFile + ": " + field; });
+        if (!problem.empty()) return BadInput(problem);
     }
+    StartChoice choice{scenario.mode, scenario.level, scenario.vehicle};
+    if (modeOption->count() > 0) choice.mode = mode;
+    if (levelOption->count() > 0) choice.level = level;
+    if (vehicleOption->count() > 0) choice.vehicle = vehicle;
+    {
+        std::string problem = CheckStartChoice(choice, storedMode, content, world.assetsRoot(),
+                                               [](const std::string& field) { return "--" + field; });
+        if (!problem.empty()) return BadInput(problem);
+    }
+
+    if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
-    if (mode >= 0) keys::Mode.Set(store, mode);
-    if (level >= 0) keys::CurrentLevel.Set(store, level);
-    if (vehicle >= 0) keys::CurrentVehicle.Set(store, vehicle);
+    if (choice.mode) keys::Mode.Set(store, *choice.mode);
+    if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
+    if (choice.vehicle) keys::CurrentVehicle.Set(store, *choice.vehicle);
 
     const bool career = keys::IsCareer(keys::Mode.Get(store));
     std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
               << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
-    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return 2;
+    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
 
-    if (scenario.is_null()) {
+    if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
-        scenario = nlohmann::json::object();
-        auto& steps = scenario["steps"] = nlohmann::json::array();
         if (drive) {
-            steps.push_back({{"wait", career ? 13.0 : 1.0}});
-            steps.push_back({{"call", career ? "GameManager.StartEngine" : "GameManager.StartGame"}});
-            steps.push_back({{"press", "Race"}});
+            scenario.steps.push_back(ScenarioStep::Wait(career ? 13.0 : 1.0));
+            scenario.steps.push_back(ScenarioStep::Call(career ? "GameManager.StartEngine" : "GameManager.StartGame"));
+            scenario.steps.push_back(ScenarioStep::Press("Race"));
         }
-        steps.push_back({{"wait", seconds}});
+        scenario.steps.push_back(ScenarioStep::Wait(seconds));
     }
     ScenarioResult result = RunScenario(world, scenario, reportEvery);
     std::cout << HudSummary() << "\n";
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
-    return result.ok() ? 0 : 1;
+    return result.ok() ? kPlayed : kCheckFailed;
 }

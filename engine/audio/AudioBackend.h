@@ -1,11 +1,14 @@
 // The seam between the audio model and a sound device. The model decides what
 // plays, at which volume and for how long; a back-end makes it heard. The
-// default back-end records every request, so tests and headless runs can see
-// what would have been heard. Calls come on the main thread, some from the
+// default back-end records the most recent requests (kKeptEntryCount of them)
+// and counts them all, so tests and headless runs can see what would have been
+// heard while a long run stays in bounded memory. Calls come on the main thread, some from the
 // end of a frame: a back-end must not call into game code from them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,7 +53,13 @@ public:
         float masterVolume = 1;  // the master volume when it was recorded
     };
 
-    std::vector<Entry> entries;
+    // How many of the most recent entries are kept.
+    static constexpr size_t kKeptEntryCount = 1000;
+
+    // The most recent entries, oldest first; older ones are dropped.
+    std::deque<Entry> entries;
+    // Every entry recorded since the back-end was made, the dropped ones included.
+    uint64_t recordedCount() const { return recorded_; }
     // The clips started, in order, with one-shots among them.
     std::vector<std::string> StartedClips() const;
     // How loud a start was heard: its volume times the master volume then.
@@ -73,8 +82,13 @@ public:
     }
 
 private:
-    void Add(Entry e) { entries.push_back(std::move(e)); }
+    void Add(Entry e) {
+        if (entries.size() == kKeptEntryCount) entries.pop_front();
+        entries.push_back(std::move(e));
+        ++recorded_;
+    }
     float master_ = 1;
+    uint64_t recorded_ = 0;
 };
 
 }  // namespace korveld

@@ -18,6 +18,10 @@ std::string LoadContext::Where() const {
 
 void LoadContext::Error(const std::string& problem) {
     ++errors;
+    if (keptProblems) {
+        keptProblems->push_back(problem);
+        return;
+    }
     // Deferred steps pass a full location of their own.
     if (problem.rfind(file, 0) == 0 && !file.empty())
         Log::Error(problem);
@@ -25,7 +29,9 @@ void LoadContext::Error(const std::string& problem) {
         Log::Error(Where() + ": " + problem);
 }
 
-void LoadContext::Warning(const std::string& problem) { Log::Warning(Where() + ": " + problem); }
+void LoadContext::Warning(const std::string& problem) {
+    if (!keptProblems) Log::Warning(Where() + ": " + problem);
+}
 
 GameObject* LoadContext::Resolve(const std::string& path) const {
     if (roots.empty()) return nullptr;

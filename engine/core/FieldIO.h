@@ -40,6 +40,9 @@ public:
     bool rootsAreScene = false;
     GameObject* current = nullptr;  // the object whose values are being read
     int errors = 0;
+    // When set, problems are kept here (without the location) instead of
+    // logged: a check that reads a value only to see whether it would do.
+    std::vector<std::string>* keptProblems = nullptr;
 
     void Error(const std::string& problem);
     void Warning(const std::string& problem);

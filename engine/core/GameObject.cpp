@@ -122,4 +122,14 @@ void KeepAcrossScenes(GameObject* object) {
     object->keptAcrossScenes_ = true;
 }
 
+void StopKeepingAcrossScenes(GameObject* object) {
+    if (!object || !object->keptAcrossScenes_) return;
+    SceneManager& scenes = World::Current().scenes();
+    Scene* active = scenes.Active();
+    if (!active) active = scenes.CreateScene("Untitled");
+    scenes.RemoveRoot(*object);
+    scenes.AddRoot(*active, *object);
+    object->keptAcrossScenes_ = false;
+}
+
 }  // namespace korveld

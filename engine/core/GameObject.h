@@ -98,6 +98,7 @@ private:
     friend class Transform;
     friend class ObjectBuilder;
     friend void KeepAcrossScenes(GameObject*);
+    friend void StopKeepingAcrossScenes(GameObject*);
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> c);
     template <class T>
@@ -128,6 +129,8 @@ void Destroy(Component* component);
 void DestroyImmediate(GameObject* object);
 // Moves a root object into the scene that survives scene changes.
 void KeepAcrossScenes(GameObject* object);
+// Moves a kept root object back into the active scene, with which it then goes.
+void StopKeepingAcrossScenes(GameObject* object);
 
 template <class T>
 T* FindObjectOfType();

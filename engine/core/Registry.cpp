@@ -91,6 +91,42 @@ bool CallName::Parse(const std::string& text, CallName& out, std::string& error)
     return true;
 }
 
+bool Registry::CheckCall(const std::string& call, const json* arg, std::string& problem) const {
+    CallName parsed;
+    if (!CallName::Parse(call, parsed, problem)) return false;
+    if (parsed.hasArgument && arg) {
+        problem = "call \"" + call + "\" has an argument in its name and another one beside it";
+        return false;
+    }
+    if (parsed.hasArgument) arg = &parsed.argument;
+    std::vector<std::string> problems;
+    LoadContext ctx;
+    ctx.keptProblems = &problems;
+    auto refused = [&](const std::string& what) {
+        problem = "call \"" + call + "\": " + what;
+        return false;
+    };
+    if (parsed.type == "GameObject") {
+        if (parsed.operation != "SetActive") return refused("GameObject offers only SetActive(bool)");
+        if (!arg) return refused("SetActive needs an argument (true or false)");
+        bool value = false;
+        if (!FieldIO<bool>::Read(*arg, value, ctx)) return refused(problems.empty() ? "bad argument" : problems[0]);
+        return true;
+    }
+    const TypeInfo* type = Find(parsed.type);
+    if (!type) return refused("unknown component type " + parsed.type);
+    auto op = type->operations.find(parsed.operation);
+    if (op == type->operations.end()) return refused(parsed.type + " has no operation " + parsed.operation);
+    if (op->second.arity == 0) {
+        if (arg) return refused(parsed.operation + " takes no argument");
+        return true;
+    }
+    if (!arg) return refused(parsed.operation + " needs an argument");
+    if (op->second.accepts && !op->second.accepts(*arg, ctx))
+        return refused(problems.empty() ? "the argument " + arg->dump() + " is refused" : problems[0]);
+    return true;
+}
+
 bool Registry::Call(GameObject& target, const std::string& call, const json* arg) {
     CallName parsed;
     std::string error;

@@ -24,9 +24,12 @@ struct TypeInfo {
     using Setter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
     // arg is null for a call without argument.
     using Call = std::function<void(Component&, const nlohmann::json* arg, LoadContext& ctx)>;
+    // Reads an argument into a throw-away value: false when `call` would refuse it.
+    using ArgumentCheck = std::function<bool(const nlohmann::json& arg, LoadContext& ctx)>;
     struct Operation {
         int arity = 0;
         Call call;
+        ArgumentCheck accepts;  // set for operations that take an argument
     };
 
     std::string name;
@@ -51,6 +54,12 @@ public:
     // that type on `target`. Returns false, with an error in the log, when the
     // type, the operation or the component is missing or the argument is wrong.
     bool Call(GameObject& target, const std::string& call, const nlohmann::json* arg = nullptr);
+
+    // Whether Call would accept the name and the argument, judged without an
+    // object: the form, the type, the operation, whether it takes an argument
+    // and that argument's kind. False with the problem in `problem`; nothing
+    // is logged.
+    bool CheckCall(const std::string& call, const nlohmann::json* arg, std::string& problem) const;
 
     TypeInfo& Add(const std::string& name, const std::type_info& type);
 
@@ -89,16 +98,19 @@ public:
 
     template <class B>
     ComponentType& Operation(const std::string& name, void (B::*fn)()) {
-        info_.operations[name] = {0, [fn](Component& c, const nlohmann::json*, LoadContext&) {
+        info_.operations[name] = {0,
+                                  [fn](Component& c, const nlohmann::json*, LoadContext&) {
                                       (static_cast<T&>(c).*fn)();
-                                  }};
+                                  },
+                                  {}};
         return *this;
     }
     template <class B, class R, class A>
     ComponentType& Operation(const std::string& name, R (B::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         std::string opName = name;
-        info_.operations[name] = {1, [fn, opName](Component& c, const nlohmann::json* arg, LoadContext& ctx) {
+        info_.operations[name] = {1,
+                                  [fn, opName](Component& c, const nlohmann::json* arg, LoadContext& ctx) {
                                       Arg value{};
                                       if (!arg) {
                                           ctx.Error("operation " + opName + " needs an argument");
@@ -106,14 +118,20 @@ public:
                                       }
                                       if (!FieldIO<Arg>::Read(*arg, value, ctx)) return;
                                       (static_cast<T&>(c).*fn)(value);
+                                  },
+                                  [](const nlohmann::json& arg, LoadContext& ctx) {
+                                      Arg value{};
+                                      return FieldIO<Arg>::Read(arg, value, ctx) && ctx.errors == 0;
                                   }};
         return *this;
     }
     template <class B, class R>
     ComponentType& Operation(const std::string& name, R (B::*fn)()) {
-        info_.operations[name] = {0, [fn](Component& c, const nlohmann::json*, LoadContext&) {
+        info_.operations[name] = {0,
+                                  [fn](Component& c, const nlohmann::json*, LoadContext&) {
                                       (static_cast<T&>(c).*fn)();
-                                  }};
+                                  },
+                                  {}};
         return *this;
     }
 

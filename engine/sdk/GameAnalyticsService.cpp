@@ -12,7 +12,9 @@ namespace {
 struct State : Service {
     std::mutex mutex;
     bool initialized = false;
-    std::vector<GAEvent> events;
+    // A ring: once full, event number n sits at n % kKeptEventCount.
+    std::vector<GAEvent> recent;
+    uint64_t sent = 0;
 };
 State& S() { return WorldService<State>(); }
 const char* StatusName(GAProgressionStatus s) {
@@ -31,7 +33,12 @@ bool Accept(const std::string& what) {
 void Add(GAEvent e, const std::string& text) {
     std::lock_guard lock(S().mutex);
     if (!Accept(text)) return;
-    S().events.push_back(std::move(e));
+    State& s = S();
+    if (s.recent.size() < GameAnalyticsService::kKeptEventCount)
+        s.recent.push_back(std::move(e));
+    else
+        s.recent[s.sent % GameAnalyticsService::kKeptEventCount] = std::move(e);
+    ++s.sent;
     Log::Info("GameAnalytics: " + text);
 }
 }  // namespace
@@ -78,7 +85,17 @@ void GameAnalyticsService::NewDesignEvent(const std::string& name, const std::ma
 
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {
     std::lock_guard lock(S().mutex);
-    return S().events;
+    const State& s = S();
+    std::vector<GAEvent> inOrder;
+    inOrder.reserve(s.recent.size());
+    const size_t oldest = s.recent.size() < kKeptEventCount ? 0 : s.sent % kKeptEventCount;
+    for (size_t i = 0; i < s.recent.size(); ++i) inOrder.push_back(s.recent[(oldest + i) % s.recent.size()]);
+    return inOrder;
+}
+
+uint64_t GameAnalyticsService::SentEventCount() {
+    std::lock_guard lock(S().mutex);
+    return S().sent;
 }
 
 }  // namespace korveld

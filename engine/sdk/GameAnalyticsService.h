@@ -1,9 +1,13 @@
 // Stand-in for the GameAnalytics service of the current world: it keeps the
-// events it is given, in order, so tests and the headless runner can read what would have been sent,
-// and writes each to the log. Events sent before Initialize are refused with a
-// warning, as the service itself does.
+// most recent events it is given (kKeptEventCount of them), in order, and
+// counts them all, so tests and the headless runner can read what would have
+// been sent while a long run stays in bounded memory; each is also written to
+// the log. Events sent before Initialize are refused with a warning, as the
+// service itself does.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,7 +36,13 @@ public:
     static void NewDesignEvent(const std::string& name, float value);
     static void NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields);
 
+    // How many of the most recent events are kept for SentEvents.
+    static constexpr size_t kKeptEventCount = 1000;
+
+    // The most recent events accepted, at most kKeptEventCount, oldest first.
     static std::vector<GAEvent> SentEvents();
+    // Every event accepted since the world began, the ones no longer kept included.
+    static uint64_t SentEventCount();
 };
 
 }  // namespace korveld

@@ -1,6 +1,7 @@
 // Progression and design events to GameAnalytics. The newest controller
-// registers itself at creation (an older one is not removed) and survives
-// scene changes; the service starts when a controller starts.
+// registers itself at creation and survives scene changes; an older one is
+// not removed but is no longer kept, so it goes with the scene that is active.
+// The service starts when a controller starts.
 #pragma once
 
 #include "game/util/Singleton.h"
@@ -12,8 +13,9 @@ namespace korveld {
 
 class GameAnalyticsController : public Component {
 public:
-    // The newest controller is registered (an older one stays) and, standing
-    // at the root, kept across scene changes; a read searches while none is.
+    // The newest controller is registered and, standing at the root, kept
+    // across scene changes (the one it took over from goes with the active
+    // scene); a read searches while none is, and keeps what it finds.
     static constexpr SingletonRules kSingletonRules{.duplicate = SingletonRules::Duplicate::TakeOver,
                                                     .clearOnAnyDestruction = false,
                                                     .searchWhenEmpty = true,

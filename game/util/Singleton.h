@@ -7,8 +7,10 @@
 //   - destruction of any component of T clears the registration;
 //   - Instance() reads the registration and, while it is empty, searches the
 //     active objects of the loaded scenes and registers what it finds;
-//   - dontDestroyOnLoad (an editor value per object) moves the object to the
-//     root and keeps it across scene changes, a removed duplicate's too.
+//   - dontDestroyOnLoad (an editor value per object) moves the registered
+//     one's object to the root and keeps it across scene changes; a removed
+//     duplicate's object stays where it is and goes with its scene, so
+//     reloading a scene that holds a kept manager leaves nothing behind.
 // Managers with rules of their own (GameManager, DatabaseManager, SoundManager,
 // GameAnalyticsController) state them as SingletonRules and go through the same
 // SingletonSlot steps; they are not Singleton<T> subclasses, so scenes see no
@@ -38,7 +40,10 @@ struct SingletonRules {
     // Instance() searches the loaded scenes while nothing is registered.
     bool searchWhenEmpty = true;
     // The registered component's object is kept across scene changes when it
-    // stands at the root of its scene.
+    // stands at the root of its scene. Only while it is registered: one taken
+    // over by a newer component goes back to the active scene and goes with it
+    // (else every scene load would add one kept object for good), and one
+    // registered again by the search is kept again.
     bool keepRegisteredRootAcrossScenes = false;
 };
 
@@ -59,7 +64,10 @@ struct SingletonSlot {
     static T* Instance(const SingletonRules& rules) {
         if (!World::CurrentOrNull()) return nullptr;
         Ref<T>& registered = SingletonRegistration<T>();
-        if (!registered && rules.searchWhenEmpty) registered = FindObjectOfType<T>();
+        if (!registered && rules.searchWhenEmpty) {
+            registered = FindObjectOfType<T>();
+            if (registered) Keep(*registered, rules);
+        }
         return registered.Get();
     }
 
@@ -67,7 +75,17 @@ struct SingletonSlot {
     // false when `self` (or its object) has been removed as a duplicate.
     static bool Created(T& self, const SingletonRules& rules) {
         Ref<T>& registered = SingletonRegistration<T>();
-        if (!registered || rules.duplicate == SingletonRules::Duplicate::TakeOver) registered = &self;
+        // An empty registration does not mean there is none: the removal of a
+        // duplicate clears it (clearOnAnyDestruction) while the one kept
+        // across scenes lives on. That one stays the manager, so a scene
+        // reloaded over a kept manager never makes a second kept one.
+        if (!registered && rules.duplicate != SingletonRules::Duplicate::TakeOver) registered = FindKept(self);
+        if (!registered || rules.duplicate == SingletonRules::Duplicate::TakeOver) {
+            if (registered && registered.Get() != &self && rules.keepRegisteredRootAcrossScenes &&
+                &registered->gameObject() != &self.gameObject())
+                StopKeepingAcrossScenes(&registered->gameObject());
+            registered = &self;
+        }
         if (registered.Get() != &self) {
             if (rules.duplicate == SingletonRules::Duplicate::RemoveObject)
                 Destroy(&self.gameObject());
@@ -75,7 +93,7 @@ struct SingletonSlot {
                 Destroy(&self);
             return false;
         }
-        if (rules.keepRegisteredRootAcrossScenes && !self.transform().parent()) KeepAcrossScenes(&self.gameObject());
+        Keep(self, rules);
         return true;
     }
 
@@ -83,6 +101,19 @@ struct SingletonSlot {
     static void Destroyed(T& self, const SingletonRules& rules) {
         Ref<T>& registered = SingletonRegistration<T>();
         if (rules.clearOnAnyDestruction || registered.Get() == &self) registered.Reset();
+    }
+
+private:
+    // A live T, other than `self`, on an object kept across scenes.
+    static T* FindKept(const T& self) {
+        for (GameObject* root : World::Current().scenes().SurvivorScene()->rootObjects())
+            if (!root->destroyed())
+                for (T* t : root->GetComponentsInChildren<T>(true))
+                    if (t != &self) return t;
+        return nullptr;
+    }
+    static void Keep(T& self, const SingletonRules& rules) {
+        if (rules.keepRegisteredRootAcrossScenes && !self.transform().parent()) KeepAcrossScenes(&self.gameObject());
     }
 };
 
@@ -98,7 +129,7 @@ public:
 
     // The creation step; an override runs this first.
     void Awake() override {
-        SingletonSlot<T>::Created(static_cast<T&>(*this), kRules);
+        if (!SingletonSlot<T>::Created(static_cast<T&>(*this), kRules)) return;
         if (dontDestroyOnLoad) {
             transform().SetParent(nullptr);
             KeepAcrossScenes(&gameObject());

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Reads and edits Korveld's key-value store (the player's progress and settings)."};
     app.footer(
         "The store file is --store PATH, else $KORVELD_STORE, else $XDG_DATA_HOME/korveld/prefs.db\n"
-        "(or ~/.local/share/korveld/prefs.db). list and get open it read-only and change nothing, not\n"
-        "even its time; set creates it when missing. A SQLite file of another program is refused.\n"
+        "(or ~/.local/share/korveld/prefs.db); an empty --store is refused. list and get open it\n"
+        "read-only and change nothing, not even its time; set creates it when missing. A SQLite file of\n"
+        "another program is refused.\n"
         "A value that starts with '-' and is not a plain number (-inf, -x) goes after '--':\n"
         "  korveld-prefs set Name --kind string -- -x\n"
         "\n"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     app.fallthrough();
 
     std::string storeOption;
-    app.add_option("--store", storeOption, "store file to use");
+    CLI::Option* storeGiven = app.add_option("--store", storeOption, "store file to use");
 
     std::string key;
     std::string value;
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
 
     if (app.get_subcommands().empty())
         return Fail(kBadArgument, "a command is needed: list, get, set or delete (see --help)");
+    // Empty is no path: taken as absent, it would reach the player's own store.
+    if (storeGiven->count() > 0 && storeOption.empty())
+        return Fail(kBadArgument, "--store needs a file path (it is empty); leave it out to use the default store");
 
     const std::string path = ResolveStorePath(storeOption);
     std::string error;

@@ -368,6 +368,36 @@ TEST_F(PrefsTool, StoreOptionThenKorveldStoreThenDataFolder) {
     EXPECT_TRUE(std::filesystem::is_regular_file(io.File("data/korveld/prefs.db")));
 }
 
+TEST_F(PrefsTool, AnEmptyStorePathIsRefusedAndNoStoreIsTouched) {
+    // Both stores an empty path could fall back to: KORVELD_STORE's and the data folder's.
+    const std::string fromEnv = dir.File("env.db");
+    const std::string inDataFolder = io.File("data/korveld/prefs.db");
+    ASSERT_EQ(Run({"set", "Coins", "7", "--kind", "int"}).exitCode, 0);
+    ASSERT_EQ(Run({"--store", fromEnv, "set", "Coins", "8", "--kind", "int"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--store", "", "list"}, "--store needs a file path"},
+        {{"--store", "", "get", "Coins"}, "--store needs a file path"},
+        {{"--store", "", "set", "Coins", "1", "--kind", "int"}, "--store needs a file path"},
+        {{"--store", "", "delete", "Coins"}, "--store needs a file path"},
+        {{"set", "Coins", "1", "--kind", "int", "--store="}, "--store: 1 required"},  // refused while parsing
+    };
+    for (const Case& c : cases) {
+        for (bool withEnv : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(c.args) + (withEnv ? " with KORVELD_STORE" : ""));
+            const ToolRun run = withEnv ? Run(c.args, {{"KORVELD_STORE", fromEnv}}) : Run(c.args);
+            EXPECT_EQ(run.exitCode, 2) << run.out;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(Run({"--store", fromEnv, "list"}).out, "Coins\tint\t8\n");
+            EXPECT_EQ(Run({"--store", inDataFolder, "list"}).out, "Coins\tint\t7\n");
+        }
+    }
+}
+
 TEST_F(PrefsTool, HelpNamesTheExitCodes) {
     const ToolRun run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);

@@ -91,9 +91,9 @@ TEST(Singleton, TheFirstCreatedIsRegisteredAndADuplicateLosesOnlyItsComponent) {
     world.Frame(1.0 / 60);
     EXPECT_FALSE(second);                   // the duplicate's component is gone
     Ref<GameObject> secondRef = secondObject;
-    ASSERT_TRUE(secondRef);                 // its object stays
-    EXPECT_EQ(secondObject->transform().parent(), nullptr);  // moved to the root
-    EXPECT_EQ(secondObject->scene()->name(), "KeepAcrossScenes");
+    ASSERT_TRUE(secondRef);                 // its object stays, where it was: a duplicate is not kept
+    EXPECT_EQ(secondObject->transform().parent(), &holder->transform());
+    EXPECT_EQ(secondObject->scene()->name(), "Test");
     // The duplicate's destruction cleared the registration; a read finds the first again.
     EXPECT_EQ(Manager::Instance(), first);
     EXPECT_EQ(Manager::Instance()->id, 1);
@@ -171,6 +171,45 @@ TEST(Singleton, EachRuleSetDecidesDuplicatesClearingSearchAndSurvival) {
         EXPECT_STREQ(o.registered, c.expected.registered) << c.name;
         EXPECT_STREQ(o.afterSecondDestroyed, c.expected.afterSecondDestroyed) << c.name;
         EXPECT_EQ(o.firstKept, c.expected.firstKept) << c.name;
+    }
+}
+
+// Each load of a scene that holds a kept manager brings a new copy; whatever
+// the rules, the copies must not pile up across scenes.
+TEST(Singleton, ReloadingASceneThatHoldsAKeptManagerLeavesNoCopiesBehind) {
+    struct Case {
+        const char* name;
+        Component* (*place)(int id);  // the scene's copy, at its root
+        Component* (*instance)();
+        int registeredCopy;           // which copy is registered after the loads: the first (1) or the newest
+    };
+    const Case cases[] = {
+        // Data_Container, DebugExtensions, SequenceExtensions: dontDestroyOnLoad.
+        {"kept by its editor value", [](int id) -> Component* { return PlaceManager("Manager", id, true); },
+         [] { return static_cast<Component*>(Manager::Instance()); }, 1},
+        // DatabaseManager, SoundManager.
+        {"remove object, kept", [](int) -> Component* { return GameObject::Create("ByObject")->AddComponent<Ruled<kByObject>>(); },
+         [] { return static_cast<Component*>(Ruled<kByObject>::Instance()); }, 1},
+        // GameAnalyticsController: the newest is registered and kept.
+        {"newest, kept", [](int) -> Component* { return GameObject::Create("Newest")->AddComponent<Ruled<kNewestSearched>>(); },
+         [] { return static_cast<Component*>(Ruled<kNewestSearched>::Instance()); }, 0},
+    };
+    constexpr int kLoads = 6;
+    for (const Case& c : cases) {
+        TestWorld world;
+        std::vector<size_t> objects;
+        Ref<Component> first, newest;
+        for (int load = 1; load <= kLoads; ++load) {
+            world.scenes().LoadNow("Menu", LoadSceneMode::Single);
+            newest = c.place(load);
+            if (load == 1) first = newest;
+            world.Frame(1.0 / 60);
+            objects.push_back(world.ObjectCount());
+        }
+        for (int load = 3; load <= kLoads; ++load)
+            EXPECT_EQ(objects[load - 1], objects[1]) << c.name << ": load " << load;
+        ASSERT_TRUE(c.registeredCopy == 1 ? first : newest) << c.name;
+        EXPECT_EQ(c.instance(), (c.registeredCopy == 1 ? first : newest).Get()) << c.name;
     }
 }
 

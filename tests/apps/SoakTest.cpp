@@ -1,0 +1,46 @@
+// A short soak of the headless runner: 300 level reloads of both modes through
+// the level's own buttons must leave the heap and the live objects flat.
+//
+// The limit on the heap is looser than the soak's default: within 300 restarts
+// the analytics stand-in's ring of 1,000 recent events is still filling (about
+// 0.6 KB a restart), which a full soak leaves behind in its warm-up. A reload
+// that keeps a kilobyte or more, or any object, fails here.
+#include "tests/support/BuiltProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
+}  // namespace
+
+TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator holds freed blocks back and keeps its own
+    // books, so the figures would be its own; it finds leaks its own way.
+    GTEST_SKIP() << "memory growth is measured by the normal build";
+#endif
+    KORVELD_REQUIRE_PROGRAM(kSim);
+    const std::string log = ::testing::TempDir() + "korveld-soak-" + std::to_string(::getpid()) + ".log";
+    const std::string command =
+        kSim + " soak --restarts 300 --warmup 100 --sample-every 50 --max-growth-kb 1024 > '" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string output(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::remove(log.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("soak: flat"), std::string::npos) << output;
+    // Both modes were played.
+    EXPECT_NE(output.find("Open World"), std::string::npos) << output;
+    EXPECT_NE(output.find("Career"), std::string::npos) << output;
+}

@@ -1,0 +1,28 @@
+// The analytics stand-in keeps the most recent events in order and counts them
+// all, so a long run stays in bounded memory.
+#include "tests/support/TestWorld.h"
+
+#include "engine/sdk/GameAnalyticsService.h"
+
+#include <gtest/gtest.h>
+
+using namespace korveld;
+using korveld::testing::TestWorld;
+
+TEST(GameAnalyticsService, KeepsTheMostRecentEventsInOrderAndCountsEveryOne) {
+    constexpr size_t kKept = GameAnalyticsService::kKeptEventCount;
+    const size_t sentCounts[] = {0, 1, 3, kKept - 1, kKept, kKept + 1, kKept + 5, 3 * kKept + 7};
+    for (size_t sent : sentCounts) {
+        TestWorld world;
+        GameAnalyticsService::NewDesignEvent("before:initialize");  // refused: not counted
+        GameAnalyticsService::Initialize();
+        for (size_t i = 0; i < sent; ++i) GameAnalyticsService::NewDesignEvent(std::to_string(i));
+        const std::vector<GAEvent> events = GameAnalyticsService::SentEvents();
+        EXPECT_EQ(GameAnalyticsService::SentEventCount(), sent);
+        ASSERT_EQ(events.size(), std::min(sent, kKept)) << sent << " sent";
+        // Oldest first, consecutive, ending with the last one sent.
+        const size_t oldest = sent - events.size();
+        for (size_t i = 0; i < events.size(); ++i)
+            ASSERT_EQ(events[i].name, std::to_string(oldest + i)) << sent << " sent, entry " << i;
+    }
+}
