@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -109,9 +109,7 @@ void Component::SequenceEnded(const SequenceHandle& ended) {
     }
 }
 
-std::string Component::SequenceHostName() const {
-    return owner_ ? owner_->name + "." + TypeName() : TypeName();
-}
+std::string Component::SequenceHostName() const { return owner_ ? owner_->name + "." + TypeName() : TypeName(); }
 
 namespace {
 Sequence DelayedCall(std::function<void()> call, double delay, double rate, bool repeat) {

@@ -1,8 +1,8 @@
 #include "engine/core/World.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -30,7 +30,8 @@ void Guarded(Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() + ") failed: " + e.what());
+        Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() +
+                   ") failed: " + e.what());
     }
 }
 
@@ -433,7 +434,7 @@ void World::FlushDestroyed() {
                 if (c->awoken_ && (c->hooks_ & kHookOnDestroy)) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
                 for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnComponentDestroyed(*c);
                 flushingComponents_[i] = nullptr;  // freed below; nothing may read it again
-                auto& list = owner.components_;  // alive: deletions wait for the walk's end
+                auto& list = owner.components_;    // alive: deletions wait for the walk's end
                 for (auto it = list.begin(); it != list.end(); ++it)
                     if (it->get() == c) {
                         list.erase(it);  // releases the component and its life token

@@ -34,7 +34,6 @@ public:
     void Disown(uint32_t slot, uint32_t generation);
     size_t RunningCount() const { return running_; }
 
-
     // Frame phases, called by the world. SetClock comes first in every frame:
     // waits parked during the frame count from its clocks.
     void SetClock(double gameTime, double realTime);
@@ -52,7 +51,7 @@ private:
         std::coroutine_handle<> current;
         SequenceHost* host = nullptr;
         uint32_t generation = 1;
-        uint32_t ticket = 0;          // of the timed wait it is parked in; 0 when none
+        uint32_t ticket = 0;         // of the timed wait it is parked in; 0 when none
         bool running = false;        // inside resume() right now
         bool stopRequested = false;  // stop asked while running
         std::function<bool()> predicate;
@@ -78,7 +77,7 @@ private:
     double gameNow_ = 0, realNow_ = 0;
     uint32_t ticket_ = 0;
     TimerWheel gameWheel_, realWheel_;
-    std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the wheels
+    std::vector<Timed> gameIncoming_, realIncoming_;      // parked, not yet in the wheels
     size_t gameIncomingMark_ = 0, realIncomingMark_ = 0;  // how many were parked before this frame
     std::vector<Parked> nextFrame_, nextFrameScratch_;
     std::vector<Parked> endOfFrame_, endOfFrameScratch_;

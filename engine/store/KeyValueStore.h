@@ -20,7 +20,7 @@ enum class ValueKind { Int, Float, String };
 // an error by every store, and the key keeps its value.
 inline constexpr size_t kMaxEntryBytes = 999'999'000;
 
-const char* KindName(ValueKind kind);                       // "int", "float", "string"
+const char* KindName(ValueKind kind);  // "int", "float", "string"
 std::optional<ValueKind> KindFromName(const std::string& name);
 
 struct StoredValue {

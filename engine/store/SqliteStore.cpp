@@ -62,8 +62,7 @@ bool IsCorruption(int rc) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
 // Rows are ours, but the file may have been edited by hand in the sqlite3
@@ -127,8 +126,10 @@ public:
         deleteOne_.reset();
         upsert_.reset();
         db_.reset();  // on a moved file SQLite skips its checkpoint and leaves the log at the path
-        if (replaced) SetOwnLogAside();
-        else if (knowsOwnLog_) RemoveRecordOnceTheLogIsGone();
+        if (replaced)
+            SetOwnLogAside();
+        else if (knowsOwnLog_)
+            RemoveRecordOnceTheLogIsGone();
     }
 
     // The file and the -wal and -shm of this session, to tell them at close
@@ -162,8 +163,10 @@ public:
             const std::optional<ValueKind> kind = KindFromName(kindName);
             std::string problem;
             std::optional<Value> value;
-            if (!kind) problem = "unknown kind '" + kindName + "'";
-            else value = DecodeValue(*kind, select.get(), 2, &problem);
+            if (!kind)
+                problem = "unknown kind '" + kindName + "'";
+            else
+                value = DecodeValue(*kind, select.get(), 2, &problem);
             if (value) {
                 LoadValue(key, std::move(*value));
             } else {
@@ -185,9 +188,12 @@ protected:
         int rc = BindText(s, 1, key);
         if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
         if (rc == SQLITE_OK) {
-            if (const auto* i = std::get_if<int32_t>(&value)) rc = sqlite3_bind_int(s, 3, *i);
-            else if (const auto* f = std::get_if<float>(&value)) rc = sqlite3_bind_double(s, 3, double{*f});
-            else rc = BindText(s, 3, std::get<std::string>(value));
+            if (const auto* i = std::get_if<int32_t>(&value))
+                rc = sqlite3_bind_int(s, 3, *i);
+            else if (const auto* f = std::get_if<float>(&value))
+                rc = sqlite3_bind_double(s, 3, double{*f});
+            else
+                rc = BindText(s, 3, std::get<std::string>(value));
         }
         if (rc != SQLITE_OK) return BindFailed(s, "writing", &key);
         return Run(s, "writing", &key);
@@ -398,9 +404,12 @@ int ReadLayout(sqlite3* db, Layout* layout, std::string* why) {
         const std::string name = ColumnText(objects.get(), 1);
         const std::string table = ColumnText(objects.get(), 2);
         if (name.rfind("sqlite_", 0) == 0) continue;  // SQLite's own: automatic indexes, statistics
-        if (type == "table" && name == "prefs") hasPrefs = true;
-        else if (type == "index" && table == "prefs") continue;  // an index changes no value
-        else others += (others.empty() ? "" : ", ") + type + " '" + name + "'";
+        if (type == "table" && name == "prefs")
+            hasPrefs = true;
+        else if (type == "index" && table == "prefs")
+            continue;  // an index changes no value
+        else
+            others += (others.empty() ? "" : ", ") + type + " '" + name + "'";
     }
     if (rc != SQLITE_DONE) return rc;
     if (!others.empty()) {
@@ -477,8 +486,9 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         const fs::path folder = file.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
-            if (ec) return fail(StoreOpenProblem::Unusable, "cannot be created: its folder " + folder.string() +
-                                                                " cannot be made: " + ec.message());
+            if (ec)
+                return fail(StoreOpenProblem::Unusable,
+                            "cannot be created: its folder " + folder.string() + " cannot be made: " + ec.message());
         }
     }
     const store_detail::PathState dbFile = store_detail::Examine(path);
@@ -532,7 +542,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         std::string why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        if (raw && sqlite3_system_errno(raw) != 0) why += std::string(" (") + std::strerror(sqlite3_system_errno(raw)) + ")";
+        if (raw && sqlite3_system_errno(raw) != 0)
+            why += std::string(" (") + std::strerror(sqlite3_system_errno(raw)) + ")";
         return fail(StoreOpenProblem::Unusable, "cannot be opened: " + why);
     }
     sqlite3* const connection = db.get();  // owned by db, later by the store

@@ -37,10 +37,10 @@ struct SqliteOpenOptions {
 
 enum class StoreOpenProblem {
     None,
-    Missing,   // no file there and create was off
-    Corrupt,   // not a SQLite database, or one that fails its integrity check
-    Unusable,  // folder or file cannot be made or opened, is not a regular file, or holds no prefs table
-    Foreign,   // a SQLite database of another program: other tables, or a prefs table of another shape
+    Missing,          // no file there and create was off
+    Corrupt,          // not a SQLite database, or one that fails its integrity check
+    Unusable,         // folder or file cannot be made or opened, is not a regular file, or holds no prefs table
+    Foreign,          // a SQLite database of another program: other tables, or a prefs table of another shape
     StrayCompanions,  // a -wal or -shm made for another file, or beside a missing or empty one
 };
 

@@ -1,7 +1,7 @@
 // Scoped connections: a listener that goes with its connection, whichever of
 // the event and the connection ends first.
-#include "tests/support/TestWorld.h"
 #include "engine/base/Event.h"
+#include "tests/support/TestWorld.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,10 @@
 // at the end of the frame from Awake, Start, OnDisable and OnDestroy, and
 // components added to objects on their way out. Each walk finishes over what
 // is still there; objects destroyed at once during a walk go when it ends.
-#include "tests/support/TestWorld.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
+#include "tests/support/TestWorld.h"
 
 #include <algorithm>
 #include <functional>
@@ -149,15 +149,9 @@ TEST_P(LifecycleMutationWalk, DestructionFromACallbackNeverLeavesTheWalkOnAFreed
             Destroy(target);
     };
     switch (m.trigger) {
-        case Trigger::ActivateParent:
-            tree['p']->SetActive(true);
-            break;
-        case Trigger::DeactivateParent:
-            tree['p']->SetActive(false);
-            break;
-        case Trigger::DestroyParentNow:
-            DestroyImmediate(tree['p']);
-            break;
+        case Trigger::ActivateParent: tree['p']->SetActive(true); break;
+        case Trigger::DeactivateParent: tree['p']->SetActive(false); break;
+        case Trigger::DestroyParentNow: DestroyImmediate(tree['p']); break;
         case Trigger::DestroyAAtFrameEnd:
             Destroy(tree['a']);
             world.Frame(1.0 / 60);

@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korveld::test {
@@ -129,7 +129,8 @@ inline std::vector<ForeignDatabase> ForeignDatabases() {
          "table 'scores'"},
         {"a store's table with a trigger",
          "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
-         "CREATE TRIGGER stamp AFTER INSERT ON prefs BEGIN SELECT 1; END", "trigger 'stamp'"},
+         "CREATE TRIGGER stamp AFTER INSERT ON prefs BEGIN SELECT 1; END",
+         "trigger 'stamp'"},
         {"another program's table in WAL mode", "PRAGMA journal_mode=WAL; CREATE TABLE log(line TEXT)", "table 'log'"},
     };
 }
@@ -147,15 +148,28 @@ inline std::vector<int32_t> EdgeInts() {
 }
 
 inline std::vector<float> EdgeFloats() {
-    return {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, -2.5f, 16777216.0f,
-            std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
-            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    return {0.0f,
+            -0.0f,
+            0.1f,
+            1.0f / 3.0f,
+            -2.5f,
+            16777216.0f,
+            std::numeric_limits<float>::min(),
+            std::numeric_limits<float>::denorm_min(),
+            std::numeric_limits<float>::max(),
+            -std::numeric_limits<float>::max(),
+            std::numeric_limits<float>::infinity(),
+            -std::numeric_limits<float>::infinity()};
 }
 
 inline std::vector<std::string> EdgeStrings() {
-    return {"", "plain", "Žluťoučký kůň 🚚", std::string("nul\0inside", 10), "tab\tand\nnewline",
-            "'); DROP TABLE prefs; --", std::string(100000, 'x')};
+    return {"",
+            "plain",
+            "Žluťoučký kůň 🚚",
+            std::string("nul\0inside", 10),
+            "tab\tand\nnewline",
+            "'); DROP TABLE prefs; --",
+            std::string(100000, 'x')};
 }
 
 // Runs body in a child process and returns its exit code, or -1 when it was

@@ -27,10 +27,12 @@ GameManager* NextLevel(LevelWorld& world, const Ref<GameManager>& previous) {
 template <class T>
 int Live() {
     int n = 0;
-    World::Current().scenes().ForEachObject([&](GameObject& o) {
-        n += static_cast<int>(o.GetComponents<T>().size());
-        return true;
-    }, true);
+    World::Current().scenes().ForEachObject(
+        [&](GameObject& o) {
+            n += static_cast<int>(o.GetComponents<T>().size());
+            return true;
+        },
+        true);
     return n;
 }
 

@@ -38,9 +38,9 @@ struct Ruled : Component {
 // What two managers placed one after the other leave behind.
 struct Observed {
     bool secondObject, secondComponent;
-    const char* registered;           // "first", "second" or "none", a frame later
+    const char* registered;            // "first", "second" or "none", a frame later
     const char* afterSecondDestroyed;  // the same once the second object is destroyed
-    bool firstKept;                   // the first survives a single scene load
+    bool firstKept;                    // the first survives a single scene load
 };
 
 const char* Which(Component* c, Component* first, Component* second) {
@@ -89,9 +89,9 @@ TEST(Singleton, TheFirstCreatedIsRegisteredAndADuplicateLosesOnlyItsComponent) {
     GameObject* secondObject = &second->gameObject();
     EXPECT_EQ(Manager::Instance(), first);
     world.Frame(1.0 / 60);
-    EXPECT_FALSE(second);                   // the duplicate's component is gone
+    EXPECT_FALSE(second);  // the duplicate's component is gone
     Ref<GameObject> secondRef = secondObject;
-    ASSERT_TRUE(secondRef);                 // its object stays, where it was: a duplicate is not kept
+    ASSERT_TRUE(secondRef);  // its object stays, where it was: a duplicate is not kept
     EXPECT_EQ(secondObject->transform().parent(), &holder->transform());
     EXPECT_EQ(secondObject->scene()->name(), "Test");
     // The duplicate's destruction cleared the registration; a read finds the first again.
@@ -181,17 +181,19 @@ TEST(Singleton, ReloadingASceneThatHoldsAKeptManagerLeavesNoCopiesBehind) {
         const char* name;
         Component* (*place)(int id);  // the scene's copy, at its root
         Component* (*instance)();
-        int registeredCopy;           // which copy is registered after the loads: the first (1) or the newest
+        int registeredCopy;  // which copy is registered after the loads: the first (1) or the newest
     };
     const Case cases[] = {
         // Data_Container, DebugExtensions, SequenceExtensions: dontDestroyOnLoad.
         {"kept by its editor value", [](int id) -> Component* { return PlaceManager("Manager", id, true); },
          [] { return static_cast<Component*>(Manager::Instance()); }, 1},
         // DatabaseManager, SoundManager.
-        {"remove object, kept", [](int) -> Component* { return GameObject::Create("ByObject")->AddComponent<Ruled<kByObject>>(); },
+        {"remove object, kept",
+         [](int) -> Component* { return GameObject::Create("ByObject")->AddComponent<Ruled<kByObject>>(); },
          [] { return static_cast<Component*>(Ruled<kByObject>::Instance()); }, 1},
         // GameAnalyticsController: the newest is registered and kept.
-        {"newest, kept", [](int) -> Component* { return GameObject::Create("Newest")->AddComponent<Ruled<kNewestSearched>>(); },
+        {"newest, kept",
+         [](int) -> Component* { return GameObject::Create("Newest")->AddComponent<Ruled<kNewestSearched>>(); },
          [] { return static_cast<Component*>(Ruled<kNewestSearched>::Instance()); }, 0},
     };
     constexpr int kLoads = 6;
