@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <string_view>
 
-#define KORVELD_FUZZ_DOCUMENT(parse)                                                \
-    extern "C" int LLVMFuzzerInitialize(int*, char***) {                            \
-        ::korveld::fuzz::QuietEngine();                                             \
-        return 0;                                                                   \
-    }                                                                               \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {       \
-        parse(::korveld::fuzz::AsText(data, size));                                 \
-        return 0;                                                                   \
+#define KORVELD_FUZZ_DOCUMENT(parse)                                          \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                      \
+        ::korveld::fuzz::QuietEngine();                                       \
+        return 0;                                                             \
+    }                                                                         \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+        parse(::korveld::fuzz::AsText(data, size));                           \
+        return 0;                                                             \
     }

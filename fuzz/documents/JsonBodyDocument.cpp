@@ -34,7 +34,8 @@ size_t Depth(const nlohmann::json& root) {
 
 void Parse(std::string_view body) {
     korveld::JsonBody parsed = korveld::ParseJsonBody(body, kSource);
-    KORVELD_FUZZ_CHECK(parsed.value.has_value() == parsed.error.empty(), "a body gives both or neither of value and error");
+    KORVELD_FUZZ_CHECK(parsed.value.has_value() == parsed.error.empty(),
+                       "a body gives both or neither of value and error");
     if (!parsed) {
         KORVELD_FUZZ_CHECK(parsed.error.find(kSource) != std::string::npos, "the error does not name the source");
         return;

@@ -16,9 +16,7 @@ namespace korveld::fuzz {
 void QuietEngine();
 
 // The bytes of an input as text.
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // A folder of this process under the temporary folder (TMPDIR), removed at exit.
 const std::string& ScratchFolder();
@@ -50,5 +48,4 @@ private:
 
 }  // namespace korveld::fuzz
 
-#define KORVELD_FUZZ_CHECK(condition, what) \
-    ((condition) ? (void)0 : ::korveld::fuzz::Broken(what, __FILE__, __LINE__))
+#define KORVELD_FUZZ_CHECK(condition, what) ((condition) ? (void)0 : ::korveld::fuzz::Broken(what, __FILE__, __LINE__))

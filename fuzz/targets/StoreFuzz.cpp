@@ -77,8 +77,7 @@ StoreOpenProblem OpenForTools(const Input& in) {
         KORVELD_FUZZ_CHECK(opened.problem != StoreOpenProblem::None, "a failed open names no problem");
         KORVELD_FUZZ_CHECK(!opened.message.empty(), "a failed open has no message");
         bool found = false;
-        KORVELD_FUZZ_CHECK(fuzz::ReadFile(path, &found) == in.file && found,
-                           "a failed open changed the store file");
+        KORVELD_FUZZ_CHECK(fuzz::ReadFile(path, &found) == in.file && found, "a failed open changed the store file");
         if (in.hasWal)
             KORVELD_FUZZ_CHECK(fuzz::ReadFile(path + "-wal", &found) == in.wal && found,
                                "a failed open changed or removed the file's -wal");
