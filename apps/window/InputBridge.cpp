@@ -22,10 +22,8 @@ int EngineButton(uint8_t sdlButton) {
 
 KeyCode KeyFromSdl(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
     switch (key) {
         case SDLK_TAB: return KeyCode::Tab;
         case SDLK_SPACE: return KeyCode::Space;
@@ -49,9 +47,7 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
 
 bool InputBridge::Handle(const SDL_Event& event) {
     InputSystem& input = WorldService<InputSystem>();
-    auto point = [this](int x, int y) {
-        return Vector2(static_cast<float>(x), static_cast<float>(height_ - y));
-    };
+    auto point = [this](int x, int y) { return Vector2(static_cast<float>(x), static_cast<float>(height_ - y)); };
     switch (event.type) {
         case SDL_QUIT: return true;
         case SDL_KEYDOWN:

@@ -19,11 +19,11 @@
 #include "engine/store/StorePath.h"
 #include "game/data/PlayerDataKeys.h"
 
-#include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +36,7 @@ namespace {
 
 struct Options {
     std::string store;
-    int mode = -1;   // -1: leave the stored value
+    int mode = -1;  // -1: leave the stored value
     int level = -1;
     std::string scene = "MainMenu";
     int width = 1280, height = 720;  // window size, pixels
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene, "the first scene")->capture_default_str();
     app.add_option("--width", options.width, "window width, pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
-    auto* frames = app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
+    auto* frames =
+        app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
     CLI11_PARSE(app, argc, argv);

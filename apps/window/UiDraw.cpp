@@ -156,7 +156,8 @@ void UiDraw::Draw(int width, int height) {
             float top = static_cast<float>(height) - r.yMax();
             float x = r.x + (r.width - size.x) * 0.5f * static_cast<float>(Column(label.alignment));
             float y = top + (r.height - size.y) * 0.5f * static_cast<float>(Row(label.alignment));
-            ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(label.color.r, label.color.g, label.color.b, label.color.a));
+            ImU32 col =
+                ImGui::ColorConvertFloat4ToU32(ImVec4(label.color.r, label.color.g, label.color.b, label.color.a));
             drawList->AddText(font, pixels, ImVec2(x, y), col, begin, end, r.width);
         }
         if (vertices.empty()) continue;

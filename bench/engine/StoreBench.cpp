@@ -92,15 +92,17 @@ struct PlainSqlite {
 
     bool Open(const std::string& path) {
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-        return sqlite3_exec(db,
-                            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
-                            nullptr, nullptr, nullptr) == SQLITE_OK &&
+        return sqlite3_exec(
+                   db,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                   "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
+                   nullptr, nullptr, nullptr) == SQLITE_OK &&
                sqlite3_prepare_v2(db,
                                   "INSERT INTO prefs(key, kind, value) VALUES(?1, 'int', ?2) "
                                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                                   -1, &upsert, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK;
+               sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &select, nullptr) ==
+                   SQLITE_OK;
     }
     bool Write(const std::string& key, int32_t value) {
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

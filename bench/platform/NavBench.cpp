@@ -46,8 +46,8 @@ void AddBox(NavMeshBuildInput& input, glm::vec3 centre, glm::vec3 size, float ya
         box.vertices.push_back(centre + ax * (sx * size.x) + az * (sz * size.z) + glm::vec3(0, sy * size.y, 0));
     }
     // Outward faces; the top is wound counter-clockwise seen from above.
-    box.indices = {2, 6, 7, 2, 7, 3,  0, 1, 5, 0, 5, 4,  0, 4, 6, 0, 6, 2,
-                   1, 3, 7, 1, 7, 5,  0, 2, 3, 0, 3, 1,  4, 5, 7, 4, 7, 6};
+    box.indices = {2, 6, 7, 2, 7, 3, 0, 1, 5, 0, 5, 4, 0, 4, 6, 0, 6, 2,
+                   1, 3, 7, 1, 7, 5, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
     NavObstacleVolume volume;
     for (int i : {0, 1, 5, 4}) volume.footprint.push_back(box.vertices[i]);
     volume.minY = centre.y - 1.0f;
@@ -61,8 +61,8 @@ const NavMeshBuildInput& World() {
         NavMeshBuildInput in;
         in.meshes.push_back(Ground());
         std::mt19937 random(kRandomStart);
-        std::uniform_real_distribution<float> where(20.0f, kWorldSize - 20.0f), side(4.0f, 20.0f),
-            height(3.0f, 10.0f), turn(0.0f, 3.14159f);
+        std::uniform_real_distribution<float> where(20.0f, kWorldSize - 20.0f), side(4.0f, 20.0f), height(3.0f, 10.0f),
+            turn(0.0f, 3.14159f);
         for (int i = 0; i < kBoxCount; ++i) {
             AddBox(in, {where(random), 0.0f, where(random)}, {side(random), height(random), side(random)},
                    turn(random));

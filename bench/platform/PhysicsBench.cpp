@@ -20,10 +20,10 @@ namespace {
 constexpr int kBuildings = 10000;
 constexpr int kCars = 10000;
 constexpr int kDrivingCars = 1000;
-constexpr float kBlock = 14.0f;                  // m between street centre lines
-constexpr int kBlocksPerSide = 100;              // 1.4 km square town
-constexpr float kStep = 0.02f;                   // s
-const glm::vec3 kCarHalf(1.0f, 0.75f, 2.25f);   // m
+constexpr float kBlock = 14.0f;                // m between street centre lines
+constexpr int kBlocksPerSide = 100;            // 1.4 km square town
+constexpr float kStep = 0.02f;                 // s
+const glm::vec3 kCarHalf(1.0f, 0.75f, 2.25f);  // m
 
 struct Box {
     glm::vec3 position;
@@ -134,14 +134,16 @@ struct BulletCity {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.half.x, b.half.y, b.half.z)));
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(shapes.back().get());
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
             world.addCollisionObject(o.get());
             objects.push_back(std::move(o));
         }
         for (int i = 0; i < carCount; ++i) {
             const Box& c = layout.cars[i];
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(c.half.x, c.half.y, c.half.z)));
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, shapes.back().get()));
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, shapes.back().get()));
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
             body->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), c.heading),
@@ -299,7 +301,8 @@ void BM_PhysicsStep1000Driving_BulletStepSimulation(benchmark::State& state) {
         ++step;
         for (int i = 0; i < kDrivingCars; ++i) {
             const glm::vec3 p = DrivenPosition(cars[i], step);
-            city.cars[i]->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), cars[i].heading), btVector3(p.x, p.y, p.z)));
+            city.cars[i]->setWorldTransform(
+                btTransform(btQuaternion(btVector3(0, 1, 0), cars[i].heading), btVector3(p.x, p.y, p.z)));
         }
         city.world.stepSimulation(kStep, 0, kStep);
     }

@@ -12,11 +12,11 @@
 namespace korveld {
 
 struct AudioVoice {
-    uint64_t id = 0;       // unique per world
-    std::string clip;      // the clip's name
-    std::string file;      // its file, empty for made clips
-    std::string source;    // the name of the source's object
-    float volume = 1;      // source volume x one-shot scale, 0 while muted; master volume apart
+    uint64_t id = 0;     // unique per world
+    std::string clip;    // the clip's name
+    std::string file;    // its file, empty for made clips
+    std::string source;  // the name of the source's object
+    float volume = 1;    // source volume x one-shot scale, 0 while muted; master volume apart
     float pitch = 1;
     bool loop = false;
     bool oneShot = false;
@@ -40,7 +40,17 @@ public:
 class RecordingAudioBackend : public AudioBackend {
 public:
     enum class Kind {
-        Start, Stop, Finished, Pause, Resume, Volume, Pitch, Loop, MasterVolume, ListenerPause, ListenerResume
+        Start,
+        Stop,
+        Finished,
+        Pause,
+        Resume,
+        Volume,
+        Pitch,
+        Loop,
+        MasterVolume,
+        ListenerPause,
+        ListenerResume
     };
     struct Entry {
         Kind kind;

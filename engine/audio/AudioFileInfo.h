@@ -10,10 +10,10 @@
 namespace korveld {
 
 struct AudioInfo {
-    int frequency = 0;     // sample frames per second
+    int frequency = 0;  // sample frames per second
     int channels = 0;
-    int64_t samples = 0;   // sample frames (one per channel group)
-    float length = 0;      // seconds
+    int64_t samples = 0;  // sample frames (one per channel group)
+    float length = 0;     // seconds
 };
 
 // A RIFF/WAVE stream: the "fmt " and "data" chunks, any others skipped. A data

@@ -21,7 +21,7 @@ public:
     float volume() const { return volume_; }
     void SetVolume(float volume);  // clamped to 0..1
     float pitch() const { return pitch_; }
-    void SetPitch(float pitch);    // speed factor; 0 holds the sound where it is
+    void SetPitch(float pitch);  // speed factor; 0 holds the sound where it is
     bool loop() const { return loop_; }
     void SetLoop(bool loop);
     bool mute() const { return mute_; }

@@ -18,8 +18,7 @@ struct LogState {
     std::vector<LogCapture*> captures;
 
     LogState() {
-        console = std::make_shared<spdlog::logger>("korveld",
-                                                   std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        console = std::make_shared<spdlog::logger>("korveld", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         console->set_pattern("[%l] %v");
         console->set_level(spdlog::level::info);
     }

@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // Destroy is deferred to the end of the frame.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -105,8 +105,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_.children())
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_.children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     Transform transform_{this};

@@ -1,7 +1,7 @@
 #include "engine/core/ObjectBuilder.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 constexpr int kMaxNesting = 32;
 
-const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
+const char* const kNodeKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                  "scale", "components", "children", "instance", "comment"};
 
 bool IsNodeKey(const std::string& key) {

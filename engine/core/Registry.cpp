@@ -1,7 +1,7 @@
 #include "engine/core/Registry.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 
 #include <cxxabi.h>
 

@@ -31,7 +31,10 @@ public:
     Vector3 localEulerAngles() const { return math::EulerAngles(localRotation); }
     void SetLocalEulerAngles(const Vector3& e) { localRotation = math::Euler(e); }
     Vector3 lossyScale() const;
-    void SetPositionAndRotation(const Vector3& p, const Quaternion& r) { SetPosition(p); SetRotation(r); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+        SetPosition(p);
+        SetRotation(r);
+    }
 
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }

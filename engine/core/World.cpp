@@ -1,14 +1,14 @@
 #include "engine/core/World.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
 
 namespace korveld {
 namespace {
@@ -29,7 +29,8 @@ void Guarded(Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() + ") failed: " + e.what());
+        Log::Error(std::string(hook) + " of \"" + c.gameObject().name + "\" (" + c.TypeName() +
+                   ") failed: " + e.what());
     }
 }
 }  // namespace

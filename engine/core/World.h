@@ -49,9 +49,9 @@ public:
 };
 
 struct WorldOptions {
-    double frameStep = 1.0 / 60.0;   // headless frame length, seconds
-    uint32_t randomState = 1;        // where the random source starts
-    std::string assetsRoot;          // empty: KORVELD_ASSETS, else the source tree's assets/
+    double frameStep = 1.0 / 60.0;         // headless frame length, seconds
+    uint32_t randomState = 1;              // where the random source starts
+    std::string assetsRoot;                // empty: KORVELD_ASSETS, else the source tree's assets/
     std::unique_ptr<KeyValueStore> store;  // empty: a memory store
 };
 

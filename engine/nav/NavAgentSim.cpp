@@ -149,8 +149,7 @@ void NavAgentSim::SyncMesh() {
     if (!mesh_.IsBaked()) return;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
     if (!crowd || !crowd->init(maxAgents_, maxAgentRadius_, mesh_.Internal().mesh.get())) {
-        Log::Error("NavAgentSim: dtCrowd::init failed (out of memory?) for " + std::to_string(maxAgents_) +
-                   " agents");
+        Log::Error("NavAgentSim: dtCrowd::init failed (out of memory?) for " + std::to_string(maxAgents_) + " agents");
         return;
     }
     crowd_->crowd = std::move(crowd);
@@ -225,8 +224,8 @@ bool NavAgentSim::RequestMove(Slot& slot) {
     const dtQueryFilter* filter = crowd_->crowd->getFilter(std::max(slot.filter, 0));
     dtPolyRef ref = 0;
     float nearest[3];
-    crowd_->crowd->getNavMeshQuery()->findNearestPoly(&slot.destination.x, crowd_->crowd->getQueryHalfExtents(),
-                                                      filter, &ref, nearest);
+    crowd_->crowd->getNavMeshQuery()->findNearestPoly(&slot.destination.x, crowd_->crowd->getQueryHalfExtents(), filter,
+                                                      &ref, nearest);
     if (!ref || !crowd_->crowd->requestMoveTarget(slot.crowdIndex, ref, nearest)) return false;
     slot.destination = Vec(nearest);
     slot.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
@@ -264,8 +263,8 @@ float NavAgentSim::Remaining(const dtCrowdAgent& agent, bool exact) const {
     std::vector<float>& verts = crowd_->straight;
     verts.resize((static_cast<size_t>(count) + 2) * 3);
     int corners = 0;
-    query->findStraightPath(&position.x, &target.x, agent.corridor.getPath(), count, verts.data(), nullptr,
-                            nullptr, &corners, count + 2, 0);
+    query->findStraightPath(&position.x, &target.x, agent.corridor.getPath(), count, verts.data(), nullptr, nullptr,
+                            &corners, count + 2, 0);
     if (corners == 0) return lowerBound;
     float length = 0.0f;
     for (int i = 1; i < corners; ++i) length += glm::distance(Vec(&verts[(i - 1) * 3]), Vec(&verts[i * 3]));
@@ -285,7 +284,8 @@ NavAgentId NavAgentSim::Add(glm::vec3 position, const NavAgentParams& params) {
     }
     if (index < 0) {
         if (static_cast<int>(slots_.size()) >= maxAgents_) {
-            Log::Warning("NavAgentSim::Add: already " + std::to_string(maxAgents_) + " agents, the most this sim holds");
+            Log::Warning("NavAgentSim::Add: already " + std::to_string(maxAgents_) +
+                         " agents, the most this sim holds");
             return {};
         }
         slots_.emplace_back();

@@ -18,7 +18,7 @@ namespace korveld {
 class NavMesh;
 
 struct NavAgentParams {
-    float radius = 0.5f;            // metres, for avoidance of other agents
+    float radius = 0.5f;  // metres, for avoidance of other agents
     float height = 2.0f;
     float speed = 3.5f;             // top speed, m/s
     float acceleration = 8.0f;      // m/s^2, also the braking used to stop in time

@@ -65,8 +65,7 @@ std::string AddVolume(const NavObstacleVolume& volume, size_t index, NavBakeGeom
 
 }  // namespace
 
-std::string MergeBakeInput(const NavMeshBuildInput& input, float maxSlopeDegrees, NavBakeGeometry& out,
-                           bool& empty) {
+std::string MergeBakeInput(const NavMeshBuildInput& input, float maxSlopeDegrees, NavBakeGeometry& out, bool& empty) {
     out = NavBakeGeometry{};
     size_t vertexTotal = 0, triangleTotal = 0;
     for (const NavTriangleMesh& mesh : input.meshes) {
@@ -114,8 +113,8 @@ std::string MergeBakeInput(const NavMeshBuildInput& input, float maxSlopeDegrees
             for (int k = 0; k < 3; ++k) {
                 idx[k] = soup ? static_cast<uint32_t>(t * 3 + k) : mesh.indices[t * 3 + k];
                 if (idx[k] >= mesh.vertices.size()) {
-                    return MeshName(m) + ": triangle " + std::to_string(t) + " uses vertex " +
-                           std::to_string(idx[k]) + " of " + std::to_string(mesh.vertices.size());
+                    return MeshName(m) + ": triangle " + std::to_string(t) + " uses vertex " + std::to_string(idx[k]) +
+                           " of " + std::to_string(mesh.vertices.size());
                 }
             }
             const int area = mesh.triangleAreas.empty() ? mesh.area : mesh.triangleAreas[t];
@@ -206,8 +205,7 @@ void CountingSort(int tileCount, const std::vector<std::pair<int, int>>& pairs, 
 
 NavTileGrid::NavTileGrid(const NavBakeGeometry& g, float originX, float originZ, float tileWidth, float border,
                          int tilesX, int tilesZ)
-    : originX_(originX), originZ_(originZ), tileWidth_(tileWidth), border_(border), tilesX_(tilesX),
-      tilesZ_(tilesZ) {
+    : originX_(originX), originZ_(originZ), tileWidth_(tileWidth), border_(border), tilesX_(tilesX), tilesZ_(tilesZ) {
     const int tileCount = tilesX * tilesZ;
     walkable_.assign(tileCount, 0);
     auto range = [&](float lo, float hi, float origin, int count, int& first, int& last) {

@@ -16,20 +16,20 @@ struct NavBakeVolume {
     float minY = 0.0f;
     float maxY = 0.0f;
     unsigned char area = 0;
-    float bmin[2] = {0, 0};    // footprint bounds in x and z
+    float bmin[2] = {0, 0};  // footprint bounds in x and z
     float bmax[2] = {0, 0};
 };
 
 struct NavBakeGeometry {
-    std::vector<float> verts;         // x, y, z per vertex
-    std::vector<int> tris;            // 3 vertex indices per triangle
-    std::vector<unsigned char> areas; // per triangle, 0 where too steep or facing down
+    std::vector<float> verts;          // x, y, z per vertex
+    std::vector<int> tris;             // 3 vertex indices per triangle
+    std::vector<unsigned char> areas;  // per triangle, 0 where too steep or facing down
     std::vector<NavBakeVolume> volumes;
     float bmin[3] = {0, 0, 0};
     float bmax[3] = {0, 0, 0};
     int walkableTriangles = 0;
-    int downFacingTriangles = 0;      // would be walkable if wound the other way round
-    uint32_t usedAreas = 0;           // bit per area a polygon can end up with
+    int downFacingTriangles = 0;        // would be walkable if wound the other way round
+    uint32_t usedAreas = 0;             // bit per area a polygon can end up with
     std::vector<std::string> warnings;  // suspicious but usable input, for the log
 
     int TriangleCount() const { return static_cast<int>(areas.size()); }
@@ -37,15 +37,14 @@ struct NavBakeGeometry {
 
 // Merges and checks the input. Returns an empty string, or what is wrong with
 // `empty` telling "no triangles at all" apart from malformed input.
-std::string MergeBakeInput(const NavMeshBuildInput& input, float maxSlopeDegrees, NavBakeGeometry& out,
-                           bool& empty);
+std::string MergeBakeInput(const NavMeshBuildInput& input, float maxSlopeDegrees, NavBakeGeometry& out, bool& empty);
 
 // Triangle and volume indices per tile, for tiles of tileWidth metres from
 // origin, each widened by border metres (the rasteriser's margin).
 class NavTileGrid {
 public:
-    NavTileGrid(const NavBakeGeometry& geometry, float originX, float originZ, float tileWidth,
-                float border, int tilesX, int tilesZ);
+    NavTileGrid(const NavBakeGeometry& geometry, float originX, float originZ, float tileWidth, float border,
+                int tilesX, int tilesZ);
 
     int TilesX() const { return tilesX_; }
     int TilesZ() const { return tilesZ_; }

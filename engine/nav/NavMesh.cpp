@@ -85,9 +85,7 @@ void NavMesh::SetAreaCost(int area, float cost) {
     impl_->areaCost[area] = cost;
 }
 
-float NavMesh::AreaCost(int area) const {
-    return area >= 0 && area <= kNavMaxArea ? impl_->areaCost[area] : 0.0f;
-}
+float NavMesh::AreaCost(int area) const { return area >= 0 && area <= kNavMaxArea ? impl_->areaCost[area] : 0.0f; }
 
 bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, uint32_t areaMask, NavPath& path) const {
     path.Clear();
@@ -111,8 +109,8 @@ bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, uint32_t areaMask, N
     if (!endRef) return false;
 
     int count = 0;
-    const dtStatus status = m.navQuery->findPath(startRef, endRef, startPos, endPos, &filter, m.corridor.data(),
-                                                 &count, m.query.maxPathPolygons);
+    const dtStatus status = m.navQuery->findPath(startRef, endRef, startPos, endPos, &filter, m.corridor.data(), &count,
+                                                 m.query.maxPathPolygons);
     if (dtStatusFailed(status) || count == 0) {
         Log::Error("NavMesh::CalculatePath: findPath " + DetourStatusText(status));
         return false;
@@ -127,9 +125,8 @@ bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, uint32_t areaMask, N
 
     int corners = 0;
     const int maxCorners = static_cast<int>(m.straightVerts.size() / 3);
-    const dtStatus straight = m.navQuery->findStraightPath(startPos, target, m.corridor.data(), count,
-                                                           m.straightVerts.data(), nullptr, nullptr, &corners,
-                                                           maxCorners, 0);
+    const dtStatus straight = m.navQuery->findStraightPath(
+        startPos, target, m.corridor.data(), count, m.straightVerts.data(), nullptr, nullptr, &corners, maxCorners, 0);
     if (dtStatusFailed(straight) || corners == 0) {
         Log::Error("NavMesh::CalculatePath: findStraightPath " + DetourStatusText(straight));
         return false;

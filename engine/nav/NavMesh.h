@@ -19,20 +19,20 @@ namespace korveld {
 
 enum class NavBakeError {
     None,
-    EmptyInput,      // no triangles at all
-    InvalidInput,    // bad indices, areas, coordinates or obstacle volumes
-    BadSettings,     // NavMeshBuildSettings::Validate refused them
-    NothingWalkable, // triangles exist but none gives a walkable surface
-    TooLarge,        // more tiles or polygons than a Detour mesh can address
-    RecastFailed,    // a Recast build step failed (out of memory, too many regions...)
-    DetourFailed,    // Detour refused a tile or the mesh
+    EmptyInput,       // no triangles at all
+    InvalidInput,     // bad indices, areas, coordinates or obstacle volumes
+    BadSettings,      // NavMeshBuildSettings::Validate refused them
+    NothingWalkable,  // triangles exist but none gives a walkable surface
+    TooLarge,         // more tiles or polygons than a Detour mesh can address
+    RecastFailed,     // a Recast build step failed (out of memory, too many regions...)
+    DetourFailed,     // Detour refused a tile or the mesh
 };
 
 struct NavBakeResult {
     NavBakeError error = NavBakeError::None;
-    std::string message;   // empty on success; the same text was logged at error level
-    int tiles = 0;         // tiles holding polygons
-    int emptyTiles = 0;    // tiles skipped because no walkable triangle touched them
+    std::string message;  // empty on success; the same text was logged at error level
+    int tiles = 0;        // tiles holding polygons
+    int emptyTiles = 0;   // tiles skipped because no walkable triangle touched them
     int polygons = 0;
     double seconds = 0.0;  // wall time of the bake
 
@@ -60,7 +60,7 @@ struct NavQuerySettings {
     // A* node pool. 0 sizes it from the mesh, 4 per polygon (enough for any
     // search) within 2048..65535, Detour's limit.
     int maxSearchNodes = 0;
-    int maxPathPolygons = 8192;   // longest polygon corridor of one path
+    int maxPathPolygons = 8192;  // longest polygon corridor of one path
 };
 
 // Bake builds tiles on worker threads; everything else is main thread only,

@@ -108,8 +108,9 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
     const double cellsX = (geometry.bmax[0] - geometry.bmin[0]) / settings.cellSize;
     const double cellsZ = (geometry.bmax[2] - geometry.bmin[2]) / settings.cellSize;
     if (cellsX > 1e8 || cellsZ > 1e8) {
-        return Failure(NavBakeError::TooLarge, "the input spans more than 100 million cells across; "
-                                               "raise cellSize or bake a smaller part");
+        return Failure(NavBakeError::TooLarge,
+                       "the input spans more than 100 million cells across; "
+                       "raise cellSize or bake a smaller part");
     }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(geometry.bmin, geometry.bmax, settings.cellSize, &gridW, &gridH);
@@ -232,8 +233,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
 
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query(dtAllocNavMeshQuery());
     if (!query) return Failure(NavBakeError::DetourFailed, "dtAllocNavMeshQuery: out of memory");
-    const int nodes = impl_->query.maxSearchNodes > 0 ? impl_->query.maxSearchNodes
-                                                      : std::clamp(result.polygons * 4, 2048, 65535);
+    const int nodes =
+        impl_->query.maxSearchNodes > 0 ? impl_->query.maxSearchNodes : std::clamp(result.polygons * 4, 2048, 65535);
     if (dtStatus status = query->init(mesh.get(), nodes); dtStatusFailed(status)) {
         return Failure(NavBakeError::DetourFailed, "dtNavMeshQuery::init: " + DetourStatusText(status));
     }

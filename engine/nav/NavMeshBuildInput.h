@@ -14,9 +14,9 @@ namespace korveld {
 // Walkable faces must wind counter-clockwise seen from above (y up): a face
 // seen the other way round points down and is treated as not walkable.
 struct NavTriangleMesh {
-    std::vector<glm::vec3> vertices;   // world space, metres
-    std::vector<uint32_t> indices;     // 3 per triangle; empty = every 3 vertices are a triangle
-    int area = kNavAreaWalkable;       // area of every triangle (0..31), unless triangleAreas is set
+    std::vector<glm::vec3> vertices;     // world space, metres
+    std::vector<uint32_t> indices;       // 3 per triangle; empty = every 3 vertices are a triangle
+    int area = kNavAreaWalkable;         // area of every triangle (0..31), unless triangleAreas is set
     std::vector<uint8_t> triangleAreas;  // one area per triangle, overrides area when not empty
 };
 

@@ -30,7 +30,7 @@ struct NavMeshBuildSettings {
     float detailSampleDistance = 1.8f;  // height sampling step of the detail mesh; 0 = none
     float detailSampleMaxError = 0.2f;  // how far the detail mesh may stray from the voxels
     NavPartition partition = NavPartition::Layers;
-    int buildThreads = 2;               // threads building tiles, the calling one included
+    int buildThreads = 2;  // threads building tiles, the calling one included
 
     // Empty when every value is usable, otherwise what is wrong and why.
     std::string Validate() const;

@@ -96,8 +96,7 @@ NavTileResult BuildNavTile(const NavTileConfig& config, const NavBakeGeometry& g
     const int* volumeIndex = grid.Volumes(tx, tz, volumeCount);
     for (int i = 0; i < volumeCount; ++i) {
         const NavBakeVolume& v = g.volumes[volumeIndex[i]];
-        rcMarkConvexPolyArea(&ctx, v.verts.data(), static_cast<int>(v.verts.size() / 3), v.minY, v.maxY, v.area,
-                             *chf);
+        rcMarkConvexPolyArea(&ctx, v.verts.data(), static_cast<int>(v.verts.size() / 3), v.minY, v.maxY, v.area, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         return Fail(result, NavBakeError::RecastFailed, "rcErodeWalkableArea", tx, tz, ctx);
@@ -130,9 +129,7 @@ NavTileResult BuildNavTile(const NavTileConfig& config, const NavBakeGeometry& g
         case NavPartition::Monotone:
             regions = rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
             break;
-        case NavPartition::Layers:
-            regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
-            break;
+        case NavPartition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea); break;
     }
     if (!regions) return Fail(result, NavBakeError::RecastFailed, "building regions", tx, tz, ctx);
 
@@ -148,8 +145,7 @@ NavTileResult BuildNavTile(const NavTileConfig& config, const NavBakeGeometry& g
         return Fail(result, NavBakeError::RecastFailed, "rcBuildPolyMesh", tx, tz, ctx);
     }
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                         *dmesh)) {
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         return Fail(result, NavBakeError::RecastFailed, "rcBuildPolyMeshDetail", tx, tz, ctx);
     }
     chf.reset();

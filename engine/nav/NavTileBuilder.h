@@ -16,20 +16,20 @@ namespace korveld {
 
 // The settings of every tile, worked out once per bake (Recast units: cells).
 struct NavTileConfig {
-    rcConfig recast{};                // bmin/bmax are set per tile
-    float agentHeight = 0.0f;         // metres, for Detour
+    rcConfig recast{};         // bmin/bmax are set per tile
+    float agentHeight = 0.0f;  // metres, for Detour
     float agentRadius = 0.0f;
     float agentClimb = 0.0f;
-    float originX = 0.0f;             // corner of tile (0, 0)
+    float originX = 0.0f;  // corner of tile (0, 0)
     float originZ = 0.0f;
-    float tileWidth = 0.0f;           // metres
+    float tileWidth = 0.0f;  // metres
     NavPartition partition = NavPartition::Watershed;
     std::array<uint16_t, 64> areaFlags{};  // Detour polygon flags per area
     int maxPolysPerTile = 0;
 };
 
 struct NavTileResult {
-    unsigned char* data = nullptr;    // Detour tile, allocated with dtAlloc; null when the tile is empty
+    unsigned char* data = nullptr;  // Detour tile, allocated with dtAlloc; null when the tile is empty
     int size = 0;
     int polygons = 0;
     NavBakeError error = NavBakeError::None;

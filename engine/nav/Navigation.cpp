@@ -1,7 +1,7 @@
 #include "engine/nav/Navigation.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -16,7 +16,6 @@ KORVELD_COMPONENT(NavMeshAgent);
 // [SECTION] system and queries
 
 NavigationSystem::NavigationSystem() : agents_(mesh_, 256, 2.0f) {}
-
 
 void NavigationSystem::LateFrame() {
     if (agents_.Count() == 0) return;
@@ -155,20 +154,24 @@ void NavMeshAgent::OnEnable() {
 
 void NavMeshAgent::OnDisable() {
     if (auto* s = FindWorldService<NavigationSystem>()) {
-            s->Track(this, false);
-            s->agents().SetEnabled(id_, false);
-        }
+        s->Track(this, false);
+        s->agents().SetEnabled(id_, false);
+    }
 }
 
 void NavMeshAgent::OnDestroy() {
     if (auto* s = FindWorldService<NavigationSystem>()) s->agents().Remove(id_);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) { return WorldService<NavigationSystem>().agents().SetDestination(id_, target); }
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    return WorldService<NavigationSystem>().agents().SetDestination(id_, target);
+}
 Vector3 NavMeshAgent::destination() const { return WorldService<NavigationSystem>().agents().Destination(id_); }
 Vector3 NavMeshAgent::desiredVelocity() const { return WorldService<NavigationSystem>().agents().DesiredVelocity(id_); }
 Vector3 NavMeshAgent::velocity() const { return WorldService<NavigationSystem>().agents().Velocity(id_); }
-float NavMeshAgent::remainingDistance() const { return WorldService<NavigationSystem>().agents().RemainingDistance(id_); }
+float NavMeshAgent::remainingDistance() const {
+    return WorldService<NavigationSystem>().agents().RemainingDistance(id_);
+}
 bool NavMeshAgent::pathPending() const { return WorldService<NavigationSystem>().agents().PathPending(id_); }
 bool NavMeshAgent::hasPath() const { return WorldService<NavigationSystem>().agents().HasPath(id_); }
 bool NavMeshAgent::isOnNavMesh() const { return WorldService<NavigationSystem>().agents().IsOnNavMesh(id_); }

@@ -17,10 +17,10 @@ struct WebWorker;
 }  // namespace detail
 
 struct WebRequestSettings {
-    long connectTimeoutMs = 10'000;           // until the connection is made
-    long timeoutMs = 30'000;                  // whole transfer, connection included
-    long maxRedirects = 5;                    // more than this fails as a ConnectionError
-    size_t maxBodyBytes = 16 * 1024 * 1024;   // a bigger body aborts the transfer (DataProcessingError)
+    long connectTimeoutMs = 10'000;          // until the connection is made
+    long timeoutMs = 30'000;                 // whole transfer, connection included
+    long maxRedirects = 5;                   // more than this fails as a ConnectionError
+    size_t maxBodyBytes = 16 * 1024 * 1024;  // a bigger body aborts the transfer (DataProcessingError)
 };
 
 // Runs on the main thread with the finished result; never with InProgress.

@@ -1,7 +1,7 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>

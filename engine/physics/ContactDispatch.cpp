@@ -5,8 +5,8 @@
 // it reaches both sides even if a callback destroys one of them (a coin that
 // destroys itself on pick-up is still seen by the player), unless an object
 // is deleted outright. Every target is checked again right before its call.
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -99,10 +99,10 @@ void PhysicsSystem::Dispatch() {
         Rigidbody* bodyB = b->body_;
         const Vector3 va = bodyA ? bodyA->velocityBeforeStep_ : Vector3(0.0f);
         const Vector3 vb = bodyB ? bodyB->velocityBeforeStep_ : Vector3(0.0f);
-        Collision forA{b, &b->gameObject(), bodyB, bodyB ? &bodyB->transform() : &b->transform(), a, vb - va,
-                       e.point, e.normal};
-        Collision forB{a, &a->gameObject(), bodyA, bodyA ? &bodyA->transform() : &a->transform(), b, va - vb,
-                       e.point, -e.normal};
+        Collision forA{b, &b->gameObject(), bodyB,   bodyB ? &bodyB->transform() : &b->transform(),
+                       a, vb - va,          e.point, e.normal};
+        Collision forB{a, &a->gameObject(), bodyA,   bodyA ? &bodyA->transform() : &a->transform(),
+                       b, va - vb,          e.point, -e.normal};
         std::vector<Target<const Collision*>> targets;
         auto add = [&](GameObject* object, const Collision* arg) {
             if (!object) return;

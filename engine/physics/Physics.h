@@ -26,8 +26,8 @@ public:
     // RaycastHit, with handles, already has the plain name.)
     struct RaycastHit {
         Vector3 point{0.0f};
-        Vector3 normal{0.0f};            // outward surface normal, unit length
-        float distance = 0.0f;           // metres from the origin
+        Vector3 normal{0.0f};   // outward surface normal, unit length
+        float distance = 0.0f;  // metres from the origin
         Collider* collider = nullptr;
         Rigidbody* rigidbody = nullptr;  // the collider's body; null for a static collider
         Transform* transform = nullptr;  // the body's transform, or the collider's when static
@@ -40,8 +40,7 @@ public:
 
     // Closest hit within maxDistance (direction of any length > 0).
     static std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
-                                             float maxDistance = kInfinity,
-                                             uint32_t layerMask = kDefaultRaycastLayers,
+                                             float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                                              QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders whose exact shape meets the sphere.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = kAllLayers,

@@ -26,9 +26,8 @@ bool ValidPose(glm::vec3 position, glm::quat rotation, std::string_view operatio
 }
 
 bool HasMesh(const WorldState& s, const BodySlot& b) {
-    return std::any_of(b.colliders.begin(), b.colliders.end(), [&](uint32_t c) {
-        return s.colliders[c].desc.shape.type == ShapeType::TriangleMesh;
-    });
+    return std::any_of(b.colliders.begin(), b.colliders.end(),
+                       [&](uint32_t c) { return s.colliders[c].desc.shape.type == ShapeType::TriangleMesh; });
 }
 
 const char* TypeName(BodyType t) {

@@ -5,8 +5,8 @@
 // Index of sections: [System] [Registration] [Sync] [Step]
 #include "engine/physics/PhysicsSystem.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -67,9 +67,6 @@ void PhysicsSystem::AddSlot(std::vector<T*>& list, T& item) {
     item.slot_ = int32_t(list.size());
     list.push_back(&item);
 }
-
-
-
 
 Collider* PhysicsSystem::ColliderOfKey(uint64_t key) const {
     auto it = byKey_.find(key);

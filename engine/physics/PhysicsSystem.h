@@ -33,7 +33,6 @@ class Rigidbody;
 
 class PhysicsSystem final : public WorldSystem {
 public:
-
     PhysicsWorld& world() { return world_; }
 
     void FixedStep(double dt) override;
@@ -80,8 +79,8 @@ private:
     static void RemoveSlot(std::vector<T*>& list, T& item);
 
     PhysicsWorld world_;
-    std::vector<Rigidbody*> bodies_;     // registered, by slot
-    std::vector<Collider*> colliders_;   // registered, by slot
+    std::vector<Rigidbody*> bodies_;    // registered, by slot
+    std::vector<Collider*> colliders_;  // registered, by slot
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<Collider*> pendingColliders_;
     std::unordered_map<uint64_t, Collider*> byKey_;

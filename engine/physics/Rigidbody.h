@@ -6,8 +6,8 @@
 // into the world before each step and writes dynamic poses back after it.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
+#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsTypes.h"
 

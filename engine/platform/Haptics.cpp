@@ -54,13 +54,34 @@ void Haptics::Play(HapticPattern pattern) {
     // Strength and length as the usual phone presets feel.
     float amplitude = 0.5f, duration = 0.03f;
     switch (pattern) {
-        case HapticPattern::Selection: amplitude = 0.3f; duration = 0.01f; break;
-        case HapticPattern::LightImpact: amplitude = 0.4f; duration = 0.02f; break;
-        case HapticPattern::MediumImpact: amplitude = 0.7f; duration = 0.04f; break;
-        case HapticPattern::HeavyImpact: amplitude = 1.0f; duration = 0.06f; break;
-        case HapticPattern::Success: amplitude = 0.6f; duration = 0.15f; break;
-        case HapticPattern::Warning: amplitude = 0.8f; duration = 0.2f; break;
-        case HapticPattern::Failure: amplitude = 1.0f; duration = 0.3f; break;
+        case HapticPattern::Selection:
+            amplitude = 0.3f;
+            duration = 0.01f;
+            break;
+        case HapticPattern::LightImpact:
+            amplitude = 0.4f;
+            duration = 0.02f;
+            break;
+        case HapticPattern::MediumImpact:
+            amplitude = 0.7f;
+            duration = 0.04f;
+            break;
+        case HapticPattern::HeavyImpact:
+            amplitude = 1.0f;
+            duration = 0.06f;
+            break;
+        case HapticPattern::Success:
+            amplitude = 0.6f;
+            duration = 0.15f;
+            break;
+        case HapticPattern::Warning:
+            amplitude = 0.8f;
+            duration = 0.2f;
+            break;
+        case HapticPattern::Failure:
+            amplitude = 1.0f;
+            duration = 0.3f;
+            break;
         case HapticPattern::Impulse: break;
     }
     Request({pattern, amplitude, duration, 0});

@@ -97,9 +97,7 @@ void InputSystem::Sync() {
                 state_.buttonHeld[p.code] = p.pressed;
                 pointer_ = p.position;
                 break;
-            case Kind::Move:
-                pointer_ = p.position;
-                break;
+            case Kind::Move: pointer_ = p.position; break;
         }
     }
     pending_.resize(kept);

@@ -45,7 +45,7 @@ private:
     struct Pending {
         int64_t frame;  // frame count when it arrived
         Kind kind;
-        int code;       // key code or button
+        int code;  // key code or button
         bool pressed;
         Vector2 position;
     };

@@ -38,7 +38,8 @@ void ReapFinished(std::vector<pid_t>& children, const std::string& program) {
             continue;
         }
         if (done == *it && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            Log::Error(program + " (process " + std::to_string(done) + ") failed with status " + std::to_string(status));
+            Log::Error(program + " (process " + std::to_string(done) + ") failed with status " +
+                       std::to_string(status));
         it = children.erase(it);
     }
 }
@@ -50,12 +51,12 @@ std::string OpenURLRefusal(std::string_view url) {
     if (HasSpaceOrControl(url)) return "address contains a space or a control character";
     const std::string scheme = UrlScheme(url);
     if (scheme != "http" && scheme != "https" && scheme != "market")
-        return scheme.empty() ? "address has no scheme" : "scheme '" + scheme + "' is not opened (only http, https and market)";
+        return scheme.empty() ? "address has no scheme"
+                              : "scheme '" + scheme + "' is not opened (only http, https and market)";
     const std::string_view rest = url.substr(scheme.size() + 1);
     if (rest.substr(0, 2) != "//" || rest.size() == 2) return "address has nothing after '" + scheme + "://'";
     // A web address needs a host: "https:///path" would leave the opener guessing.
-    if (scheme != "market" && (rest[2] == '/' || rest[2] == '?' || rest[2] == '#'))
-        return "address has no host";
+    if (scheme != "market" && (rest[2] == '/' || rest[2] == '?' || rest[2] == '#')) return "address has no host";
     return {};
 }
 

@@ -71,9 +71,7 @@ void Permissions::RequestUserPermission(const std::string& permission, Permissio
                 state.granted.insert(permission);
                 Call(callbacks.granted, permission, "granted");
                 break;
-            case PermissionAnswer::Deny:
-                Call(callbacks.denied, permission, "denied");
-                break;
+            case PermissionAnswer::Deny: Call(callbacks.denied, permission, "denied"); break;
             case PermissionAnswer::DenyAndDontAskAgain:
                 state.refusedForGood.insert(permission);
                 Call(callbacks.deniedAndDontAskAgain, permission, "denied-and-don't-ask-again");

@@ -32,8 +32,8 @@ void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/)
     QualityState& s = State();
     int last = static_cast<int>(s.levels.size()) - 1;
     if (index < 0 || index > last) {
-        Log::Warning("quality level " + std::to_string(index) + " does not exist (levels 0 to " +
-                     std::to_string(last) + "); using " + std::to_string(std::clamp(index, 0, last)));
+        Log::Warning("quality level " + std::to_string(index) + " does not exist (levels 0 to " + std::to_string(last) +
+                     "); using " + std::to_string(std::clamp(index, 0, last)));
         index = std::clamp(index, 0, last);
     }
     s.current = index;

@@ -13,8 +13,8 @@ const char* ToString(NetworkReachability reachability);
 
 // One network interface as the reading sees it.
 struct NetworkInterfaceState {
-    std::string name;              // e.g. "eth0", "wlp2s0", "wwan0"
-    bool up = false;               // administratively up and running (has a carrier)
+    std::string name;  // e.g. "eth0", "wlp2s0", "wwan0"
+    bool up = false;   // administratively up and running (has a carrier)
     bool loopback = false;
     bool routableAddress = false;  // an IPv4 or IPv6 address that is not link-local
 };

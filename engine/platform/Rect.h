@@ -7,7 +7,7 @@
 namespace korveld {
 
 struct Rect {
-    float x = 0, y = 0;           // the corner with the smallest coordinates
+    float x = 0, y = 0;  // the corner with the smallest coordinates
     float width = 0, height = 0;
 
     Vector2 min() const { return {x, y}; }

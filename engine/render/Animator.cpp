@@ -1,7 +1,7 @@
 #include "engine/render/Animator.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // parameters refuses unknown names (warning), one without declares them on first use.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
+#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
 #include <cstdint>
@@ -22,9 +22,8 @@
 namespace korveld {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
-KORVELD_ENUM_NAMES(AnimatorParameterType, {AnimatorParameterType::Float, "Float"},
-                   {AnimatorParameterType::Int, "Int"}, {AnimatorParameterType::Bool, "Bool"},
-                   {AnimatorParameterType::Trigger, "Trigger"})
+KORVELD_ENUM_NAMES(AnimatorParameterType, {AnimatorParameterType::Float, "Float"}, {AnimatorParameterType::Int, "Int"},
+                   {AnimatorParameterType::Bool, "Bool"}, {AnimatorParameterType::Trigger, "Trigger"})
 
 struct AnimatorParameter {
     std::string name;

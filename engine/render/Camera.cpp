@@ -1,8 +1,8 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Screen.h"
 #include "engine/core/World.h"
+#include "engine/platform/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -15,13 +15,13 @@ namespace korveld {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;     // vertical, degrees
+    float fieldOfView = 60;      // vertical, degrees
     float nearClipPlane = 0.3f;  // metres
     float farClipPlane = 1000;   // metres
     bool orthographic = false;
-    float orthographicSize = 5;  // half the view height in metres, when orthographic
+    float orthographicSize = 5;          // half the view height in metres, when orthographic
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: objects on layer n are shown
-    float depth = 0;             // drawing order; higher draws later, on top
+    float depth = 0;                     // drawing order; higher draws later, on top
 
     // Width over height: the screen's unless set. SetAspect(0) returns to the screen's.
     float aspect() const;

@@ -1,7 +1,7 @@
 #include "engine/render/LineRenderer.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,7 @@ KORVELD_COMPONENT(LineRenderer);
 
 void LineRenderer::SetPositionCount(int count) {
     if (count < 0) {
-        Log::Error("LineRenderer on \"" + gameObject().name + "\": point count " + std::to_string(count) +
-                   " refused");
+        Log::Error("LineRenderer on \"" + gameObject().name + "\": point count " + std::to_string(count) + " refused");
         return;
     }
     positions_.resize(static_cast<size_t>(count), Vector3(0, 0, 0));

@@ -12,7 +12,7 @@ namespace korveld {
 class LineRenderer : public Renderer {
 public:
     bool useWorldSpace = true;
-    bool loop = false;  // joins the last point back to the first
+    bool loop = false;                   // joins the last point back to the first
     float startWidth = 1, endWidth = 1;  // metres
     float widthMultiplier = 1;
     Color startColor = Color::White(), endColor = Color::White();

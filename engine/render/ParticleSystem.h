@@ -12,10 +12,10 @@ namespace korveld {
 
 class ParticleSystem : public Component {
 public:
-    float duration = 5;        // seconds of one emission cycle
+    float duration = 5;  // seconds of one emission cycle
     bool loop = true;
-    bool playOnAwake = true;   // plays whenever its object becomes active
-    float startLifetime = 5;   // seconds a particle lives
+    bool playOnAwake = true;  // plays whenever its object becomes active
+    float startLifetime = 5;  // seconds a particle lives
     float simulationSpeed = 1;
 
     // Starts from the beginning unless already playing; withChildren also plays

@@ -17,7 +17,7 @@ class Renderer : public Component {
 public:
     Vector3 boundsCenter{0, 0, 0};  // local box, metres, in the object's own space
     Vector3 boundsSize{1, 1, 1};
-    MaterialPtr sharedMaterial;      // the material as shared with others; may be null
+    MaterialPtr sharedMaterial;  // the material as shared with others; may be null
 
     // The world-space box: the local box through the transform (rotation and scale widen it).
     virtual Bounds bounds() const;

@@ -46,8 +46,8 @@ bool GameAnalyticsService::IsInitialized() {
     return S().initialized;
 }
 
-void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status, const std::string& p1,
-                                               const std::string& p2, const std::string& p3) {
+void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status, const std::string& p1, const std::string& p2,
+                                               const std::string& p3) {
     GAEvent e;
     e.kind = GAEvent::Kind::Progression;
     e.status = status;

@@ -1,8 +1,8 @@
 #include "engine/sequence/Scheduler.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/base/Log.h"
 
 #include <algorithm>
 
@@ -172,7 +172,8 @@ void Scheduler::Park(uint32_t slot, std::coroutine_handle<> current, Wait& wait)
             if (++ticket_ == 0) ticket_ = 1;  // 0 means "no timed wait"
             s.ticket = ticket_;
             bool real = wait.kind == WaitKind::RealSeconds;
-            (real ? realIncoming_ : gameIncoming_).push_back({(real ? realNow_ : gameNow_) + wait.seconds, slot, ticket_});
+            (real ? realIncoming_ : gameIncoming_)
+                .push_back({(real ? realNow_ : gameNow_) + wait.seconds, slot, ticket_});
             break;
         }
         case WaitKind::Until:

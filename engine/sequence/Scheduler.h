@@ -49,7 +49,7 @@ private:
         std::coroutine_handle<> current;
         Component* host = nullptr;
         uint32_t generation = 1;
-        uint32_t ticket = 0;          // of the timed wait it is parked in; 0 when none
+        uint32_t ticket = 0;         // of the timed wait it is parked in; 0 when none
         bool running = false;        // inside resume() right now
         bool stopRequested = false;  // stop asked while running
         std::function<bool()> predicate;
@@ -74,7 +74,7 @@ private:
     double gameNow_ = 0, realNow_ = 0;
     uint32_t ticket_ = 0;
     TimerWheel gameWheel_, realWheel_;
-    std::vector<Timed> gameIncoming_, realIncoming_;  // parked, not yet in the wheels
+    std::vector<Timed> gameIncoming_, realIncoming_;      // parked, not yet in the wheels
     size_t gameIncomingMark_ = 0, realIncomingMark_ = 0;  // how many were parked before this frame
     std::vector<Parked> nextFrame_, nextFrameScratch_;
     std::vector<Parked> endOfFrame_, endOfFrameScratch_;

@@ -13,7 +13,7 @@ namespace korveld {
 
 enum class ValueKind { Int, Float, String };
 
-const char* KindName(ValueKind kind);                       // "int", "float", "string"
+const char* KindName(ValueKind kind);  // "int", "float", "string"
 std::optional<ValueKind> KindFromName(const std::string& name);
 
 struct StoredValue {

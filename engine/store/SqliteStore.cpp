@@ -43,8 +43,7 @@ bool IsCorruption(int rc) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
 // Rows are ours, but the file may have been edited by hand in the sqlite3
@@ -120,13 +119,15 @@ public:
             const std::optional<ValueKind> kind = KindFromName(kindName);
             std::string problem;
             std::optional<Value> value;
-            if (!kind) problem = "unknown kind '" + kindName + "'";
-            else value = DecodeValue(*kind, select.get(), 2, &problem);
+            if (!kind)
+                problem = "unknown kind '" + kindName + "'";
+            else
+                value = DecodeValue(*kind, select.get(), 2, &problem);
             if (value) {
                 LoadValue(key, std::move(*value));
             } else {
-                Log::Warning("store file " + path_ + ": key '" + key + "' (kind " + kindName + ") is ignored: " +
-                             problem + "; the row stays in the file until the key is written");
+                Log::Warning("store file " + path_ + ": key '" + key + "' (kind " + kindName +
+                             ") is ignored: " + problem + "; the row stays in the file until the key is written");
             }
         }
         if (rc != SQLITE_DONE) {
@@ -142,8 +143,10 @@ protected:
         sqlite3_stmt* s = upsert_.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_text(s, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
-        if (const auto* i = std::get_if<int32_t>(&value)) sqlite3_bind_int(s, 3, *i);
-        else if (const auto* f = std::get_if<float>(&value)) sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        if (const auto* i = std::get_if<int32_t>(&value))
+            sqlite3_bind_int(s, 3, *i);
+        else if (const auto* f = std::get_if<float>(&value))
+            sqlite3_bind_double(s, 3, static_cast<double>(*f));
         else {
             const std::string& text = std::get<std::string>(value);
             sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -253,8 +256,9 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         const fs::path folder = file.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
-            if (ec) return fail(StoreOpenProblem::Unusable, "cannot be created: its folder " + folder.string() +
-                                                                " cannot be made: " + ec.message());
+            if (ec)
+                return fail(StoreOpenProblem::Unusable,
+                            "cannot be created: its folder " + folder.string() + " cannot be made: " + ec.message());
         }
     } else if (!fs::exists(file, ec)) {
         return fail(StoreOpenProblem::Missing, "does not exist");
@@ -263,7 +267,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     // Checked before SQLite sees the file: on closing it would remove a -wal
     // and -shm that sit beside a file it cannot read, and they must be kept.
     if (!StartsLikeSqlite(path)) {
-        return fail(StoreOpenProblem::Corrupt, "is corrupt or not a database: it does not begin with the SQLite file header");
+        return fail(StoreOpenProblem::Corrupt,
+                    "is corrupt or not a database: it does not begin with the SQLite file header");
     }
 
     sqlite3* raw = nullptr;
@@ -272,7 +277,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         std::string why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        if (raw && sqlite3_system_errno(raw) != 0) why += std::string(" (") + std::strerror(sqlite3_system_errno(raw)) + ")";
+        if (raw && sqlite3_system_errno(raw) != 0)
+            why += std::string(" (") + std::strerror(sqlite3_system_errno(raw)) + ")";
         return fail(StoreOpenProblem::Unusable, "cannot be opened: " + why);
     }
     sqlite3* const connection = db.get();  // owned by db, later by the store
@@ -313,7 +319,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     }
     // synchronous is not kept in the file: every connection sets it again.
     if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
-    if (options.create && (rc = Query(connection, kCreateTable)) != SQLITE_OK) return failed(rc, "creating the prefs table");
+    if (options.create && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
+        return failed(rc, "creating the prefs table");
 
     auto store = std::make_unique<SqliteStore>(path, std::move(db));
     std::string error;

@@ -12,9 +12,12 @@ ValueKind KindOf(const Value& value) { return static_cast<ValueKind>(value.index
 
 StoredValue ToStoredValue(const std::string& key, const Value& value) {
     StoredValue out{key, KindOf(value), {}};
-    if (const auto* i = std::get_if<int32_t>(&value)) out.text = FormatInt(*i);
-    else if (const auto* f = std::get_if<float>(&value)) out.text = FormatFloat(*f);
-    else out.text = std::get<std::string>(value);
+    if (const auto* i = std::get_if<int32_t>(&value))
+        out.text = FormatInt(*i);
+    else if (const auto* f = std::get_if<float>(&value))
+        out.text = FormatFloat(*f);
+    else
+        out.text = std::get<std::string>(value);
     return out;
 }
 
@@ -24,18 +27,14 @@ T TableStore::Read(const std::string& key, const T& defaultValue) {
     if (it == values_.end()) return defaultValue;
     if (const T* value = std::get_if<T>(&it->second)) return *value;
     const Value wanted{T{}};
-    Log::Warning(std::string("store key '") + key + "' holds kind " + KindName(KindOf(it->second)) +
-                 ", read as kind " + KindName(KindOf(wanted)) + ": returning the caller's default");
+    Log::Warning(std::string("store key '") + key + "' holds kind " + KindName(KindOf(it->second)) + ", read as kind " +
+                 KindName(KindOf(wanted)) + ": returning the caller's default");
     return defaultValue;
 }
 
-int32_t TableStore::GetInt(const std::string& key, int32_t defaultValue) {
-    return Read<int32_t>(key, defaultValue);
-}
+int32_t TableStore::GetInt(const std::string& key, int32_t defaultValue) { return Read<int32_t>(key, defaultValue); }
 
-float TableStore::GetFloat(const std::string& key, float defaultValue) {
-    return Read<float>(key, defaultValue);
-}
+float TableStore::GetFloat(const std::string& key, float defaultValue) { return Read<float>(key, defaultValue); }
 
 std::string TableStore::GetString(const std::string& key, const std::string& defaultValue) {
     return Read<std::string>(key, defaultValue);
@@ -94,8 +93,6 @@ std::vector<StoredValue> TableStore::List() {
     return out;
 }
 
-void TableStore::LoadValue(const std::string& key, Value value) {
-    values_.insert_or_assign(key, std::move(value));
-}
+void TableStore::LoadValue(const std::string& key, Value value) { values_.insert_or_assign(key, std::move(value)); }
 
 }  // namespace korveld::store_detail

@@ -18,9 +18,9 @@ public:
     float scaleFactor = 1;                  // ConstantPixelSize
     Vector2 referenceResolution{800, 600};  // ScaleWithScreenSize, pixels
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float matchWidthOrHeight = 0;           // 0 width .. 1 height
-    float referencePixelsPerUnit = 100;     // sprite pixels per canvas unit at scale 1
-    float defaultSpriteDPI = 96;            // ConstantPhysicalSize: the density a layout unit is made for
+    float matchWidthOrHeight = 0;        // 0 width .. 1 height
+    float referencePixelsPerUnit = 100;  // sprite pixels per canvas unit at scale 1
+    float defaultSpriteDPI = 96;         // ConstantPhysicalSize: the density a layout unit is made for
 
     // Pixels per canvas unit for the current screen.
     float ScaleFactor() const;

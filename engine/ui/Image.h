@@ -3,8 +3,8 @@
 // fades, icons, star ratings). Drawing lives in apps/.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -39,7 +39,7 @@ public:
     void SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
     bool preserveAspect = false;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;        // which edge or corner the fill starts from
+    int fillOrigin = 0;  // which edge or corner the fill starts from
     bool fillClockwise = true;
 
     // Sizes the image's RectTransform to its sprite's pixels (scaled by the

@@ -5,9 +5,10 @@
 namespace korveld {
 namespace {
 
-const char* const kTags[] = {"b", "i", "u", "s", "color", "size", "sup", "sub", "mark", "alpha", "font",
-                             "material", "align", "cspace", "line-height", "lowercase", "uppercase", "smallcaps",
-                             "nobr", "noparse", "voffset", "width", "indent", "margin", "br", "sprite", "link"};
+const char* const kTags[] = {"b",           "i",         "u",         "s",         "color",    "size",    "sup",
+                             "sub",         "mark",      "alpha",     "font",      "material", "align",   "cspace",
+                             "line-height", "lowercase", "uppercase", "smallcaps", "nobr",     "noparse", "voffset",
+                             "width",       "indent",    "margin",    "br",        "sprite",   "link"};
 
 // Length of a known tag starting at text[i] == '<', or 0.
 size_t TagLength(std::string_view text, size_t i) {

@@ -4,8 +4,8 @@
 // Pointer positions are screen pixels from the bottom-left corner.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
 namespace korveld {

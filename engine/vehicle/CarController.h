@@ -21,20 +21,20 @@ class Rigidbody;
 class CarController : public Component {
 public:
     // Editor values; defaults suit a 10 t truck.
-    float mass = 10000.0f;              // kg, given to the Rigidbody
-    float maxMotorTorque = 1800.0f;     // N m at each driven wheel
-    float maxBrakeForce = 9000.0f;      // N at each braked wheel's contact
-    float handbrakeForce = 25000.0f;    // N at each handbrake wheel
-    float engineBraking = 600.0f;       // N at each driven wheel while coasting
-    float maxSteerAngle = 35.0f;        // degrees at a standstill
-    float highSpeedSteerAngle = 8.0f;   // degrees at top speed
-    float steerSpeed = 70.0f;           // degrees per second the front wheels turn
-    float topSpeed = 90.0f;             // km/h
-    float maxReverseSpeed = 15.0f;      // km/h
-    float reverseDelay = 0.25f;         // s at a standstill with the brake held before reverse engages
-    int groundLayers = -1;              // mask of the layers the wheels stand on; -1 all
-    bool canControl = true;             // false: inputs are ignored and the brakes hold
-    bool engineRunning = true;          // false: no drive, the brakes hold
+    float mass = 10000.0f;             // kg, given to the Rigidbody
+    float maxMotorTorque = 1800.0f;    // N m at each driven wheel
+    float maxBrakeForce = 9000.0f;     // N at each braked wheel's contact
+    float handbrakeForce = 25000.0f;   // N at each handbrake wheel
+    float engineBraking = 600.0f;      // N at each driven wheel while coasting
+    float maxSteerAngle = 35.0f;       // degrees at a standstill
+    float highSpeedSteerAngle = 8.0f;  // degrees at top speed
+    float steerSpeed = 70.0f;          // degrees per second the front wheels turn
+    float topSpeed = 90.0f;            // km/h
+    float maxReverseSpeed = 15.0f;     // km/h
+    float reverseDelay = 0.25f;        // s at a standstill with the brake held before reverse engages
+    int groundLayers = -1;             // mask of the layers the wheels stand on; -1 all
+    bool canControl = true;            // false: inputs are ignored and the brakes hold
+    bool engineRunning = true;         // false: no drive, the brakes hold
 
     // Inputs, read every step: throttle -1..1 (below 0 acts as the brake
     // pedal), brake 0..1, steer -1..1 (right positive).

@@ -14,12 +14,12 @@ namespace korveld {
 class FollowCamera : public Component {
 public:
     Ref<GameObject> target;
-    float distance = 12.0f;               // m behind the target
-    float height = 5.0f;                  // m above it
-    float trailerDistance = 20.0f;        // while towing
+    float distance = 12.0f;         // m behind the target
+    float height = 5.0f;            // m above it
+    float trailerDistance = 20.0f;  // while towing
     float trailerHeight = 7.5f;
-    float damping = 3.0f;                 // 1/s: how quickly height and distance settle; 0: at once
-    float rotationDamping = 3.0f;         // 1/s: how quickly it swings behind the heading; 0: at once
+    float damping = 3.0f;                    // 1/s: how quickly height and distance settle; 0: at once
+    float rotationDamping = 3.0f;            // 1/s: how quickly it swings behind the heading; 0: at once
     Vector3 lookAtOffset{0.0f, 1.5f, 0.0f};  // in the target's frame
 
     void SetTarget(GameObject* newTarget);

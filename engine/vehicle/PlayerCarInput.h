@@ -19,9 +19,9 @@ public:
     Ref<CarController> car;  // empty: the CarController on this object
     Ref<TouchButton> raceButton, brakeButton, leftButton, rightButton, handbrakeButton, gearButton;
     Ref<SteeringWheel> steeringWheel;
-    float buttonSteerSpeed = 2.5f;  // per second the steer input moves while a left/right button is held (and back)
-    float tiltRange = 0.5f;         // sideways tilt, in g, that gives full lock (0.5 g is 30 degrees)
-    float tiltDeadZone = 0.05f;     // g of tilt that steers nothing
+    float buttonSteerSpeed = 2.5f;   // per second the steer input moves while a left/right button is held (and back)
+    float tiltRange = 0.5f;          // sideways tilt, in g, that gives full lock (0.5 g is 30 degrees)
+    float tiltDeadZone = 0.05f;      // g of tilt that steers nothing
     bool showSchemeControls = true;  // hide the steering controls the scheme does not use
 
     // What was last given to the car.

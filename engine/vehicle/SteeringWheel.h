@@ -42,7 +42,7 @@ private:
     float angle_ = 0.0f;
     float lastPointer_ = 0.0f;  // degrees, counter-clockwise from +x
     bool held_ = false;
-    bool tracking_ = false;     // the pointer is outside the dead radius
+    bool tracking_ = false;  // the pointer is outside the dead radius
 };
 
 }  // namespace korveld

@@ -3,8 +3,8 @@
 // down until pointer up; a button that goes inactive lets go.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
+#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
 namespace korveld {

@@ -14,7 +14,7 @@ class TrailerHitch;
 
 class Trailer : public Component {
 public:
-    float maxBrakeForce = 7000.0f;      // N at each braked wheel when the truck brakes fully
+    float maxBrakeForce = 7000.0f;       // N at each braked wheel when the truck brakes fully
     float parkingBrakeForce = 20000.0f;  // N at each braked wheel while unhitched
     int groundLayers = -1;               // mask of the layers the wheels stand on; -1 all
 

@@ -21,12 +21,12 @@ class Trailer;
 
 class TrailerHitch : public Component {
 public:
-    Ref<GameObject> trailer;                     // the object carrying the trailer's Rigidbody
-    Vector3 anchor{0.0f, 1.3f, -2.2f};           // hitch point, in this object's local space
-    Vector3 connectedAnchor{0.0f, 1.3f, 0.0f};   // the trailer's kingpin, in its local space
-    bool connectOnStart = true;                  // connect `trailer` at Start when one is named
-    bool snapOnConnect = true;                   // move the trailer so the two points meet
-    float breakForce = 0.0f;                     // N the joint takes before it breaks; 0: never
+    Ref<GameObject> trailer;                    // the object carrying the trailer's Rigidbody
+    Vector3 anchor{0.0f, 1.3f, -2.2f};          // hitch point, in this object's local space
+    Vector3 connectedAnchor{0.0f, 1.3f, 0.0f};  // the trailer's kingpin, in its local space
+    bool connectOnStart = true;                 // connect `trailer` at Start when one is named
+    bool snapOnConnect = true;                  // move the trailer so the two points meet
+    float breakForce = 0.0f;                    // N the joint takes before it breaks; 0: never
 
     // Connects `trailer`; false (with the reason logged) when it cannot be
     // joined now. A connection asked for while a body is missing is made

@@ -8,9 +8,7 @@ namespace korveld {
 KORVELD_COMPONENT(GameAnalyticsController);
 
 void GameAnalyticsController::Awake() { SingletonSlot<GameAnalyticsController>::Created(*this, kSingletonRules); }
-void GameAnalyticsController::OnDestroy() {
-    SingletonSlot<GameAnalyticsController>::Destroyed(*this, kSingletonRules);
-}
+void GameAnalyticsController::OnDestroy() { SingletonSlot<GameAnalyticsController>::Destroyed(*this, kSingletonRules); }
 
 void GameAnalyticsController::Start() { GameAnalyticsService::Initialize(); }
 
@@ -40,12 +38,14 @@ void GameAnalyticsController::LevelFailEvent(int m, int e, int l) {
 }
 
 void GameAnalyticsController::UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins,
-                                                                int playerNo) {
-    GameAnalyticsService::NewDesignEvent("playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" +
-                                             std::to_string(currentCoins),
-                                         static_cast<float>(playerNo));
+                                                               int playerNo) {
+    GameAnalyticsService::NewDesignEvent(
+        "playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" + std::to_string(currentCoins),
+        static_cast<float>(playerNo));
 }
-void GameAnalyticsController::SendCustomEvent() { GameAnalyticsService::NewDesignEvent("world1:kill:robot:laser", 0.0f); }
+void GameAnalyticsController::SendCustomEvent() {
+    GameAnalyticsService::NewDesignEvent("world1:kill:robot:laser", 0.0f);
+}
 void GameAnalyticsController::SendCustomEvent(const std::string& message) {
     GameAnalyticsService::NewDesignEvent(message);
 }

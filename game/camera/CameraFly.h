@@ -19,12 +19,12 @@ namespace korveld {
 
 class CameraFly : public Component {
 public:
-    Ref<GameObject> startPos, endPos;  // the current flight's points
-    float moveSpeed = 50;              // metres per second
-    float rotateSpeed = 50;            // degrees per second
-    int counter = 0;                   // flights finished or skipped
+    Ref<GameObject> startPos, endPos;          // the current flight's points
+    float moveSpeed = 50;                      // metres per second
+    float rotateSpeed = 50;                    // degrees per second
+    int counter = 0;                           // flights finished or skipped
     std::vector<CameraAnimPositions> flights;  // the level's flights, used in order, each once
-    Event<> onFirstFlightEnd;          // the flight with counter 0 arrived
+    Event<> onFirstFlightEnd;                  // the flight with counter 0 arrived
 
     static constexpr float kFlightSeconds = 2.5f;
 

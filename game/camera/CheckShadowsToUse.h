@@ -9,7 +9,9 @@ class CheckShadowsToUse : public Component {
 public:
     Ref<GameObject> shadowObject;
     void Start() override;
-    static void Describe(ComponentType<CheckShadowsToUse>& t) { t.Field("shadowObject", &CheckShadowsToUse::shadowObject); }
+    static void Describe(ComponentType<CheckShadowsToUse>& t) {
+        t.Field("shadowObject", &CheckShadowsToUse::shadowObject);
+    }
 };
 
 }  // namespace korveld

@@ -1,7 +1,7 @@
 #include "game/camera/LODTestingScript.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 
 namespace korveld {
 

@@ -18,11 +18,11 @@ namespace korveld {
 // The reward ids a requester stores before it asks for a rewarded advert.
 // Ids not named here (and 1 to 4 below) grant nothing.
 struct RewardId {
-    static constexpr int WatchVideoSlot0 = 0;      // the watch-video store's first slot; also the id at start
-    static constexpr int MainMenuVideo = 1;        // the main menu's video-for-coins button: grants nothing
-    static constexpr int TripleCoins = 5;          // the level-complete panel: twice the level's reward more
-    static constexpr int SkipLevel = 6;            // the skip-level button: the next level without coins
-    static constexpr int AdCallPointCoins = 999;   // an ad call point: kAdCallPointCoins
+    static constexpr int WatchVideoSlot0 = 0;        // the watch-video store's first slot; also the id at start
+    static constexpr int MainMenuVideo = 1;          // the main menu's video-for-coins button: grants nothing
+    static constexpr int TripleCoins = 5;            // the level-complete panel: twice the level's reward more
+    static constexpr int SkipLevel = 6;              // the skip-level button: the next level without coins
+    static constexpr int AdCallPointCoins = 999;     // an ad call point: kAdCallPointCoins
     static constexpr int AdCallPointDefault = 9999;  // the ad call points' default id: kAdCallPointCoins
     static constexpr int kAdCallPointCoins = 1000;
 };

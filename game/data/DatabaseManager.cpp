@@ -1,7 +1,7 @@
 #include "game/data/DatabaseManager.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/util/TextCase.h"

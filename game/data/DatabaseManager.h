@@ -22,8 +22,8 @@ public:
     // The registered manager, or a new one (with a warning) when no scene has one.
     static DatabaseManager& Get();
 
-    std::string moreGamesURL;       // opened by the main menu's more-games button
-    std::string privacyPolicyURL;   // opened by the main menu's privacy-policy button
+    std::string moreGamesURL;      // opened by the main menu's more-games button
+    std::string privacyPolicyURL;  // opened by the main menu's privacy-policy button
 
     void Awake() override;
     void OnDestroy() override;
@@ -43,9 +43,9 @@ public:
     void SetCurrentMode(int mode);
 
     int GetGameEarning();
-    void SetGameEarning(int value);           // adds value to the stored total
+    void SetGameEarning(int value);  // adds value to the stored total
     float GetDistanceTravelled();
-    void SetDistanceTravelled(float value);   // adds value (metres) to the stored total
+    void SetDistanceTravelled(float value);  // adds value (metres) to the stored total
 
     int GetGenericInt(const std::string& key);
     void SetGenericInt(const std::string& key, int value);

@@ -9,7 +9,9 @@ namespace korveld::progress {
 namespace {
 
 // Plain 32-bit arithmetic as stored, without the undefined overflow of signed addition.
-int32_t Add32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Add32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 const keys::IntKey& UnlockedKey(KeyValueStore& store) {
     return IsCareer(store) ? keys::CareerLevelsUnlocked : keys::LevelsUnlocked;

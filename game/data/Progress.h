@@ -17,10 +17,10 @@ inline constexpr int kLastLevelIndex = 19;
 inline constexpr int kCareerCountThatOpensOpenWorld = 5;
 
 // Achievements (2 is offered by the truck store, not here).
-inline constexpr int kPlayTimeForAchievement1 = 600;    // seconds, at least
-inline constexpr int kPlayTimeForAchievement3 = 1200;   // seconds, at least
-inline constexpr int kUnlockedForAchievement4 = 4;      // the mode's count after a completed level, exactly
-inline constexpr int kUnlockedForAchievement6 = 14;     // likewise
+inline constexpr int kPlayTimeForAchievement1 = 600;         // seconds, at least
+inline constexpr int kPlayTimeForAchievement3 = 1200;        // seconds, at least
+inline constexpr int kUnlockedForAchievement4 = 4;           // the mode's count after a completed level, exactly
+inline constexpr int kUnlockedForAchievement6 = 14;          // likewise
 inline constexpr int kEarningsAboveForAchievement5 = 49999;  // coins, strictly more
 
 // Next from this level index goes back to the main menu in either mode.
@@ -31,8 +31,8 @@ bool IsCareer(KeyValueStore& store);
 int UnlockedCount(KeyValueStore& store);
 
 struct Unlock {
-    int before = 0;  // the mode's unlocked count before
-    int after = 0;   // and after
+    int before = 0;               // the mode's unlocked count before
+    int after = 0;                // and after
     bool opensOpenWorld = false;  // Career went from 4 to 5
 };
 

@@ -14,7 +14,8 @@ KORVELD_COMPONENT(FindNearestNavmesh);
 
 void MapPointsController::Describe(ComponentType<MapPointsController>& t) {
     t.Field("mapPointslist", &MapPointsController::mapPointslist)
-        .Operation("AdvanceMapPoint", static_cast<void (MapPointsController::*)()>(&MapPointsController::AdvanceMapPoint));
+        .Operation("AdvanceMapPoint",
+                   static_cast<void (MapPointsController::*)()>(&MapPointsController::AdvanceMapPoint));
 }
 
 void MapPointsController::Start() {

@@ -11,8 +11,7 @@ KORVELD_COMPONENT(OnActionCallBack);
 KORVELD_COMPONENT(OnActionCallBackController);
 
 void OnActionCallBack::Describe(ComponentType<OnActionCallBack>& t) {
-    t.Field("shownEvents", &OnActionCallBack::shownEvents)
-        .Field("hiddenEvents", &OnActionCallBack::hiddenEvents);
+    t.Field("shownEvents", &OnActionCallBack::shownEvents).Field("hiddenEvents", &OnActionCallBack::hiddenEvents);
 }
 
 void OnActionCallBack::SetNewEndPoint(GameObject* point) {

@@ -14,7 +14,7 @@ public:
     NavPath path;
     Ref<LineRenderer> lineRenderer;
     bool isPathFound = false;
-    int32_t layerNo = 1;          // area mask: walkable ground
+    int32_t layerNo = 1;  // area mask: walkable ground
     float waitTimeToUpdate = 0.2f;
     bool doRun = true;
     float timePassed = 1;

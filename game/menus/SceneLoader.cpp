@@ -55,8 +55,8 @@ Sequence SceneLoader::Loading(LoadSceneMode mode) {
         } else if (loadingValue_T) {
             // A hair of slack, so 2.5 s of 1/60 s frames reads 50 and not 49.
             int percent = static_cast<int>(sceneLoaderEnabledTime / wait * 100 + 1e-3f);
-            loadingValue_T->text = std::string(adding ? "LOADING Assets...     " : "LOADING...     ") +
-                                   std::to_string(percent) + "%";
+            loadingValue_T->text =
+                std::string(adding ? "LOADING Assets...     " : "LOADING...     ") + std::to_string(percent) + "%";
         }
         if (loadingBar_I) loadingBar_I->SetFillAmount(sceneLoaderEnabledTime / wait);
         if (operation->progress() >= 0.9f && autoLoadNextSceneOnComplete && sceneLoaderEnabledTime >= waitTimeToLoad)

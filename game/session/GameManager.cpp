@@ -6,11 +6,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/vehicle/MobileControls.h"
 #include "game/analytics/GameAnalyticsController.h"
+#include "game/camera/CameraFly.h"
+#include "game/camera/CameraTarget.h"
 #include "game/data/Data_Container.h"
 #include "game/data/DatabaseManager.h"
 #include "game/data/PlayerDataKeys.h"
-#include "game/camera/CameraFly.h"
-#include "game/camera/CameraTarget.h"
 #include "game/map/RouteLine.h"
 #include "game/menus/SceneLoader.h"
 #include "game/session/LevelLayout.h"
@@ -153,7 +153,8 @@ Sequence GameManager::WelComeSequence() {
     co_await NextFrame();
     GameObject* rig = carController ? carController->camAnimObj.Get() : nullptr;
     Animator* rigAnimator = rig ? rig->GetComponent<Animator>() : nullptr;
-    if (!rig) Log::Warning("the truck has no intro camera rig: the welcome tour shows the truck from the follow camera");
+    if (!rig)
+        Log::Warning("the truck has no intro camera rig: the welcome tour shows the truck from the follow camera");
     if (rig) {
         rig->SetActive(true);
         if (followCamera) {
@@ -211,7 +212,8 @@ void GameManager::ChooseControl(int choice) {
 Sequence GameManager::StartCameraAnim() {
     if (levelInfo && !levelInfo->cameraAnimPositions.empty() && followCamera) {
         if (GameObject* from = levelInfo->cameraAnimPositions[0].startPos.Get())
-            followCamera->transform().SetPositionAndRotation(from->transform().position(), from->transform().rotation());
+            followCamera->transform().SetPositionAndRotation(from->transform().position(),
+                                                             from->transform().rotation());
     }
     co_await StaticObjects::waitOneSecond();
     co_await StaticObjects::waitOneSecond();
@@ -270,9 +272,12 @@ Sequence GameManager::WriteTextSequence(std::string text) {
         // One character at a time, keeping the bytes of a UTF-8 character together.
         size_t length = 1;
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         if (objectiveText) objectiveText->text += text.substr(i, length);
         i += length;
         co_await NextFrame();

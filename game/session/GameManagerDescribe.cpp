@@ -1,14 +1,13 @@
 // The level controller's editor values and the operations its buttons call.
+#include "game/camera/CameraFly.h"
 #include "game/menus/SceneLoader.h"
 #include "game/session/GameManager.h"
-#include "game/camera/CameraFly.h"
 #include "game/vehicle/M_CarController.h"
 
 namespace korveld {
 
 void GameManager::Describe(ComponentType<GameManager>& t) {
-    t
-        .Field("mainCamera", &GameManager::mainCamera)
+    t.Field("mainCamera", &GameManager::mainCamera)
         .Field("subCamera", &GameManager::subCamera)
         .Field("layerMaskForMainCamera_CareerMode", &GameManager::layerMaskForMainCamera_CareerMode)
         .Field("layerMaskForSubCamera_CareerMode", &GameManager::layerMaskForSubCamera_CareerMode)

@@ -77,9 +77,7 @@ Sequence GameManager::CompletionSequence() {
     EarningsBookkeeping();
 }
 
-void GameManager::EarningsBookkeeping() {
-    progress::BookEarnings(Store(), startCoins, Data_Container::Get().Coins());
-}
+void GameManager::EarningsBookkeeping() { progress::BookEarnings(Store(), startCoins, Data_Container::Get().Coins()); }
 
 void GameManager::MissionFail() {
     if (isGameOver) return;

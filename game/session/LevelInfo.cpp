@@ -61,8 +61,7 @@ void LevelInfo::Describe(ComponentType<LevelInfo>& t) {
 
 void LevelInfo::CheckOK() {
     const std::string& name = gameObject().name;
-    if (pathTriggersObj && pathTriggersObj->activeSelf())
-        Log::Info("path trigger's obj is not disabled for " + name);
+    if (pathTriggersObj && pathTriggersObj->activeSelf()) Log::Info("path trigger's obj is not disabled for " + name);
     if (parkingPoint && parkingPoint->activeSelf()) Log::Info("parking point's obj is not disabled for " + name);
     if (connectingAnimObj && connectingAnimObj->activeSelf())
         Log::Info("connecting anim object is not disabled for " + name);

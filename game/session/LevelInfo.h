@@ -108,7 +108,9 @@ public:
 class DummyTrailer : public Component {
 public:
     std::vector<Ref<GameObject>> objectsToDisable;  // hidden when hitching begins
-    static void Describe(ComponentType<DummyTrailer>& t) { t.Field("objectsToDisable", &DummyTrailer::objectsToDisable); }
+    static void Describe(ComponentType<DummyTrailer>& t) {
+        t.Field("objectsToDisable", &DummyTrailer::objectsToDisable);
+    }
 };
 
 }  // namespace korveld

@@ -58,15 +58,15 @@ LaidOutLevel LevelLayout::Create(const LevelChoice& choice, const LevelResources
 
     // The vehicle.
     const GameObject* start = info.startPos.Get();
-    if (!start) Log::Error("LevelInfo.startPos of \"" + info.gameObject().name + "\" is not set: the vehicle starts at the origin");
+    if (!start)
+        Log::Error("LevelInfo.startPos of \"" + info.gameObject().name +
+                   "\" is not set: the vehicle starts at the origin");
     switch (info.startingVehicleType) {
         case VehicleType::Truck:
             if (const std::string* truck = Entry(resources.trucks, choice.vehicle, "trucksString"))
                 laid.vehicle = CreateAt("Trucks/" + *truck, start);
             break;
-        case VehicleType::Forklifter:
-            laid.vehicle = CreateAt("Trucks/ForkLifter", start);
-            break;
+        case VehicleType::Forklifter: laid.vehicle = CreateAt("Trucks/ForkLifter", start); break;
         case VehicleType::Car:
             laid.vehicle = sceneVehicle;  // the vehicle placed in the scene
             break;

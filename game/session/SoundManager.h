@@ -19,8 +19,8 @@ public:
                                                     .keepRegisteredRootAcrossScenes = true};
     static SoundManager* Instance() { return SingletonSlot<SoundManager>::Instance(kSingletonRules); }
 
-    Ref<AudioSource> bgAudioSource;       // music
-    Ref<AudioSource> soundsAudioSource;   // effects and one-shots
+    Ref<AudioSource> bgAudioSource;      // music
+    Ref<AudioSource> soundsAudioSource;  // effects and one-shots
     AudioClipPtr buttonClickClip, coinPickClip, purchaseClip, levelCompleteClip, coinsCounting, typingClip, bipClip,
         beepClip, hitClip, cashDeducted, checkPointClip, hurdleHitClip, engineStartClip, whooshClip, routeStarted,
         routeFinished;

@@ -3,8 +3,8 @@
 // then race. Each press hides its own hand and button and shows the next pair.
 #pragma once
 
-#include "engine/core/GameObject.h"
 #include "engine/core/FieldIO.h"
+#include "engine/core/GameObject.h"
 #include "engine/vehicle/TouchButton.h"
 
 namespace korveld {

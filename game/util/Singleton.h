@@ -108,7 +108,9 @@ public:
     // The destruction step; an override runs this first.
     void OnDestroy() override { SingletonSlot<T>::Destroyed(static_cast<T&>(*this), kRules); }
 
-    static void DescribeInherited(ComponentType<T>& t) { t.Field("dontDestroyOnLoad", &Singleton<T>::dontDestroyOnLoad); }
+    static void DescribeInherited(ComponentType<T>& t) {
+        t.Field("dontDestroyOnLoad", &Singleton<T>::dontDestroyOnLoad);
+    }
 
 private:
     static constexpr SingletonRules kRules{};

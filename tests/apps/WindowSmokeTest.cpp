@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         KORVELD_REQUIRE_PROGRAM(kBinary);
         dir_ = fs::temp_directory_path() / ("korveld-window-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -37,8 +37,8 @@ protected:
     // The window's exit status, -1 when it did not exit normally.
     int Run(const std::string& arguments) {
         std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" +
-                              (dir_ / "prefs.db").string() + "' " + arguments + " > '" +
-                              (dir_ / "out.log").string() + "' 2>&1";
+                              (dir_ / "prefs.db").string() + "' " + arguments + " > '" + (dir_ / "out.log").string() +
+                              "' 2>&1";
         int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }

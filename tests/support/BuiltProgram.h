@@ -20,11 +20,11 @@ inline bool InCi() {
 }  // namespace korveld::testing
 
 // Use at the top of a test body or a fixture's SetUp: it returns from there.
-#define KORVELD_REQUIRE_PROGRAM(path)                                                           \
-    do {                                                                                        \
-        const std::string korveldProgram_ = (path);                                             \
-        if (!std::filesystem::exists(korveldProgram_)) {                                        \
+#define KORVELD_REQUIRE_PROGRAM(path)                                                            \
+    do {                                                                                         \
+        const std::string korveldProgram_ = (path);                                              \
+        if (!std::filesystem::exists(korveldProgram_)) {                                         \
             if (::korveld::testing::InCi()) FAIL() << korveldProgram_ << " is not built";        \
             GTEST_SKIP() << korveldProgram_ << " is not built: build its target or all targets"; \
-        }                                                                                       \
+        }                                                                                        \
     } while (0)

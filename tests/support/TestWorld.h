@@ -2,8 +2,8 @@
 // start value and a scene ready for objects. Test assets live in tests/assets.
 #pragma once
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"

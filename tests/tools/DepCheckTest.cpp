@@ -40,7 +40,8 @@ const char* kLayers =
 
 TEST_F(PlantedTree, DeclaredIncludesPass) {
     Write("engine/base/Log.h", "#pragma once\n#include <string>\n");
-    Write("engine/core/World.h", "#include \"engine/base/Log.h\"\n#include \"engine/core/Other.h\"\n#include \"Local.h\"\n");
+    Write("engine/core/World.h",
+          "#include \"engine/base/Log.h\"\n#include \"engine/core/Other.h\"\n#include \"Local.h\"\n");
     Write("game/data/Wallet.cpp", "#include \"engine/core/World.h\"\n");
     EXPECT_TRUE(Run(kLayers).empty());
 }
@@ -52,21 +53,23 @@ TEST_F(PlantedTree, AnUndeclaredIncludeIsNamedWithFileAndLine) {
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[0].file, "engine/base/Log.cpp");
     EXPECT_EQ(findings[0].line, 3);
-    EXPECT_NE(findings[0].text.find("engine/base includes engine/core/World.h of engine/core, which it does not declare"),
-              std::string::npos)
+    EXPECT_NE(
+        findings[0].text.find("engine/base includes engine/core/World.h of engine/core, which it does not declare"),
+        std::string::npos)
         << findings[0].text;
     EXPECT_EQ(findings[1].file, "engine/core/World.h");
     EXPECT_EQ(findings[1].line, 1);
 }
 
 TEST_F(PlantedTree, ACycleInTheDeclarationsFailsEvenWhenNoFileUsesIt) {
-    auto findings = Run(
-        "engine/base:\n"
-        "engine/core: engine/base engine/store\n"
-        "engine/store: engine/sequence\n"
-        "engine/sequence: engine/core\n");
+    auto findings =
+        Run("engine/base:\n"
+            "engine/core: engine/base engine/store\n"
+            "engine/store: engine/sequence\n"
+            "engine/sequence: engine/core\n");
     ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].text, "the declared modules form a cycle: engine/core -> engine/store -> engine/sequence -> engine/core");
+    EXPECT_EQ(findings[0].text,
+              "the declared modules form a cycle: engine/core -> engine/store -> engine/sequence -> engine/core");
 }
 
 TEST_F(PlantedTree, IncludesOfUnknownFoldersAndBadDeclarationsAreReported) {
@@ -77,7 +80,8 @@ TEST_F(PlantedTree, IncludesOfUnknownFoldersAndBadDeclarationsAreReported) {
     ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[0], "modules.txt:3: expected \"folder: dependencies\", got \"this line has no colon\"");
     EXPECT_EQ(texts[1], "modules.txt:0: engine/core depends on engine/missing, which is not a module");
-    EXPECT_EQ(texts[2], "engine/core/World.cpp:1: engine/core includes engine/nowhere/Thing.h, which belongs to no module");
+    EXPECT_EQ(texts[2],
+              "engine/core/World.cpp:1: engine/core includes engine/nowhere/Thing.h, which belongs to no module");
 }
 
 TEST(ModuleOf, TheLongestDeclaredFolderWins) {

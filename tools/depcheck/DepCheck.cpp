@@ -45,7 +45,8 @@ ModuleGraph ParseModules(const std::string& text, std::vector<Finding>& findings
     }
     for (const auto& [folder, deps] : graph)
         for (const auto& dep : deps)
-            if (!graph.count(dep)) findings.push_back({"modules.txt", 0, folder + " depends on " + dep + ", which is not a module"});
+            if (!graph.count(dep))
+                findings.push_back({"modules.txt", 0, folder + " depends on " + dep + ", which is not a module"});
     return graph;
 }
 
@@ -122,11 +123,14 @@ std::vector<Finding> CheckTree(const fs::path& root, const ModuleGraph& graph) {
                 const bool ours = std::any_of(graph.begin(), graph.end(), [&](const auto& e) {
                     return e.first.compare(0, top.size() + 1, top + "/") == 0 || e.first == top;
                 });
-                if (ours) findings.push_back({rel, number, module + " includes " + target + ", which belongs to no module"});
+                if (ours)
+                    findings.push_back({rel, number, module + " includes " + target + ", which belongs to no module"});
                 continue;
             }
             if (std::find(allowed.begin(), allowed.end(), targetModule) == allowed.end())
-                findings.push_back({rel, number, module + " includes " + target + " of " + targetModule + ", which it does not declare"});
+                findings.push_back(
+                    {rel, number,
+                     module + " includes " + target + " of " + targetModule + ", which it does not declare"});
         }
     }
     return findings;
@@ -134,7 +138,8 @@ std::vector<Finding> CheckTree(const fs::path& root, const ModuleGraph& graph) {
 
 std::vector<Finding> Check(const fs::path& root, const ModuleGraph& graph) {
     std::vector<Finding> findings;
-    for (const auto& cycle : FindCycles(graph)) findings.push_back({"modules.txt", 0, "the declared modules form a cycle: " + cycle});
+    for (const auto& cycle : FindCycles(graph))
+        findings.push_back({"modules.txt", 0, "the declared modules form a cycle: " + cycle});
     auto tree = CheckTree(root, graph);
     findings.insert(findings.end(), tree.begin(), tree.end());
     return findings;

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
     std::string key;
     std::string value;
     std::string kindName;
-    CLI::App* list = app.add_subcommand("list", "print every key as key<TAB>kind<TAB>value, in key order "
-                                                "(\\, tab and newline in keys and values written as \\\\, \\t, \\n)");
+    CLI::App* list = app.add_subcommand("list",
+                                        "print every key as key<TAB>kind<TAB>value, in key order "
+                                        "(\\, tab and newline in keys and values written as \\\\, \\t, \\n)");
     CLI::App* get = app.add_subcommand("get", "print the value of KEY; exit 1 when it is absent");
     get->add_option("KEY", key, "key (case-sensitive)")->required();
     CLI::App* set = app.add_subcommand("set", "store VALUE under KEY with the given kind");
@@ -130,10 +131,14 @@ int main(int argc, char** argv) {
 
     // The store logs a failed commit instead of throwing; that log line is the signal.
     LogCapture capture;
-    if (!setting) store->DeleteKey(key);
-    else if (intValue) store->SetInt(key, *intValue);
-    else if (floatValue) store->SetFloat(key, *floatValue);
-    else store->SetString(key, value);
+    if (!setting)
+        store->DeleteKey(key);
+    else if (intValue)
+        store->SetInt(key, *intValue);
+    else if (floatValue)
+        store->SetFloat(key, *floatValue);
+    else
+        store->SetString(key, value);
     if (capture.Count(LogLevel::Error) > 0) return Fail(kBadArgument, "the change was not saved to " + path);
     return kOk;
 }

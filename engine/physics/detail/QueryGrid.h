@@ -70,9 +70,7 @@ private:
 
     struct CellRange {
         int32_t x0, z0, x1, z1;
-        bool Large() const {
-            return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMaxCellsPerEntry;
-        }
+        bool Large() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMaxCellsPerEntry; }
     };
 
     CellRange RangeOf(const Aabb& b) const;

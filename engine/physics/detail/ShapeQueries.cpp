@@ -15,8 +15,7 @@ namespace {
 
 constexpr float kParallel = 1e-8f;
 
-bool RaySphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3 dir, float maxDistance,
-               ShapeRayHit& hit) {
+bool RaySphere(glm::vec3 center, float radius, glm::vec3 origin, glm::vec3 dir, float maxDistance, ShapeRayHit& hit) {
     const glm::vec3 oc = origin - center;
     const float c = glm::dot(oc, oc) - radius * radius;
     if (c <= 0.0f) return false;  // starts inside

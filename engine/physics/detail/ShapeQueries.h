@@ -18,9 +18,9 @@ struct QueryShape {
     ShapeType type = ShapeType::Box;
     glm::vec3 center{0.0f};
     glm::mat3 axes{1.0f};
-    glm::vec3 halfExtents{0.5f};   // box
-    float radius = 0.5f;           // sphere, capsule
-    float halfSegment = 0.0f;      // capsule: half the distance between its cap centres, along local y
+    glm::vec3 halfExtents{0.5f};             // box
+    float radius = 0.5f;                     // sphere, capsule
+    float halfSegment = 0.0f;                // capsule: half the distance between its cap centres, along local y
     const btCollisionShape* mesh = nullptr;  // triangle mesh, not owned
 };
 

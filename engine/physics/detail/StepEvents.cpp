@@ -77,8 +77,11 @@ void WorldState::StepTouching() {
             if (ca == QueryGrid::kNone || cb == QueryGrid::kNone) continue;
             const uint64_t key = PairKey(ca, cb);
             if (touchingNext.count(key) != 0) continue;
-            TouchingPair pair{ColliderHandle(ca), ColliderHandle(cb), colliders[ca].desc.userValue,
-                              colliders[cb].desc.userValue, ToGlm(pt.getPositionWorldOnB()),
+            TouchingPair pair{ColliderHandle(ca),
+                              ColliderHandle(cb),
+                              colliders[ca].desc.userValue,
+                              colliders[cb].desc.userValue,
+                              ToGlm(pt.getPositionWorldOnB()),
                               ToGlm(pt.m_normalWorldOnB)};
             touchingNext.emplace(key, pair);
             if (touching.count(key) != 0) continue;
@@ -89,7 +92,8 @@ void WorldState::StepTouching() {
     }
     for (const auto& [key, p] : touching) {
         if (touchingNext.count(key) == 0) {
-            events.collisionEnded.push_back(CollisionEvent{p.a, p.b, p.userValueA, p.userValueB, p.point, p.normal, 0.0f});
+            events.collisionEnded.push_back(
+                CollisionEvent{p.a, p.b, p.userValueA, p.userValueB, p.point, p.normal, 0.0f});
         }
     }
     std::swap(touching, touchingNext);

@@ -36,8 +36,8 @@ public:
 };
 
 struct MeshData {
-    std::vector<float> vertices;   // x, y, z per vertex
-    std::vector<int> indices;      // three per triangle
+    std::vector<float> vertices;  // x, y, z per vertex
+    std::vector<int> indices;     // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
@@ -56,9 +56,9 @@ struct ColliderSlot {
     ColliderDesc desc;
     std::unique_ptr<btCollisionShape> shape;
     std::shared_ptr<MeshData> mesh;
-    std::unique_ptr<btCollisionObject> object;   // solid and standing alone, while enabled
+    std::unique_ptr<btCollisionObject> object;  // solid and standing alone, while enabled
     uint32_t gridEntry = QueryGrid::kNone;
-    std::vector<uint32_t> inside;                // trigger: slots of the colliders in it, sorted
+    std::vector<uint32_t> inside;  // trigger: slots of the colliders in it, sorted
 };
 
 struct BodySlot {

@@ -171,8 +171,8 @@ TEST(AudioSource, AScenesSourceReadsItsClipAndSettings) {
     GameObject* o = GameObject::Create("Music");
     o->SetActive(false);
     auto* source = o->AddComponent<AudioSource>();
-    nlohmann::json entry = {{"type", "AudioSource"}, {"clip", {{"resource", "Sounds/Beep"}}}, {"volume", 0.4},
-                            {"loop", true}};
+    nlohmann::json entry = {
+        {"type", "AudioSource"}, {"clip", {{"resource", "Sounds/Beep"}}}, {"volume", 0.4}, {"loop", true}};
     LoadContext ctx;
     ctx.file = "test";
     ObjectBuilder::ApplyComponent(*o, entry, ctx);

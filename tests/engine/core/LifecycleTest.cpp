@@ -1,7 +1,7 @@
 // The lifecycle rules every component relies on.
-#include "tests/support/TestWorld.h"
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
+#include "tests/support/TestWorld.h"
 
 #include <algorithm>
 #include <thread>
@@ -213,9 +213,8 @@ TEST(WorldDispatcher, WorkPostedFromAnotherThreadRunsInTheNextFrameOnTheMainThre
     TestWorld world;
     auto mainId = std::this_thread::get_id();
     std::thread::id ranOn;
-    std::thread worker([q = MainThreadDispatcher::Queue(), &ranOn] {
-        q->Enqueue([&ranOn] { ranOn = std::this_thread::get_id(); });
-    });
+    std::thread worker(
+        [q = MainThreadDispatcher::Queue(), &ranOn] { q->Enqueue([&ranOn] { ranOn = std::this_thread::get_id(); }); });
     worker.join();
     EXPECT_EQ(ranOn, std::thread::id());
     world.Frame(1.0 / 60);

@@ -131,7 +131,7 @@ TEST(SceneLoading, NestedResourcesKeepTheirOwnReferencesAndTakeOverrides) {
     EXPECT_EQ(crate->layer, 9);
     EXPECT_NEAR(crate->transform().position().x, 5, 1e-6);
     auto* door = crate->GetComponent<TestDoor>();
-    EXPECT_FLOAT_EQ(door->width, 9);                         // overridden here
+    EXPECT_FLOAT_EQ(door->width, 9);                                              // overridden here
     EXPECT_EQ(door->frame.Get(), &crate->transform().Find("Lid")->gameObject());  // its own reference
     EXPECT_EQ(door->other.Get(), GameObject::Find("Shed")->GetComponent<TestDoor>());
     EXPECT_EQ(crate->GetComponents<TestDoor>().size(), 1u);  // the override did not add a second one
@@ -165,7 +165,8 @@ TEST(SceneLoading, BadContentIsReportedByFileObjectAndFieldWithoutCrashing) {
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "nested too deeply"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "layer must be 0 to 31"));
     for (const auto& line : capture.Lines()) {
-        bool aboutNestedFile = line.text.find("Props/") != std::string::npos || line.text.find("nested") != std::string::npos;
+        bool aboutNestedFile =
+            line.text.find("Props/") != std::string::npos || line.text.find("nested") != std::string::npos;
         if (line.level == LogLevel::Error && !aboutNestedFile) {
             EXPECT_NE(line.text.find(file), std::string::npos) << line.text;
         }

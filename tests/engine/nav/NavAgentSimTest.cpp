@@ -177,7 +177,7 @@ TEST(NavAgentSim, AgentsFollowARebakedMesh) {
     ASSERT_TRUE(sim.SetDestination(id, {50, 0, 30}));
     for (int frame = 0; frame < 30; ++frame) sim.Update(kFrame);
 
-    Bake(mesh, FieldWithBox());  // a box now stands on the straight line
+    Bake(mesh, FieldWithBox());         // a box now stands on the straight line
     EXPECT_FALSE(sim.IsOnNavMesh(id));  // placed again on the next update
     for (float t = 0.0f; t < 25.0f; t += kFrame) {
         sim.Update(kFrame);

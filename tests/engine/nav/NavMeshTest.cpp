@@ -208,8 +208,7 @@ TEST(NavMesh, AreaMasksRefusePathsAcrossExcludedAreas) {
         const glm::vec3 west(5, 0, 15), east(45, 0, 15);
 
         EXPECT_EQ(mesh.CalculatePath(west, east, kNavAllAreas).status, NavPathStatus::Complete);
-        EXPECT_EQ(mesh.CalculatePath(west, east, NavAreaBit(1) | NavAreaBit(kGravel)).status,
-                  NavPathStatus::Complete);
+        EXPECT_EQ(mesh.CalculatePath(west, east, NavAreaBit(1) | NavAreaBit(kGravel)).status, NavPathStatus::Complete);
 
         NavPath walkableOnly = mesh.CalculatePath(west, east, 2);  // mask 2 is area 1 alone
         ASSERT_EQ(walkableOnly.status, NavPathStatus::Partial);
@@ -356,9 +355,10 @@ TEST(NavMesh, BadInputGivesAClearErrorAndKeepsTheMeshThatWasThere) {
         {"only area 0", withMesh(Quad(0, 0, 10, 10, 0, kNavAreaNotWalkable)), SmallTiles(),
          NavBakeError::NothingWalkable, "nothing walkable"},
         {"only a wall", withMesh(wall), SmallTiles(), NavBakeError::NothingWalkable, "slopes less than 45"},
-        {"ground narrower than the agent", withMesh(Quad(0, 0, 1, 1)), SmallTiles(),
-         NavBakeError::NothingWalkable, "no walkable surface survived"},
-        {"a concave volume", concave, SmallTiles(), NavBakeError::InvalidInput, "obstacle volume 0: footprint is not convex"},
+        {"ground narrower than the agent", withMesh(Quad(0, 0, 1, 1)), SmallTiles(), NavBakeError::NothingWalkable,
+         "no walkable surface survived"},
+        {"a concave volume", concave, SmallTiles(), NavBakeError::InvalidInput,
+         "obstacle volume 0: footprint is not convex"},
         {"a volume without height", flatVolume, SmallTiles(), NavBakeError::InvalidInput, "maxY must be above minY"},
         {"zero cell size", withMesh(Quad(0, 0, 10, 10)), zeroCell, NavBakeError::BadSettings, "cellSize"},
         {"a 90 degree slope limit", withMesh(Quad(0, 0, 10, 10)), steepLimit, NavBakeError::BadSettings,

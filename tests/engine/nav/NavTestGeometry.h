@@ -14,8 +14,8 @@ namespace korveld::navtest {
 
 // A flat rectangle wound counter-clockwise seen from above (walkable side up),
 // or the other way round when flipped.
-inline NavTriangleMesh Quad(float minX, float minZ, float maxX, float maxZ, float y = 0.0f,
-                            int area = kNavAreaWalkable, bool flipped = false) {
+inline NavTriangleMesh Quad(float minX, float minZ, float maxX, float maxZ, float y = 0.0f, int area = kNavAreaWalkable,
+                            bool flipped = false) {
     NavTriangleMesh m;
     m.vertices = {{minX, y, minZ}, {minX, y, maxZ}, {maxX, y, maxZ}, {maxX, y, minZ}};
     m.indices = flipped ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
@@ -37,8 +37,8 @@ inline NavTriangleMesh Box(float minX, float minZ, float maxX, float maxZ, float
     for (int i = 0; i < 8; ++i) {
         m.vertices.push_back({(i & 1) ? maxX : minX, (i & 2) ? height : 0.0f, (i & 4) ? maxZ : minZ});
     }
-    m.indices = {2, 6, 7, 2, 7, 3,  0, 1, 5, 0, 5, 4,  0, 4, 6, 0, 6, 2,
-                 1, 3, 7, 1, 7, 5,  0, 2, 3, 0, 3, 1,  4, 5, 7, 4, 7, 6};
+    m.indices = {2, 6, 7, 2, 7, 3, 0, 1, 5, 0, 5, 4, 0, 4, 6, 0, 6, 2,
+                 1, 3, 7, 1, 7, 5, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
     return m;
 }
 

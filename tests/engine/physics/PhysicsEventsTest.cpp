@@ -189,7 +189,7 @@ TEST_F(PhysicsEvents_, LayerMatrixKeepsLayersApartForContactsAndTriggers) {
     const BodyId crate = Body(BodyType::Dynamic, {5.0f, 1.0f, 0.0f});
     Attach(crate, ShapeDesc::Box({0.5f, 0.5f, 0.5f}), false, 0);
     Run(50);
-    EXPECT_LT(world.GetPosition(car).y, -1.0f);        // fell through the ground
+    EXPECT_LT(world.GetPosition(car).y, -1.0f);            // fell through the ground
     EXPECT_NEAR(world.GetPosition(crate).y, 0.5f, 0.02f);  // layer 0 still stands on it
     EXPECT_TRUE(events.triggerEntered.empty());
 

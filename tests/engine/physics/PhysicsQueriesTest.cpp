@@ -90,7 +90,8 @@ TEST_F(PhysicsQueries, OverlapsFollowMasksTriggersAndTheEnabledFlag) {
     // A sphere touching box, sphere, capsule, trigger and disabled box all at once.
     const glm::vec3 middle(35.0f, 0.0f, 0.0f);
     EXPECT_EQ(sorted(world.OverlapSphere(middle, 25.5f)), sorted({box, sphere, capsule, far}));
-    EXPECT_EQ(sorted(world.OverlapSphere(middle, 25.5f, kAllLayers, true)), sorted({box, sphere, capsule, trigger, far}));
+    EXPECT_EQ(sorted(world.OverlapSphere(middle, 25.5f, kAllLayers, true)),
+              sorted({box, sphere, capsule, trigger, far}));
     EXPECT_EQ(sorted(world.OverlapSphere(middle, 25.5f, LayerBit(2))), sorted({sphere, capsule}));
     EXPECT_TRUE(world.OverlapSphere({50, 0, 0}, 2.0f).empty());  // only the disabled box there
     EXPECT_FALSE(world.CheckSphere({50, 0, 0}, 2.0f));

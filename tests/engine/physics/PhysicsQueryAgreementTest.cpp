@@ -70,7 +70,8 @@ public:
         std::uniform_real_distribution<float> height(-2.0f, 2.0f);
         for (int z = 0; z <= cells; ++z) {
             for (int x = 0; x <= cells; ++x) {
-                meshVertices_.push_back({size * (float(x) / cells - 0.5f), height(random), size * (float(z) / cells - 0.5f)});
+                meshVertices_.push_back(
+                    {size * (float(x) / cells - 0.5f), height(random), size * (float(z) / cells - 0.5f)});
             }
         }
         for (int z = 0; z < cells; ++z) {
@@ -79,9 +80,9 @@ public:
                 meshIndices_.insert(meshIndices_.end(), {a, c, b, b, c, d});
             }
         }
-        meshArrays_ = std::make_unique<btTriangleIndexVertexArray>(
-            int(meshIndices_.size() / 3), meshIndices_.data(), 3 * sizeof(int), int(meshVertices_.size()),
-            &meshVertices_[0].x, sizeof(glm::vec3));
+        meshArrays_ = std::make_unique<btTriangleIndexVertexArray>(int(meshIndices_.size() / 3), meshIndices_.data(),
+                                                                   3 * sizeof(int), int(meshVertices_.size()),
+                                                                   &meshVertices_[0].x, sizeof(glm::vec3));
         std::vector<uint32_t> indices(meshIndices_.begin(), meshIndices_.end());
         return world.CreateTriangleMesh(meshVertices_, indices);
     }
@@ -133,8 +134,8 @@ public:
             std::map<int, float> nearest;
             btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
                                      const btCollisionObjectWrapper* b, int, int) override {
-                const btCollisionObject* other = a->getCollisionObject()->getUserIndex() < 0 ? b->getCollisionObject()
-                                                                                            : a->getCollisionObject();
+                const btCollisionObject* other =
+                    a->getCollisionObject()->getUserIndex() < 0 ? b->getCollisionObject() : a->getCollisionObject();
                 auto [it, fresh] = nearest.emplace(other->getUserIndex(), p.getDistance());
                 if (!fresh) it->second = std::min(it->second, p.getDistance());
                 return 0;
@@ -144,8 +145,10 @@ public:
         collect.m_closestDistanceThreshold = doubt;
         bullet_.contactTest(&probe, collect);
         for (auto [index, distance] : collect.nearest) {
-            if (std::fabs(distance) <= doubt) close.insert(index);
-            else if (distance < 0.0f) overlapping.insert(index);
+            if (std::fabs(distance) <= doubt)
+                close.insert(index);
+            else if (distance < 0.0f)
+                overlapping.insert(index);
         }
     }
 
@@ -187,7 +190,8 @@ TEST(PhysicsQueryAgreement, RaysAndSphereOverlapsMatchBulletOnARandomScene) {
         const float kind = unit(random);
         ShapeDesc shape;
         if (kind < 0.55f) {
-            shape = ShapeDesc::Box({0.3f + 3.0f * unit(random), 0.3f + 3.0f * unit(random), 0.3f + 3.0f * unit(random)});
+            shape =
+                ShapeDesc::Box({0.3f + 3.0f * unit(random), 0.3f + 3.0f * unit(random), 0.3f + 3.0f * unit(random)});
         } else if (kind < 0.8f) {
             shape = ShapeDesc::Sphere(0.3f + 2.5f * unit(random));
         } else {
@@ -259,7 +263,8 @@ TEST(PhysicsQueryAgreement, RaysAndSphereOverlapsMatchBulletOnARandomScene) {
         std::set<int> sure, close;
         scene.BulletSphere(center, radius, 0.005f, sure, close);
         std::set<int> mine;
-        for (ColliderId c : scene.world.OverlapSphere(center, radius)) mine.insert(int(scene.world.GetColliderUserValue(c)));
+        for (ColliderId c : scene.world.OverlapSphere(center, radius))
+            mine.insert(int(scene.world.GetColliderUserValue(c)));
         SCOPED_TRACE("sphere " + std::to_string(i));
         for (int index : sure) EXPECT_TRUE(mine.count(index)) << "missed " << index;
         for (int index : mine) EXPECT_TRUE(sure.count(index) || close.count(index)) << "extra " << index;

@@ -35,8 +35,8 @@ protected:
         return world.CreateCollider(d);
     }
 
-    ColliderId Alone(const ShapeDesc& shape, glm::vec3 position, bool trigger = false, int layer = 0,
-                     uint64_t user = 0, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+    ColliderId Alone(const ShapeDesc& shape, glm::vec3 position, bool trigger = false, int layer = 0, uint64_t user = 0,
+                     glm::quat rotation = glm::quat(1, 0, 0, 0)) {
         ColliderDesc d;
         d.shape = shape;
         d.position = position;

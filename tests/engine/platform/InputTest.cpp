@@ -50,12 +50,9 @@ TEST(Input, AKeyPressIsDownForExactlyTheNextFrameAndHeldUntilReleased) {
     WorldService<InputSystem>().KeyUp(KeyCode::W);
     world.StepFrames(2);
     const FrameState none{false, false, false};
-    EXPECT_EQ(reader->frames, (std::vector<FrameState>{none,
-                                                       {true, true, false},
-                                                       {false, true, false},
-                                                       {false, true, false},
-                                                       {false, false, true},
-                                                       none}));
+    EXPECT_EQ(reader->frames,
+              (std::vector<FrameState>{
+                  none, {true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}, none}));
 }
 
 TEST(Input, APressAndReleaseBetweenTwoFramesShowBothEdgesOnce) {

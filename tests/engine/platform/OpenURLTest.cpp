@@ -68,6 +68,7 @@ TEST(OpenURL, AnOpenerThatCannotStartIsLoggedAndReported) {
     SetOpenURLProgram("korveld-test-no-such-opener");
     LogCapture log;
     EXPECT_FALSE(OpenURL("https://example.com/store"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot start korveld-test-no-such-opener to open https://example.com/store"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "cannot start korveld-test-no-such-opener to open https://example.com/store"));
     SetOpenURLProgram("");
 }

@@ -65,7 +65,7 @@ TEST(RendererVisibility, TheViewFollowsTheCamerasTransform) {
     EXPECT_FALSE(box->isVisible());
     camera->transform().SetEulerAngles({0, 90, 0});  // now looking along +x
     EXPECT_TRUE(box->isVisible());
-    camera->transform().SetPosition({20, 0, 0});     // the box is now behind it
+    camera->transform().SetPosition({20, 0, 0});  // the box is now behind it
     EXPECT_FALSE(box->isVisible());
 }
 

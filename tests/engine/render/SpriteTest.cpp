@@ -20,9 +20,9 @@ TEST(Sprite, APictureFileIsMeasuredFromItsHeaderAndDecodedWhenItsPixelsAreWanted
     EXPECT_EQ(icon.size(), Vector2(4, 2));
     const Texture& pixels = icon.texture()->texture();
     ASSERT_EQ(pixels.rgba.size(), 4u * 2 * 4);
-    EXPECT_EQ(pixels.rgba[0], 255);                 // left half red
-    EXPECT_EQ(pixels.rgba[3 * 4 + 2], 255);         // right half blue
-    EXPECT_EQ(pixels.rgba[3 * 4 + 3], 128);         // half transparent
+    EXPECT_EQ(pixels.rgba[0], 255);          // left half red
+    EXPECT_EQ(pixels.rgba[3 * 4 + 2], 255);  // right half blue
+    EXPECT_EQ(pixels.rgba[3 * 4 + 3], 128);  // half transparent
     EXPECT_FALSE(icon.texture()->isPlaceholder());
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 }

@@ -165,8 +165,10 @@ TEST_F(PrefsTool, ValuesAreCheckedAgainstTheirKind) {
         const std::string bytesBefore = test::ReadBytes(store);
         const ToolRun run = RunOn(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        if (c.errorFragment.empty()) EXPECT_EQ(run.err, "");
-        else EXPECT_NE(run.err.find(c.errorFragment), std::string::npos) << run.err;
+        if (c.errorFragment.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.errorFragment), std::string::npos) << run.err;
         if (c.exitCode != 0) {
             EXPECT_EQ(test::ReadBytes(store), bytesBefore);
             EXPECT_EQ(RunOn({"list"}).out, "Before\tint\t1\n");
@@ -177,8 +179,10 @@ TEST_F(PrefsTool, ValuesAreCheckedAgainstTheirKind) {
 
 TEST_F(PrefsTool, AMissingStoreIsReportedAndNotCreated) {
     const std::string nested = dir.File("sub/prefs.db");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--store", nested, "list"}, {"--store", nested, "get", "Coins"}, {"--store", nested, "delete", "Coins"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--store", nested, "list"},
+                                               {"--store", nested, "get", "Coins"},
+                                               {"--store", nested, "delete", "Coins"}}) {
         SCOPED_TRACE(args[2]);
         const ToolRun run = Run(args);
         EXPECT_EQ(run.exitCode, 2);
@@ -198,7 +202,8 @@ TEST_F(PrefsTool, ACorruptStoreIsReportedAndLeftExactlyAsItWas) {
     };
     const Case cases[] = {
         {"a text file", [] { return std::string("Coins=5000\n"); }},
-        {"a store cut in half", [this] {
+        {"a store cut in half",
+         [this] {
              const std::string source = io.File("source.db");
              {
                  auto s = TryOpenSqliteStore(source).store;

@@ -37,16 +37,14 @@ TEST_F(SqliteStoreTest, ValuesSurviveClosingAndReopeningBitForBit) {
         auto store = Open();
         for (size_t i = 0; i < test::EdgeInts().size(); ++i) store->SetInt(Key("I", i), test::EdgeInts()[i]);
         for (size_t i = 0; i < floats.size(); ++i) store->SetFloat(Key("F", i), floats[i]);
-        for (size_t i = 0; i < test::EdgeStrings().size(); ++i)
-            store->SetString(Key("S", i), test::EdgeStrings()[i]);
+        for (size_t i = 0; i < test::EdgeStrings().size(); ++i) store->SetString(Key("S", i), test::EdgeStrings()[i]);
         store->SetInt("Deleted", 1);
         store->DeleteKey("Deleted");
         store->SetInt("Changed", 1);
         store->SetString("Changed", "now text");
     }
     auto store = Open();
-    for (size_t i = 0; i < test::EdgeInts().size(); ++i)
-        EXPECT_EQ(store->GetInt(Key("I", i), 42), test::EdgeInts()[i]);
+    for (size_t i = 0; i < test::EdgeInts().size(); ++i) EXPECT_EQ(store->GetInt(Key("I", i), 42), test::EdgeInts()[i]);
     for (size_t i = 0; i < floats.size(); ++i)
         EXPECT_TRUE(test::SameBits(store->GetFloat(Key("F", i), 42.0f), floats[i])) << floats[i];
     for (size_t i = 0; i < test::EdgeStrings().size(); ++i)
@@ -69,15 +67,15 @@ TEST_F(SqliteStoreTest, FileHoldsOneRowPerKeyWithNaturalSqliteTypes) {
               (std::vector<std::string>{"Coins|int|integer|5000", "Name|string|text|Jana", "Volume|float|real|0.25"}));
     EXPECT_EQ(RawQuery(path, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_EQ(RawQuery(path, "SELECT sql FROM sqlite_schema WHERE name = 'prefs'"),
-              std::vector<std::string>{
-                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)"});
+              std::vector<std::string>{"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)"});
 }
 
 TEST_F(SqliteStoreTest, HandEditedRowsAreReadWhenTheyFitAndReportedWhenNot) {
     Open();
-    RawQuery(path, "INSERT INTO prefs VALUES ('TypedAsText', 'int', '5000'), ('WholeFloat', 'float', 2),"
-                   " ('FloatAsText', 'float', '0.5'), ('NotANumber', 'int', 'abc'),"
-                   " ('TooBig', 'int', 3000000000), ('Flag', 'bool', 1), ('Blob', 'string', x'6869')");
+    RawQuery(path,
+             "INSERT INTO prefs VALUES ('TypedAsText', 'int', '5000'), ('WholeFloat', 'float', 2),"
+             " ('FloatAsText', 'float', '0.5'), ('NotANumber', 'int', 'abc'),"
+             " ('TooBig', 'int', 3000000000), ('Flag', 'bool', 1), ('Blob', 'string', x'6869')");
     LogCapture log;
     auto store = Open();
     EXPECT_EQ(store->GetInt("TypedAsText"), 5000);

@@ -84,8 +84,10 @@ TEST(SqliteStoreKill, EveryReportedWriteSurvivesSigkill) {
         int32_t lastOverwrite = -1;
         for (int32_t r : reports) {
             const int32_t i = r / 2;
-            if (r % 2 == 0) ASSERT_EQ(store.GetString(EntryKey(i)), EntryValue(i)) << "lost " << EntryKey(i);
-            else lastOverwrite = i;
+            if (r % 2 == 0)
+                ASSERT_EQ(store.GetString(EntryKey(i)), EntryValue(i)) << "lost " << EntryKey(i);
+            else
+                lastOverwrite = i;
         }
         // The write after the last report may have committed too, never more.
         if (lastOverwrite >= 0) {

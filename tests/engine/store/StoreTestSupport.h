@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,15 +99,28 @@ inline std::vector<int32_t> EdgeInts() {
 }
 
 inline std::vector<float> EdgeFloats() {
-    return {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, -2.5f, 16777216.0f,
-            std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
-            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    return {0.0f,
+            -0.0f,
+            0.1f,
+            1.0f / 3.0f,
+            -2.5f,
+            16777216.0f,
+            std::numeric_limits<float>::min(),
+            std::numeric_limits<float>::denorm_min(),
+            std::numeric_limits<float>::max(),
+            -std::numeric_limits<float>::max(),
+            std::numeric_limits<float>::infinity(),
+            -std::numeric_limits<float>::infinity()};
 }
 
 inline std::vector<std::string> EdgeStrings() {
-    return {"", "plain", "Žluťoučký kůň 🚚", std::string("nul\0inside", 10), "tab\tand\nnewline",
-            "'); DROP TABLE prefs; --", std::string(100000, 'x')};
+    return {"",
+            "plain",
+            "Žluťoučký kůň 🚚",
+            std::string("nul\0inside", 10),
+            "tab\tand\nnewline",
+            "'); DROP TABLE prefs; --",
+            std::string(100000, 'x')};
 }
 
 // Bit-for-bit, so -0 differs from 0.

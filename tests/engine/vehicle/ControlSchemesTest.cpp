@@ -120,7 +120,7 @@ TEST_F(ControlSchemes, SteeringWheelSteersByDraggingAndReturnsToTheCentre) {
 
     SteeringWheel* wheel = Wheel();
     wheel->PointerDown({300.0f, 200.0f});  // right of the centre
-    wheel->Drag({271.0f, 129.0f});          // a quarter turn clockwise, in steps
+    wheel->Drag({271.0f, 129.0f});         // a quarter turn clockwise, in steps
     wheel->Drag({200.0f, 100.0f});
     Run(0.1f);
     EXPECT_NEAR(wheel->angle(), 90.0f, 0.5f);

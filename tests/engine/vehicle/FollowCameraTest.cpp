@@ -50,7 +50,7 @@ TEST_F(FollowCameraTest, StaysBehindAndAboveTheTargetThroughATurn) {
     car->SetInput(0.4f, 0.0f, 1.0f, false);
     Run(3.0f);
     const Vector3 inTurn = Offset();
-    EXPECT_LT(inTurn.z, -5.0f);                // still behind, though lagging the swing
+    EXPECT_LT(inTurn.z, -5.0f);  // still behind, though lagging the swing
     EXPECT_GT(std::fabs(inTurn.x), 1.0f);
     car->steer = 0.0f;
     Run(4.0f);

@@ -3,8 +3,8 @@
 
 #include "engine/platform/QualitySettings.h"
 #include "game/camera/CameraHelpers.h"
-#include "game/camera/LODTestingScript.h"
 #include "game/camera/CheckShadowsToUse.h"
+#include "game/camera/LODTestingScript.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;

@@ -53,7 +53,7 @@ TEST(PlayerDataKeys, APlayedLevelAndAProfileStoreOnlyListedKeysEachWithItsKind) 
     gm->ChooseControl(1);
     world.Step(12);  // a distance sample
     gm->MissionComplete();
-    world.Step(8);   // the count-ups and the earnings
+    world.Step(8);  // the count-ups and the earnings
     gm->Next();
 
     const std::vector<StoredValue> stored = world.store().List();

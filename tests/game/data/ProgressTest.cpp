@@ -25,16 +25,16 @@ TEST_F(Progress, AFinishedLevelUnlocksTheNextOnlyWhenItIsTheHighestAndNotTheLast
     };
     const Case cases[] = {
         {keys::kOpenWorldMode, 1, 1, 2, false},
-        {keys::kOpenWorldMode, 3, 1, 3, false},   // replaying an older level
-        {keys::kOpenWorldMode, 0, 5, 1, false},   // a level beyond the count still unlocks one
+        {keys::kOpenWorldMode, 3, 1, 3, false},  // replaying an older level
+        {keys::kOpenWorldMode, 0, 5, 1, false},  // a level beyond the count still unlocks one
         {keys::kOpenWorldMode, 18, 18, 19, false},
         {keys::kOpenWorldMode, 19, 19, 19, false},  // the last level unlocks nothing more
-        {keys::kOpenWorldMode, 4, 4, 5, false},   // only Career opens Open World
+        {keys::kOpenWorldMode, 4, 4, 5, false},     // only Career opens Open World
         {keys::kCareerMode, 4, 4, 5, true},
-        {7, 4, 4, 5, true},                       // any mode but 0 is Career
+        {7, 4, 4, 5, true},  // any mode but 0 is Career
         {keys::kCareerMode, 3, 3, 4, false},
         {keys::kCareerMode, 5, 5, 6, false},
-        {keys::kCareerMode, 4, 2, 4, false},      // 4 stays 4: no message
+        {keys::kCareerMode, 4, 2, 4, false},  // 4 stays 4: no message
     };
     for (const Case& c : cases) {
         store.DeleteAll();
@@ -61,11 +61,9 @@ TEST_F(Progress, ACompletedLevelOffersAchievementFourOrSixByTheCountAfterItUnles
         int available4, available6;
     };
     const Case cases[] = {
-        {3, false, false, 1, 0},
-        {3, true, false, 0, 0},
-        {13, false, false, 0, 1},
-        {13, false, true, 0, 0},  // claimed 6 does not fall back to 4
-        {4, false, false, 0, 0},  // 5 after the level
+        {3, false, false, 1, 0},  {3, true, false, 0, 0},
+        {13, false, false, 0, 1}, {13, false, true, 0, 0},  // claimed 6 does not fall back to 4
+        {4, false, false, 0, 0},                            // 5 after the level
         {12, false, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -87,11 +85,9 @@ TEST_F(Progress, PlayTimeAddsUpAndOffersAchievementsOneAndThreeAtTenAndTwentyMin
         int total, available1, available3;
     };
     const Case cases[] = {
-        {590, 9, false, false, 599, 0, 0},
-        {590, 10, false, false, 600, 1, 0},
-        {1199, 1, false, false, 1200, 1, 1},
-        {1199, 1, true, false, 1200, 0, 1},
-        {2000, 0, false, true, 2000, 1, 0},  // a level of no seconds still checks
+        {590, 9, false, false, 599, 0, 0},         {590, 10, false, false, 600, 1, 0},
+        {1199, 1, false, false, 1200, 1, 1},       {1199, 1, true, false, 1200, 0, 1},
+        {2000, 0, false, true, 2000, 1, 0},         // a level of no seconds still checks
         {INT_MAX, 1, false, false, INT_MIN, 0, 0},  // plain 32-bit arithmetic, as stored
     };
     for (const Case& c : cases) {
@@ -114,9 +110,9 @@ TEST_F(Progress, EarningsSumTheCoinsGainedAndOfferAchievementFiveAboveFortyNineT
     };
     const Case cases[] = {
         {49800, 1000, 1200, false, 50000, 1},
-        {49799, 0, 200, false, 49999, 0},    // strictly more than 49999
+        {49799, 0, 200, false, 49999, 0},     // strictly more than 49999
         {49800, 1000, 1200, true, 49800, 0},  // claimed: no longer summed
-        {100, 500, 100, false, -300, 0},     // coins spent in the level count against it
+        {100, 500, 100, false, -300, 0},      // coins spent in the level count against it
     };
     for (const Case& c : cases) {
         store.DeleteAll();

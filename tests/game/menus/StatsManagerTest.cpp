@@ -2,8 +2,8 @@
 #include "tests/support/TestWorld.h"
 
 #include "game/data/Data_Container.h"
-#include "game/menus/StatsManager.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/menus/StatsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Achievements booked at the end of a level, unless already claimed.
-#include "tests/game/session/LevelTestSupport.h"
 #include "game/data/PlayerDataKeys.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;

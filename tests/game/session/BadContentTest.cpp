@@ -1,8 +1,8 @@
 // Content that is missing or wrong is named in one clear line and the level
 // goes on as far as it can.
-#include "tests/game/session/LevelTestSupport.h"
-#include "game/session/LevelLayout.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/session/LevelLayout.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -56,6 +56,7 @@ TEST(BadContent, ATargetArrayShorterThanTheTargetCountIsNamed) {
     info->levelTarget = 3;
     info->checkPoints = {GameObject::Create("A"), GameObject::Create("B")};
     LevelLayout::CheckTargetArrays(*info);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "LevelInfo.checkPoints of \"ShortLevel\" has 2 entries for levelTarget 3"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Error, "LevelInfo.checkPoints of \"ShortLevel\" has 2 entries for levelTarget 3"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);  // the empty arrays belong to other missions
 }

@@ -7,9 +7,9 @@
 #include "engine/platform/InputSystem.h"
 #include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/session/EnvironmentSceneInfo.h"
 #include "game/session/SoundManager.h"
-#include "game/data/PlayerDataKeys.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;

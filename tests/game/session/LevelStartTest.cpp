@@ -5,8 +5,8 @@
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "game/camera/CameraFly.h"
-#include "game/map/MapPoints.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/map/MapPoints.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -24,12 +24,12 @@ TEST(LevelStart, CareerWaitsForItsEnvironmentThenFliesTheIntroAndOffersTheEngine
     EXPECT_EQ(gm->vehicleObj->name, "Truck1");
     EXPECT_FALSE(gm->followCamera->enabled());
     EXPECT_FALSE(LevelWorld::Shown(gm->startEngineButton));
-    world.Step(2.0);   // 2 s before the flight
+    world.Step(2.0);  // 2 s before the flight
     EXPECT_TRUE(gm->cameraFly->enabled());
-    world.Step(2.6);   // the 2.5 s flight
+    world.Step(2.6);  // the 2.5 s flight
     EXPECT_FALSE(gm->cameraFly->enabled());
     EXPECT_FALSE(LevelWorld::Shown(gm->startEngineButton));
-    world.Step(2.1);   // 2 s after it
+    world.Step(2.1);  // 2 s after it
     EXPECT_TRUE(LevelWorld::Shown(gm->startEngineButton));
     EXPECT_TRUE(gm->followCamera->enabled());
     EXPECT_EQ(world.TextAt(gm->messageText), "PARK IN THE YELLOW BAY");
@@ -95,7 +95,8 @@ TEST(LevelStart, ClockTextTable) {
         int seconds;
         const char* text;
     };
-    for (Case c : {Case{125, "2 : 05"}, Case{60, "1 : 00"}, Case{59, "0 : 59"}, Case{1, "0 : 01"}, Case{600, "10 : 00"}})
+    for (Case c :
+         {Case{125, "2 : 05"}, Case{60, "1 : 00"}, Case{59, "0 : 59"}, Case{1, "0 : 01"}, Case{600, "10 : 00"}})
         EXPECT_EQ(GameManager::ClockText(c.seconds), c.text);
 }
 

@@ -4,9 +4,9 @@
 
 #include "tests/support/TestWorld.h"
 
-#include "game/session/GameManager.h"
-#include "game/menus/SceneLoader.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/menus/SceneLoader.h"
+#include "game/session/GameManager.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,8 @@ TEST(DebugExtensions, EachSettingCombinationOpensTheGateOnlyWhenEnabledOutsideEd
     struct Case {
         bool debugEnabled, onlyInEditor, written;
     };
-    for (Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, false, false}, Case{false, true, false}}) {
+    for (Case c :
+         {Case{true, true, false}, Case{true, false, true}, Case{false, false, false}, Case{false, true, false}}) {
         TestWorld world;
         auto* gate = GameObject::Create("Gate")->AddComponent<DebugExtensions>();
         gate->debugEnabled = c.debugEnabled;

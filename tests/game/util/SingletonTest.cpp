@@ -38,9 +38,9 @@ struct Ruled : Component {
 // What two managers placed one after the other leave behind.
 struct Observed {
     bool secondObject, secondComponent;
-    const char* registered;           // "first", "second" or "none", a frame later
+    const char* registered;            // "first", "second" or "none", a frame later
     const char* afterSecondDestroyed;  // the same once the second object is destroyed
-    bool firstKept;                   // the first survives a single scene load
+    bool firstKept;                    // the first survives a single scene load
 };
 
 const char* Which(Component* c, Component* first, Component* second) {
@@ -89,9 +89,9 @@ TEST(Singleton, TheFirstCreatedIsRegisteredAndADuplicateLosesOnlyItsComponent) {
     GameObject* secondObject = &second->gameObject();
     EXPECT_EQ(Manager::Instance(), first);
     world.Frame(1.0 / 60);
-    EXPECT_FALSE(second);                   // the duplicate's component is gone
+    EXPECT_FALSE(second);  // the duplicate's component is gone
     Ref<GameObject> secondRef = secondObject;
-    ASSERT_TRUE(secondRef);                 // its object stays
+    ASSERT_TRUE(secondRef);                                  // its object stays
     EXPECT_EQ(secondObject->transform().parent(), nullptr);  // moved to the root
     EXPECT_EQ(secondObject->scene()->name(), "KeepAcrossScenes");
     // The duplicate's destruction cleared the registration; a read finds the first again.

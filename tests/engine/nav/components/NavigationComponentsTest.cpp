@@ -10,8 +10,8 @@ using namespace korveld;
 using korveld::testing::TestWorld;
 
 namespace {
-constexpr int32_t kWalkable = 1;       // scene area 0
-constexpr int32_t kGravel = 1 << 3;    // scene area 3
+constexpr int32_t kWalkable = 1;     // scene area 0
+constexpr int32_t kGravel = 1 << 3;  // scene area 3
 
 struct NavYard : ::testing::Test {
     TestWorld world;

@@ -20,9 +20,9 @@ struct Meeting {
 
 TEST_F(CollisionComponents, BothSidesHearTheImpactWithTheSpeedTheyMetAt) {
     const Meeting cases[] = {
-        {3.0f, -2.0f, 1.0f, 1.0f},    // head on: 5 m/s
-        {6.0f, 1.0f, 2.0f, 500.0f},   // A catches up with a heavy B: 5 m/s
-        {4.0f, 0.0f, 1.0f, 1.0f},     // B at rest: 4 m/s
+        {3.0f, -2.0f, 1.0f, 1.0f},   // head on: 5 m/s
+        {6.0f, 1.0f, 2.0f, 500.0f},  // A catches up with a heavy B: 5 m/s
+        {4.0f, 0.0f, 1.0f, 1.0f},    // B at rest: 4 m/s
     };
     for (const Meeting& m : cases) {
         SCOPED_TRACE("A at " + std::to_string(m.speedA) + " m/s, B at " + std::to_string(m.speedB) + " m/s");

@@ -56,7 +56,7 @@ TEST_F(RigidbodyComponent, KinematicBodyFollowsItsTransformAndPushesDynamicOnes)
         Steps(1);
     }
     EXPECT_NEAR(kin->position().x, 5.0f, 1e-3f);
-    EXPECT_NEAR(kin->position().y, 1.0f, 1e-4f);  // no gravity for a kinematic body
+    EXPECT_NEAR(kin->position().y, 1.0f, 1e-4f);       // no gravity for a kinematic body
     EXPECT_GT(crate->transform().position().x, 5.4f);  // pushed ahead of the pusher's face
 }
 
