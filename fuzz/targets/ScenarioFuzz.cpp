@@ -1,0 +1,80 @@
+// A scenario file of korveld-sim: the input is written to a file and read as
+// korveld-sim reads it, the mode, level and truck it names are stored, the
+// GamePlay scene is loaded in a fresh world and the steps are played by the
+// runner's own RunScenario with HUD lines on, then the world is torn down.
+//
+// Two bounds keep an input short, neither of which changes what a step does:
+// the waits of a file add up to at most kGameSeconds of game time (a wait of a
+// year is what its author asked for, not a fault), and mode, level and truck
+// are taken only when they are whole numbers (korveld-sim's own reading of
+// those three keys is outside the runner; see fuzz/README.md).
+#include "apps/sim/Scenario.h"
+#include "engine/core/ObjectBuilder.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "game/data/PlayerDataKeys.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <string>
+
+using namespace korveld;
+
+namespace {
+
+constexpr double kGameSeconds = 3.0;
+
+// Shortens the waits so that together they stay within kGameSeconds.
+void BoundWaits(nlohmann::json& scenario) {
+    if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) return;
+    double left = kGameSeconds;
+    for (auto& step : scenario["steps"]) {
+        if (!step.is_object() || !step.contains("wait") || !step["wait"].is_number()) continue;
+        const double wait = std::min(step["wait"].get<double>(), left);
+        if (wait > 0) left -= wait;
+        step["wait"] = wait;
+    }
+}
+
+void StoreChoice(KeyValueStore& store, const nlohmann::json& scenario, const char* key, const keys::IntKey& into) {
+    if (!scenario.is_object() || !scenario.contains(key)) return;
+    const auto& value = scenario[key];
+    if (!value.is_number_integer()) return;
+    const int64_t v = value.get<int64_t>();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return;
+    into.Set(store, static_cast<int32_t>(v));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietEngine();
+    // The runner prints a line per step and HUD lines; nobody reads them here.
+    std::cout.rdbuf(nullptr);
+    std::cerr.rdbuf(nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string file = fuzz::ScratchFolder() + "/scenario.json";
+    fuzz::WriteFile(file, fuzz::AsText(data, size));
+    nlohmann::json scenario;
+    std::string error;
+    if (!ReadJsonFile(file, scenario, error)) return 0;
+    BoundWaits(scenario);
+
+    World world;
+    StoreChoice(world.store(), scenario, "mode", keys::Mode);
+    StoreChoice(world.store(), scenario, "level", keys::CurrentLevel);
+    StoreChoice(world.store(), scenario, "vehicle", keys::CurrentVehicle);
+    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return 0;
+    RunScenario(world, scenario, 0.5);
+    HudSummary();
+    return 0;
+}
