@@ -1,6 +1,7 @@
 #include "engine/core/ObjectBuilder.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
@@ -19,8 +20,10 @@ constexpr int kMaxNesting = 32;
 // One build: a scene or a resource with everything it instances, from the
 // outermost BuildScene or BuildPrefab to its return. Lives on that call's stack.
 struct BuildRun {
-    std::string file;                // where the build started, for the message
-    std::vector<std::string> chain;  // resources being built, outermost first
+    std::string file;  // where the build started, for the message
+    // Resources being built, outermost first. Compared by file, which has its
+    // links followed, so two names for one file are one link of the chain.
+    std::vector<const Prefab*> chain;
     size_t objects = 0;
     std::string fullIn;  // the file that would have passed the object limit; empty below it
     bool full() const { return !fullIn.empty(); }
@@ -71,11 +74,20 @@ GameObject* MakeObject(BuildRun& run, const std::string& name, const LoadContext
     return World::Current().NewObject(name);
 }
 
-std::string ChainText(const std::vector<std::string>& chain, const std::string& last) {
+std::string ChainText(const std::vector<const Prefab*>& chain, const std::string& last) {
     std::string text;
-    for (const std::string& link : chain) text += link + " -> ";
+    for (const Prefab* link : chain) text += link->path + " -> ";
     return text + last;
 }
+
+bool InChain(const std::vector<const Prefab*>& chain, const Prefab& prefab) {
+    return std::any_of(chain.begin(), chain.end(), [&](const Prefab* link) { return link->file == prefab.file; });
+}
+
+// A child's position is relative to its parent, so a tree may reach a little
+// past the bound; the physics world refuses a body beyond it.
+const FieldBounds kPositionBounds = FieldBounds::Magnitude(bounds::kMaxCoordinate, "m");
+const FieldBounds kScaleBounds = FieldBounds::Magnitude(bounds::kMaxScale, "");
 
 const char* const kNodeKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                  "scale", "components", "children", "instance", "comment"};
@@ -159,7 +171,7 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
         } else {
             std::string resource = node["instance"].get<std::string>();
             if (PrefabRef prefab = Resources::LoadPrefab(resource)) {
-                if (std::find(run.chain.begin(), run.chain.end(), prefab->path) != run.chain.end()) {
+                if (InChain(run.chain, *prefab)) {
                     ctx.Error("instance chain comes back to a resource being built: " +
                               ChainText(run.chain, prefab->path) + "; the instance is left out");
                 } else {
@@ -205,7 +217,9 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
     Transform& t = object->transform();
     if (node.contains("position")) {
         ctx.field = "position";
-        FieldIO<Vector3>::Read(node["position"], t.localPosition, ctx);
+        Vector3 position = t.localPosition;
+        if (FieldIO<Vector3>::Read(node["position"], position, ctx) && CheckBounds(position, kPositionBounds, ctx))
+            t.localPosition = position;
     }
     if (node.contains("rotation")) {
         ctx.field = "rotation";
@@ -213,10 +227,12 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
     }
     if (node.contains("scale")) {
         ctx.field = "scale";
-        if (node["scale"].is_number())
-            t.localScale = Vector3(node["scale"].get<float>());
-        else
-            FieldIO<Vector3>::Read(node["scale"], t.localScale, ctx);
+        Vector3 scale = t.localScale;
+        float uniform = 1;
+        const bool read = node["scale"].is_number() ? FieldIO<float>::Read(node["scale"], uniform, ctx)
+                                                    : FieldIO<Vector3>::Read(node["scale"], scale, ctx);
+        if (node["scale"].is_number()) scale = Vector3(uniform);
+        if (read && CheckBounds(scale, kScaleBounds, ctx)) t.localScale = scale;
     }
     ctx.field.clear();
 
@@ -263,7 +279,7 @@ GameObject* ObjectBuilder::BuildPrefab(const Prefab& prefab) {
                    " deep: " + ChainText(run.chain, prefab.path));
         return nullptr;
     }
-    run.chain.push_back(prefab.path);
+    run.chain.push_back(&prefab);
     GameObject* root = BuildNode(prefab.document, ctx, "", 0);
     run.chain.pop_back();
     std::vector<GameObject*> roots;

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -53,7 +54,7 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
     if (j.is_string()) {
         uint8_t v = 0;
         if (!ConstraintByName(j.get<std::string>(), v)) {
-            ctx.Error("unknown constraint \"" + j.get<std::string>() + "\"");
+            ctx.Error("unknown constraint " + JsonExcerpt(j));
             return false;
         }
         out.flags = v;
@@ -77,13 +78,13 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
 }
 
 void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, FieldBounds{bounds::kMinMass, bounds::kMaxMass, "kg"})
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints)
-        .Field("centerOfMass", &Rigidbody::centerOfMass)
+        .Field("centerOfMass", &Rigidbody::centerOfMass, FieldBounds::Magnitude(bounds::kMaxSize, "m"))
         .Operation("Sleep", &Rigidbody::Sleep)
         .Operation("WakeUp", &Rigidbody::WakeUp);
 }
