@@ -42,14 +42,6 @@ void BoundWaits(nlohmann::json& scenario) {
     }
 }
 
-void StoreChoice(KeyValueStore& store, const nlohmann::json& scenario, const char* key, const keys::IntKey& into) {
-    if (!scenario.is_object() || !scenario.contains(key)) return;
-    const auto& value = scenario[key];
-    if (!value.is_number_integer()) return;
-    const int64_t v = value.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return;
-    into.Set(store, static_cast<int32_t>(v));
-}
 
 }  // namespace
 
@@ -69,12 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ReadJsonFile(file, scenario, error)) return 0;
     BoundWaits(scenario);
 
+    // The runner reads the whole file into typed steps first; a file it
+    // refuses never plays.
+    Scenario parsed;
+    if (!ReadScenario(scenario, file, parsed, error)) return 0;
+
     World world;
-    StoreChoice(world.store(), scenario, "mode", keys::Mode);
-    StoreChoice(world.store(), scenario, "level", keys::CurrentLevel);
-    StoreChoice(world.store(), scenario, "vehicle", keys::CurrentVehicle);
+    if (parsed.mode) keys::Mode.Set(world.store(), *parsed.mode);
+    if (parsed.level) keys::CurrentLevel.Set(world.store(), *parsed.level);
+    if (parsed.vehicle) keys::CurrentVehicle.Set(world.store(), *parsed.vehicle);
     if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return 0;
-    RunScenario(world, scenario, 0.5);
+    RunScenario(world, parsed, 0.5);
     HudSummary();
     return 0;
 }
