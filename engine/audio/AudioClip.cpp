@@ -21,11 +21,12 @@ AudioClipPtr AudioClip::Load(const std::string& path) {
     auto& cache = WorldService<ClipCache>().byPath;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     AudioClipPtr& slot = cache[path];
-    if (!IsSafeResourcePath(path)) {
-        Log::Error("audio clip \"" + path + "\" refused: a sound path stays inside assets/resources");
+    std::string problem;
+    std::string file = FindResourceFile(path, {".wav", ".ogg"}, &problem);
+    if (!problem.empty()) {
+        Log::Error("audio clip \"" + PrintableName(path) + "\" refused: " + problem);
         return nullptr;
     }
-    std::string file = FindResourceFile(path, {".wav", ".ogg"});
     if (file.empty()) {
         Log::Error("audio clip \"" + path + "\" not found: no " + path + ".wav or " + path + ".ogg under " +
                    World::Current().assetsRoot() + "/resources");

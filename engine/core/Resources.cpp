@@ -1,7 +1,8 @@
 #include "engine/core/Resources.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 
@@ -15,20 +16,24 @@ std::string Resources::FileOf(const std::string& path) {
 }
 
 bool Resources::Exists(const std::string& path) {
+    std::string problem;
+    const std::string file = ConfinedAssetFile("resources", path, ".json", problem);
     std::error_code ec;
-    return std::filesystem::is_regular_file(FileOf(path), ec);
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
 PrefabRef Resources::LoadPrefab(const std::string& path) {
     auto& cache = World::Current().prefabCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
-        Log::Error("resource \"" + path + "\" refused: a resource path stays inside assets/resources");
+    std::string problem;
+    std::string file = ConfinedAssetFile("resources", path, ".json", problem);
+    if (file.empty()) {
+        Log::Error("resource \"" + PrintableName(path) + "\" refused: " + problem);
         return nullptr;
     }
     auto prefab = std::make_shared<Prefab>();
     prefab->path = path;
-    prefab->file = FileOf(path);
+    prefab->file = std::move(file);
     std::string error;
     if (!ReadJsonFile(prefab->file, prefab->document, error)) {
         Log::Error("resource \"" + path + "\" not loaded: " + error);

@@ -1,7 +1,8 @@
 // Resources: the files under assets/resources/, named by path without the
 // extension ("Levels_Career/Level3"). Load instantiates one into the active
 // scene; LoadPrefab returns the parsed file for later instancing. Parsed files
-// are cached for the world's lifetime.
+// are cached for the world's lifetime. A path that leads outside the assets
+// root (by "..", an absolute name, a NUL or a link) is refused (AssetPath.h).
 #pragma once
 
 #include "engine/base/Math.h"
@@ -21,6 +22,7 @@ public:
     static GameObject* Load(const std::string& path, Transform* parent = nullptr);
     static PrefabRef LoadPrefab(const std::string& path);
     static bool Exists(const std::string& path);
+    // The file as named, for messages; links are not followed and the path is not checked.
     static std::string FileOf(const std::string& path);
 };
 

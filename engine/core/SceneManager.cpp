@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/World.h"
 
@@ -13,6 +14,7 @@ using nlohmann::json;
 struct SceneManager::Pending {
     enum class Kind { Load, Unload } kind = Kind::Load;
     std::string name;
+    std::string file;  // resolved when the request is made
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<AsyncOperation> operation;  // null for an immediate load
     std::future<std::pair<bool, json>> parsed;  // file read and parse on a worker
@@ -23,8 +25,8 @@ SceneManager::SceneManager(World& world) : world_(world) {}
 
 SceneManager::~SceneManager() = default;
 
-std::string SceneManager::ScenePath(const std::string& name) const {
-    return world_.assetsRoot() + "/scenes/" + name + ".json";
+std::string SceneManager::SceneFile(const std::string& name, std::string& problem) const {
+    return ConfinedAssetFile("scenes", name, ".json", problem);
 }
 
 // [SECTION] static facade
@@ -43,14 +45,20 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     p->name = name;
     p->mode = mode;
     p->operation = std::make_shared<AsyncOperation>();
-    std::string file = m.ScenePath(name);
-    p->parsed = std::async(std::launch::async, [file] {
-        json doc;
-        std::string error;
-        bool ok = ReadJsonFile(file, doc, error);
-        if (!ok) doc = error;
-        return std::make_pair(ok, std::move(doc));
-    });
+    std::string problem;
+    p->file = m.SceneFile(name, problem);
+    if (p->file.empty()) {
+        // Refused names fail in the frame after the request, as unreadable files do.
+        p->parsed = std::async(std::launch::deferred, [problem] { return std::make_pair(false, json(problem)); });
+    } else {
+        p->parsed = std::async(std::launch::async, [file = p->file] {
+            json doc;
+            std::string error;
+            bool ok = ReadJsonFile(file, doc, error);
+            if (!ok) doc = error;
+            return std::make_pair(ok, std::move(doc));
+        });
+    }
     auto op = p->operation;
     m.pending_.push_back(std::move(p));
     return op;
@@ -167,11 +175,11 @@ Scene* SceneManager::Build(const std::string& name, const std::string& path, con
 }
 
 Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
-    std::string path = ScenePath(name);
-    json doc;
     std::string error;
-    if (!ReadJsonFile(path, doc, error)) {
-        Log::Error("scene \"" + name + "\" not loaded: " + error);
+    std::string path = SceneFile(name, error);
+    json doc;
+    if (path.empty() || !ReadJsonFile(path, doc, error)) {
+        Log::Error("scene \"" + PrintableName(name) + "\" not loaded: " + error);
         return nullptr;
     }
     return Build(name, path, doc, mode);
@@ -211,7 +219,7 @@ void SceneManager::ProcessPending() {
             // the same number of frames in every run.
             auto [ok, doc] = p.parsed.get();
             if (!ok) {
-                Log::Error("scene \"" + p.name + "\" not loaded: " + doc.get<std::string>());
+                Log::Error("scene \"" + PrintableName(p.name) + "\" not loaded: " + doc.get<std::string>());
                 op.failed_ = true;
                 op.progress_ = 1;
                 op.done_ = true;
@@ -226,11 +234,12 @@ void SceneManager::ProcessPending() {
         // Later loads wait behind one whose activation is held back.
         if (!op.allowSceneActivation) return;
         std::string name = p.name;
+        std::string file = p.file;
         LoadSceneMode mode = p.mode;
         auto hold = p.operation;
         json doc = std::move(p.document);
         pending_.erase(pending_.begin());
-        Build(name, ScenePath(name), doc, mode);
+        Build(name, file, doc, mode);
         hold->progress_ = 1;
         hold->done_ = true;
         hold->completed.Invoke(*hold);

@@ -5,6 +5,8 @@
 // parses its file on a worker thread, reaches progress 0.9 in the next frame
 // (waiting for the worker then, so every run takes the same frames), holds
 // there until activation is allowed, then builds the scene and reports done.
+// A scene name that leads outside assets/ ("..", absolute, a NUL, a link) is
+// refused like a missing file: one error, and the load fails (AssetPath.h).
 #pragma once
 
 #include "engine/base/Event.h"
@@ -95,7 +97,8 @@ public:
 
 private:
     struct Pending;
-    std::string ScenePath(const std::string& name) const;
+    // The scene's file, links followed; empty with the reason when the name is refused.
+    std::string SceneFile(const std::string& name, std::string& problem) const;
     Scene* Build(const std::string& name, const std::string& path, const nlohmann::json& document, LoadSceneMode mode);
 
     World& world_;

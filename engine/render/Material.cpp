@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/base/JsonFile.h"
 #include "engine/base/Log.h"
-#include "engine/core/ObjectBuilder.h"
 #include "engine/core/AssetPath.h"
 #include "engine/core/World.h"
 
@@ -26,7 +26,7 @@ void ReadTable(const nlohmann::json& j, const char* key, LoadContext& ctx, Set s
     std::string field = ctx.field;
     if (!table.is_object()) {
         ctx.field = key;
-        ctx.Error("expected an object of named values, got " + table.dump());
+        ctx.Error("expected an object of named values, got " + JsonExcerpt(table));
         ctx.field = field;
         return;
     }
@@ -54,7 +54,7 @@ bool Material::HasProperty(const std::string& p) const {
 
 void Material::Read(const nlohmann::json& j, Material& out, LoadContext& ctx) {
     if (!j.is_object()) {
-        ctx.Error("expected a material description object, got " + j.dump());
+        ctx.Error("expected a material description object, got " + JsonExcerpt(j));
         return;
     }
     static const char* const kKeys[] = {"name", "shader", "color", "mainTexture", "mainTextureOffset",
@@ -93,11 +93,12 @@ MaterialPtr Material::Load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto material = std::make_shared<Material>(path);
     cache[path] = material;
-    if (!IsSafeResourcePath(path)) {
-        Log::Error("material \"" + path + "\" refused: a material path stays inside assets/resources");
+    std::string problem;
+    std::string file = FindResourceFile(path, {".json"}, &problem);
+    if (!problem.empty()) {
+        Log::Error("material \"" + PrintableName(path) + "\" refused: " + problem);
         return material;
     }
-    std::string file = FindResourceFile(path, {".json"});
     if (file.empty()) {
         Log::Info("material \"" + path + "\" has no file under resources/; it is a plain material");
         return material;

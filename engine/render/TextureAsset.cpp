@@ -25,11 +25,9 @@ std::string StbReason() {
 TexturePtr TextureAsset::Load(const std::string& path) {
     auto& cache = WorldService<TextureCache>().byPath;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::string file;
-    if (!IsSafeResourcePath(path))
-        Log::Error("texture \"" + path + "\" refused: a texture path stays inside assets/resources");
-    else
-        file = FindResourceFile(path, {".png", ".jpg", ".jpeg"});
+    std::string problem;
+    std::string file = FindResourceFile(path, {".png", ".jpg", ".jpeg"}, &problem);
+    if (!problem.empty()) Log::Error("texture \"" + PrintableName(path) + "\" refused: " + problem);
     auto asset = std::make_shared<TextureAsset>(path, file);
     if (file.empty()) {
         Log::Info("texture \"" + path + "\" has no picture file under resources/; it shows a placeholder");

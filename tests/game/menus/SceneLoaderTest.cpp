@@ -82,3 +82,16 @@ TEST_F(LoadingScreen, ReenablingRestartsTheTimeWithoutASecondLoad) {
     Run(6);
     EXPECT_EQ(GameObject::Find("MenuRoot"), nullptr);  // nothing asked it to load
 }
+
+TEST_F(LoadingScreen, ASceneNameThatLeadsOutOfTheAssetsIsRefusedAndTheScreenStays) {
+    // An editor value naming the game's own menu from the tests' assets root.
+    loader->sceneName_s = "../../../assets/scenes/MainMenu";
+    LogCapture log;
+    loader->gameObject().SetActive(true);
+    Run(6);
+    EXPECT_EQ(GameObject::Find("DebugExtensions"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Test");
+    EXPECT_TRUE(loader->gameObject().activeSelf());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scene \"../../../assets/scenes/MainMenu\" not loaded"));
+}
