@@ -70,13 +70,15 @@ WebResult Failure(WebResult::Result kind, std::string error) {
 }
 
 // Empty when the address may be handed to curl.
-std::string CheckAddress(const std::string& url) {
+std::string CheckAddress(const std::string& url, bool allowFile) {
     if (url.empty()) return "empty address";
     if (HasSpaceOrControl(url)) return "address contains a space or a control character";
     const std::string scheme = UrlScheme(url);
     if (scheme.empty()) return "address has no scheme";
+    if (scheme == "file" && !allowFile)
+        return "file addresses are not fetched unless the request allows them (allowFileAddresses)";
     if (scheme != "http" && scheme != "https" && scheme != "file")
-        return "unsupported scheme '" + scheme + "': only http, https and file addresses are fetched";
+        return "unsupported scheme '" + scheme + "': only http and https addresses are fetched";
     return {};
 }
 
@@ -155,7 +157,8 @@ std::string WebWorker::Start(Transfer& t) {
         curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &WriteBody),
         curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t),
         curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L),
-        curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https,file"),
+        // The second fence: curl itself refuses what CheckAddress let through by mistake.
+        curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, s.allowFileAddresses ? "http,https,file" : "http,https"),
         curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
         curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, s.maxRedirects),
@@ -341,7 +344,7 @@ WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, W
         return WebRequest(std::move(state));
     }
     std::shared_ptr<ActionQueue> queue = MainThreadDispatcher::Queue();
-    std::string refusal = detail::CheckAddress(state->url);
+    std::string refusal = detail::CheckAddress(state->url, settings.allowFileAddresses);
     if (refusal.empty() && !worker_->thread.joinable()) refusal = "web requests unavailable: curl did not start";
     if (!refusal.empty()) {
         detail::Deliver(queue, state, detail::Failure(WebResult::ConnectionError, std::move(refusal)));

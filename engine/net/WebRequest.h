@@ -21,6 +21,10 @@ struct WebRequestSettings {
     long timeoutMs = 30'000;                  // whole transfer, connection included
     long maxRedirects = 5;                    // more than this fails as a ConnectionError
     size_t maxBodyBytes = 16 * 1024 * 1024;   // a bigger body aborts the transfer (DataProcessingError)
+    // file:// addresses are fetched only when the caller sets this: tests and
+    // content that ships with the game. Never for an address taken from a
+    // downloaded document, or a document could make the game read local files.
+    bool allowFileAddresses = false;
 };
 
 // Runs on the main thread with the finished result; never with InProgress.
@@ -54,10 +58,11 @@ private:
 
 // Owns the worker thread and its transfers. Each result is delivered on the main
 // thread through the ActionQueue that was current (MainThreadDispatcher::Queue())
-// when its request started. Only http, https and file addresses are fetched; any
-// other fails at once (delivered on the next drain, never handed to curl) as a
-// ConnectionError naming the refused scheme. Redirects may lead to http and https
-// only. Every failure is logged at error level on the main thread when delivered.
+// when its request started. Only http and https addresses are fetched, and file
+// addresses where the settings allow them; any other fails at once (delivered on
+// the next drain, never handed to curl) as a ConnectionError naming the refused
+// scheme. Redirects may lead to http and https only, whatever the settings. Every
+// failure is logged at error level on the main thread when delivered.
 class WebClient {
 public:
     explicit WebClient(WebRequestSettings defaults = {});

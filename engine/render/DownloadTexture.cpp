@@ -70,6 +70,7 @@ WebRequest DownloadTexture(WebClient& client, const std::string& url, size_t max
                            int maxDimension) {
     WebRequestSettings settings = client.Defaults();
     settings.maxBodyBytes = maxBytes;
+    settings.allowFileAddresses = false;
     // Written on the worker by the processor, read on the main thread by the
     // delivery: the queue's lock orders the two.
     auto texture = std::make_shared<Texture>();

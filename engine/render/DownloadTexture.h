@@ -22,6 +22,8 @@ using TextureCallback = std::function<void(WebResult result, Texture texture)>;
 // More than maxBytes downloaded aborts the transfer (DataProcessingError); so does
 // a body that is not a PNG or JPEG, fails to decode, or is wider or taller than
 // maxDimension. Goes through WebClient::Default() unless a client is given.
+// Picture addresses come from downloaded documents, so only http and https are
+// fetched, whatever the client's defaults allow: a file:// address fails at once.
 WebRequest DownloadTexture(const std::string& url, size_t maxBytes, TextureCallback callback);
 WebRequest DownloadTexture(WebClient& client, const std::string& url, size_t maxBytes, TextureCallback callback,
                            int maxDimension = kMaxTextureDimension);

@@ -56,6 +56,8 @@ void Routes(httplib::Server& s, LoopbackServer& self) {
     });
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get("/to-file",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("echo " + req.get_param_value("n"), "text/plain");
     });
@@ -65,6 +67,13 @@ WebRequestSettings FastSettings() {
     WebRequestSettings s;
     s.connectTimeoutMs = 2000;
     s.timeoutMs = 5000;
+    return s;
+}
+
+// For local content: file addresses allowed.
+WebRequestSettings LocalSettings() {
+    WebRequestSettings s = FastSettings();
+    s.allowFileAddresses = true;
     return s;
 }
 
@@ -122,8 +131,11 @@ TEST_F(WebRequestTest, FailuresArriveClassifiedWithTheirTextAndAreLogged) {
         {"chunked body over limit", server.Url("/big-chunked"), small, WebResult::DataProcessingError, 200,
          "limit of 1000 bytes", ""},
         {"redirect loop", server.Url("/loop"), fewRedirects, WebResult::ConnectionError, -1, "curl error 47", ""},
-        {"missing file", "file:///nonexistent-korveld-dir/none.json", FastSettings(), WebResult::ConnectionError, 0,
+        {"missing file", "file:///nonexistent-korveld-dir/none.json", LocalSettings(), WebResult::ConnectionError, 0,
          "curl error 37", ""},
+        // Whatever the request allows, a server cannot send it to a local file.
+        {"redirect to a file", server.Url("/to-file"), LocalSettings(), WebResult::ConnectionError, -1, "curl error 1",
+         ""},
     };
 
     // All at once: the worker must keep concurrent transfers apart.
@@ -176,15 +188,23 @@ TEST_F(WebRequestTest, ManyConcurrentRequestsEachGetTheirOwnBody) {
     }
 }
 
-TEST_F(WebRequestTest, FileAddressesAreRead) {
+TEST_F(WebRequestTest, FileAddressesAreReadOnlyWhenTheRequestAllowsThem) {
     const auto path = std::filesystem::temp_directory_path() / ("korveld-web-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path) << "local document";
-    Received got;
-    client.Get("file://" + path.string(), Record(got));
-    ASSERT_TRUE(queue.DrainUntil([&] { return got.calls > 0; }));
+    Received allowed, plain, byDefault;
+    client.Get("file://" + path.string(), LocalSettings(), Record(allowed));
+    client.Get("file://" + path.string(), FastSettings(), Record(plain));
+    WebRequest::Get("FILE://" + path.string(), Record(byDefault));
+    ASSERT_TRUE(queue.DrainUntil([&] { return allowed.calls > 0 && plain.calls > 0 && byDefault.calls > 0; }));
     std::filesystem::remove(path);
-    EXPECT_EQ(got.result.result, WebResult::Success) << got.result.error;
-    EXPECT_EQ(got.result.body, "local document");
+    EXPECT_EQ(allowed.result.result, WebResult::Success) << allowed.result.error;
+    EXPECT_EQ(allowed.result.body, "local document");
+    for (const Received* refused : {&plain, &byDefault}) {
+        EXPECT_EQ(refused->result.result, WebResult::ConnectionError);
+        EXPECT_NE(refused->result.error.find("file addresses are not fetched"), std::string::npos)
+            << refused->result.error;
+        EXPECT_TRUE(refused->result.body.empty());
+    }
 }
 
 TEST_F(WebRequestTest, RefusedAddressesFailAtOnceWithoutReachingCurl) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace korveld;
 using korveld::test::LoopbackServer;
@@ -169,4 +173,22 @@ TEST_F(DownloadTextureTest, TheDefaultClientDownloadsToo) {
     ASSERT_TRUE(queue.DrainUntil([&] { return got.calls > 0; }));
     EXPECT_EQ(got.result.result, WebResult::Success) << got.result.error;
     EXPECT_EQ(got.texture.rgba, pattern);
+}
+
+TEST_F(DownloadTextureTest, APictureAddressIsNeverALocalFileEvenWhereTheClientAllowsThem) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("korveld-picture-" + std::to_string(::getpid()) + ".png");
+    std::ofstream(file, std::ios::binary) << png;
+    WebRequestSettings local;
+    local.allowFileAddresses = true;
+    WebClient localClient(local);
+    Got got;
+    LogCapture log;
+    DownloadTexture(localClient, "file://" + file.string(), kMaxBytes, Record(got));
+    ASSERT_TRUE(queue.DrainUntil([&] { return got.calls > 0; }));
+    std::filesystem::remove(file);
+    EXPECT_EQ(got.result.result, WebResult::ConnectionError) << ToString(got.result.result);
+    EXPECT_NE(got.result.error.find("file addresses are not fetched"), std::string::npos) << got.result.error;
+    EXPECT_TRUE(got.texture.Empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
 }
