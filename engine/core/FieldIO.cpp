@@ -4,6 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace korveld {
 
 using nlohmann::json;
@@ -50,6 +53,37 @@ void LoadContext::RunDeferred() {
     for (auto& step : steps) step();
 }
 
+namespace {
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+}  // namespace
+
+bool ReadFiniteNumber(const json& j, double limit, double& out, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Error("expected a number, got " + JsonExcerpt(j));
+        return false;
+    }
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > limit) {
+        ctx.Error("value " + JsonExcerpt(j) + " is out of range");
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ReportOutside(double value, const FieldBounds& bounds, LoadContext& ctx) {
+    std::string unit = *bounds.unit ? std::string(" ") + bounds.unit : std::string();
+    ctx.Error(Number(value) + unit + " is outside " + Number(bounds.min) + " to " + Number(bounds.max) + unit +
+              "; the value is left out");
+    return false;
+}
+
 bool ReadFloats(const json& j, float* out, int count, LoadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != count) {
         ctx.Error("expected a list of " + std::to_string(count) + " numbers, got " + JsonExcerpt(j));
@@ -61,7 +95,10 @@ bool ReadFloats(const json& j, float* out, int count, LoadContext& ctx) {
             return false;
         }
     }
-    for (int i = 0; i < count; ++i) out[i] = j[i].get<float>();
+    double values[4] = {};
+    for (int i = 0; i < count; ++i)
+        if (!ReadFiniteNumber(j[i], std::numeric_limits<float>::max(), values[i], ctx)) return false;
+    for (int i = 0; i < count; ++i) out[i] = static_cast<float>(values[i]);
     return true;
 }
 

@@ -141,15 +141,17 @@ struct FieldIO<N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, b
     }
 };
 
+// A number that a float or double can hold: JSON numbers are doubles, and a
+// double beyond the float range would become infinity.
+bool ReadFiniteNumber(const nlohmann::json& j, double limit, double& out, LoadContext& ctx);
+
 template <class N>
 struct FieldIO<N, std::enable_if_t<std::is_floating_point_v<N>>> {
     static bool Read(const nlohmann::json& j, N& out, LoadContext& ctx) {
-        if (j.is_number()) {
-            out = j.get<N>();
-            return true;
-        }
-        ctx.Error("expected a number, got " + JsonExcerpt(j));
-        return false;
+        double v = 0;
+        if (!ReadFiniteNumber(j, static_cast<double>(std::numeric_limits<N>::max()), v, ctx)) return false;
+        out = static_cast<N>(v);
+        return true;
     }
 };
 
@@ -213,6 +215,40 @@ struct FieldIO<std::vector<T>> {
         return ok;
     }
 };
+
+// [SECTION] bounds on numbers
+// A field's allowed range, checked once the value is read: every number in it
+// (each coordinate of a vector, each element of a list) lies within
+// [min, max]. A value outside is left out with one error naming the field, so
+// the field keeps what it had. Bounds of the world are in engine/base/WorldBounds.h.
+
+struct FieldBounds {
+    double min = 0;
+    double max = 0;
+    const char* unit = "";  // for the message: "m", "kg"
+
+    // -limit to limit.
+    static FieldBounds Magnitude(double limit, const char* unit) { return {-limit, limit, unit}; }
+};
+
+// False, with the error in ctx, when a number of the value lies outside.
+bool ReportOutside(double value, const FieldBounds& bounds, LoadContext& ctx);
+
+template <class T>
+bool CheckBounds(const T& value, const FieldBounds& bounds, LoadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        const double v = static_cast<double>(value);
+        return (v >= bounds.min && v <= bounds.max) || ReportOutside(v, bounds, ctx);
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>) {
+        for (int i = 0; i < T::length(); ++i)
+            if (!CheckBounds(value[i], bounds, ctx)) return false;
+        return true;
+    } else {
+        for (const auto& item : value)
+            if (!CheckBounds(item, bounds, ctx)) return false;
+        return true;
+    }
+}
 
 // [SECTION] plain structs with a Describe
 

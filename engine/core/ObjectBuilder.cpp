@@ -1,7 +1,8 @@
 #include "engine/core/ObjectBuilder.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -76,6 +77,11 @@ std::string ChainText(const std::vector<std::string>& chain, const std::string& 
     for (const std::string& link : chain) text += link + " -> ";
     return text + last;
 }
+
+// A child's position is relative to its parent, so a tree may reach a little
+// past the bound; the physics world refuses a body beyond it.
+const FieldBounds kPositionBounds = FieldBounds::Magnitude(bounds::kMaxCoordinate, "m");
+const FieldBounds kScaleBounds = FieldBounds::Magnitude(bounds::kMaxScale, "");
 
 const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
                                  "scale", "components", "children", "instance", "comment"};
@@ -200,7 +206,9 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
     Transform& t = object->transform();
     if (node.contains("position")) {
         ctx.field = "position";
-        FieldIO<Vector3>::Read(node["position"], t.localPosition, ctx);
+        Vector3 position = t.localPosition;
+        if (FieldIO<Vector3>::Read(node["position"], position, ctx) && CheckBounds(position, kPositionBounds, ctx))
+            t.localPosition = position;
     }
     if (node.contains("rotation")) {
         ctx.field = "rotation";
@@ -208,10 +216,12 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
     }
     if (node.contains("scale")) {
         ctx.field = "scale";
-        if (node["scale"].is_number())
-            t.localScale = Vector3(node["scale"].get<float>());
-        else
-            FieldIO<Vector3>::Read(node["scale"], t.localScale, ctx);
+        Vector3 scale = t.localScale;
+        float uniform = 1;
+        const bool read = node["scale"].is_number() ? FieldIO<float>::Read(node["scale"], uniform, ctx)
+                                                    : FieldIO<Vector3>::Read(node["scale"], scale, ctx);
+        if (node["scale"].is_number()) scale = Vector3(uniform);
+        if (read && CheckBounds(scale, kScaleBounds, ctx)) t.localScale = scale;
     }
     ctx.field.clear();
 

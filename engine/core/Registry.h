@@ -87,6 +87,21 @@ public:
         return *this;
     }
 
+    // A field whose numbers must keep within bounds (positions, sizes, masses):
+    // a value outside is left out with an error, and the field keeps its default.
+    template <class B, class M>
+    ComponentType& Field(const std::string& name, M B::*member, FieldBounds bounds) {
+        static_assert(std::is_base_of_v<B, T>, "field of another type");
+        std::string fieldName = name;
+        info_.fields[name] = [member, fieldName, bounds](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            T& self = static_cast<T&>(c);
+            ctx.field = fieldName;
+            M value = self.*member;
+            if (FieldIO<M>::Read(j, value, ctx) && CheckBounds(value, bounds, ctx)) self.*member = std::move(value);
+        };
+        return *this;
+    }
+
     template <class B>
     ComponentType& Operation(const std::string& name, void (B::*fn)()) {
         info_.operations[name] = {0, [fn](Component& c, const nlohmann::json*, LoadContext&) {

@@ -5,6 +5,7 @@
 // collider's layer is its object's layer. Depends on PhysicsSystem.
 #pragma once
 
+#include "engine/base/WorldBounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -16,6 +17,14 @@ namespace korveld {
 class PhysicsSystem;
 class PhysicsWorld;
 class Rigidbody;
+
+// Sizes read from files: an edge or length up to the largest shape (a box's
+// edges may be written negative; their size counts), a radius up to half of
+// it, an offset within the object as far as an edge.
+inline const FieldBounds kEdgeBounds = FieldBounds::Magnitude(bounds::kMaxSize, "m");
+inline const FieldBounds kLengthBounds{0, bounds::kMaxSize, "m"};
+inline const FieldBounds kRadiusBounds{0, bounds::kMaxSize * 0.5, "m"};
+inline const FieldBounds kOffsetBounds = FieldBounds::Magnitude(bounds::kMaxSize, "m");
 
 class Collider : public Component {
 public:
@@ -36,7 +45,7 @@ public:
 
     template <class T>
     static void DescribeInherited(ComponentType<T>& t) {
-        t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+        t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center, kOffsetBounds);
     }
 
 protected:
@@ -68,7 +77,7 @@ class BoxCollider : public Collider {
 public:
     Vector3 size{1.0f, 1.0f, 1.0f};  // edge lengths before scale, metres
 
-    static void Describe(ComponentType<BoxCollider>& t) { t.Field("size", &BoxCollider::size); }
+    static void Describe(ComponentType<BoxCollider>& t) { t.Field("size", &BoxCollider::size, kEdgeBounds); }
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
@@ -78,7 +87,9 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;  // before scale; the largest scale axis applies
 
-    static void Describe(ComponentType<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius); }
+    static void Describe(ComponentType<SphereCollider>& t) {
+        t.Field("radius", &SphereCollider::radius, kRadiusBounds);
+    }
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
@@ -91,8 +102,8 @@ public:
     int direction = 1;    // the axis it lies along: 0 x, 1 y, 2 z
 
     static void Describe(ComponentType<CapsuleCollider>& t) {
-        t.Field("radius", &CapsuleCollider::radius)
-            .Field("height", &CapsuleCollider::height)
+        t.Field("radius", &CapsuleCollider::radius, kRadiusBounds)
+            .Field("height", &CapsuleCollider::height, kLengthBounds)
             .Field("direction", &CapsuleCollider::direction);
     }
 
@@ -115,9 +126,9 @@ public:
     void SetGroundPlane(float size);
 
     static void Describe(ComponentType<MeshCollider>& t) {
-        t.Field("vertices", &MeshCollider::vertices)
+        t.Field("vertices", &MeshCollider::vertices, FieldBounds::Magnitude(bounds::kMaxCoordinate, "m"))
             .Field("indices", &MeshCollider::indices)
-            .Field("planeSize", &MeshCollider::planeSize);
+            .Field("planeSize", &MeshCollider::planeSize, kLengthBounds);
     }
 
 protected:

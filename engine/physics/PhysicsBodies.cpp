@@ -1,5 +1,6 @@
 // PhysicsWorld: bodies, their kind, pose, velocities, mass settings and forces.
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/WorldState.h"
@@ -14,14 +15,33 @@ using namespace physics;
 
 namespace {
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) { return bounds::IsFinite(v); }
 
 bool ValidPose(glm::vec3 position, glm::quat rotation, std::string_view operation) {
     if (Finite(position) && std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w) &&
         glm::length(rotation) > 1e-6f) {
-        return true;
+        if (bounds::Within(position, bounds::kMaxCoordinate)) return true;
+        Log::Error("Physics: " + std::string(operation) + ": position " + Describe(position) + " is beyond " +
+                   Describe(bounds::kMaxCoordinate) + " m of the origin; refused");
+        return false;
     }
     Log::Error("Physics: " + std::string(operation) + ": pose must be finite with a non-zero rotation");
+    return false;
+}
+
+bool ValidCenterOfMass(glm::vec3 point, std::string_view operation) {
+    if (Finite(point) && bounds::Within(point, bounds::kMaxSize)) return true;
+    Log::Error("Physics: " + std::string(operation) + ": centre of mass must be finite and within " +
+               Describe(bounds::kMaxSize) + " m of the body, got " + Describe(point));
+    return false;
+}
+
+bool MassInRange(float mass) { return mass >= bounds::kMinMass && mass <= bounds::kMaxMass; }
+
+// Forces, torques and impulses: a non-finite one would turn the body's state into NaN.
+bool FiniteOrRefused(glm::vec3 v, std::string_view operation) {
+    if (Finite(v)) return true;
+    Log::Warning("Physics: " + std::string(operation) + ": the value must be finite; ignored");
     return false;
 }
 
@@ -46,7 +66,8 @@ const char* TypeName(BodyType t) {
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     WorldState& s = *state_;
-    if (!ValidPose(desc.position, desc.rotation, "CreateBody") || !Finite(desc.centerOfMass)) return {};
+    if (!ValidPose(desc.position, desc.rotation, "CreateBody") || !ValidCenterOfMass(desc.centerOfMass, "CreateBody"))
+        return {};
     uint32_t slot;
     if (!s.freeBodies.empty()) {
         slot = s.freeBodies.back();
@@ -60,7 +81,11 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     b.type = desc.type;
     b.mass = 1.0f;
     if (desc.mass > 0.0f && std::isfinite(desc.mass)) {
-        b.mass = desc.mass;
+        b.mass = std::clamp(desc.mass, bounds::kMinMass, bounds::kMaxMass);
+        if (b.mass != desc.mass)
+            Log::Error("Physics: CreateBody: mass " + Describe(desc.mass) + " kg is outside " +
+                       Describe(bounds::kMinMass) + " to " + Describe(bounds::kMaxMass) + " kg; using " +
+                       Describe(b.mass) + " kg");
     } else if (desc.type == BodyType::Dynamic) {
         Log::Warning("Physics: CreateBody: mass must be positive, got " + std::to_string(desc.mass) + "; using 1 kg");
     }
@@ -214,8 +239,10 @@ float PhysicsWorld::GetMass(BodyId id) const {
 void PhysicsWorld::SetMass(BodyId id, float mass) {
     BodySlot* b = state_->FindBody(id, "SetMass");
     if (!b) return;
-    if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("Physics: SetMass: mass must be positive, got " + std::to_string(mass));
+    if (!MassInRange(mass)) {
+        Log::Error("Physics: SetMass: mass must be positive (" + Describe(bounds::kMinMass) + " to " +
+                   Describe(bounds::kMaxMass) + " kg), got " + Describe(mass) + "; the body keeps " +
+                   Describe(b->mass) + " kg");
         return;
     }
     b->mass = mass;
@@ -275,10 +302,7 @@ glm::vec3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
 void PhysicsWorld::SetCenterOfMass(BodyId id, glm::vec3 localPoint) {
     BodySlot* b = state_->FindBody(id, "SetCenterOfMass");
     if (!b) return;
-    if (!Finite(localPoint)) {
-        Log::Error("Physics: SetCenterOfMass: point must be finite");
-        return;
-    }
+    if (!ValidCenterOfMass(localPoint, "SetCenterOfMass")) return;
     const btTransform pose = state_->BodyPose(*b);
     b->centerOfMass = localPoint;
     state_->RebuildBody(id.index);
@@ -288,35 +312,39 @@ void PhysicsWorld::SetCenterOfMass(BodyId id, glm::vec3 localPoint) {
 // Forces and impulses move dynamic bodies only; on other kinds they do nothing, by design.
 void PhysicsWorld::AddForce(BodyId id, glm::vec3 force) {
     BodySlot* b = state_->FindBody(id, "AddForce");
-    if (!b || b->type != BodyType::Dynamic) return;
+    if (!b || b->type != BodyType::Dynamic || !FiniteOrRefused(force, "AddForce")) return;
     b->body->applyCentralForce(ToBt(force));
     b->body->activate(true);
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 worldPoint) {
     BodySlot* b = state_->FindBody(id, "AddForceAtPosition");
-    if (!b || b->type != BodyType::Dynamic) return;
+    if (!b || b->type != BodyType::Dynamic || !FiniteOrRefused(force, "AddForceAtPosition") ||
+        !FiniteOrRefused(worldPoint, "AddForceAtPosition"))
+        return;
     b->body->applyForce(ToBt(force), ToBt(worldPoint) - b->body->getCenterOfMassPosition());
     b->body->activate(true);
 }
 
 void PhysicsWorld::AddTorque(BodyId id, glm::vec3 torque) {
     BodySlot* b = state_->FindBody(id, "AddTorque");
-    if (!b || b->type != BodyType::Dynamic) return;
+    if (!b || b->type != BodyType::Dynamic || !FiniteOrRefused(torque, "AddTorque")) return;
     b->body->applyTorque(ToBt(torque));
     b->body->activate(true);
 }
 
 void PhysicsWorld::AddImpulse(BodyId id, glm::vec3 impulse) {
     BodySlot* b = state_->FindBody(id, "AddImpulse");
-    if (!b || b->type != BodyType::Dynamic) return;
+    if (!b || b->type != BodyType::Dynamic || !FiniteOrRefused(impulse, "AddImpulse")) return;
     b->body->applyCentralImpulse(ToBt(impulse));
     b->body->activate(true);
 }
 
 void PhysicsWorld::AddImpulseAtPosition(BodyId id, glm::vec3 impulse, glm::vec3 worldPoint) {
     BodySlot* b = state_->FindBody(id, "AddImpulseAtPosition");
-    if (!b || b->type != BodyType::Dynamic) return;
+    if (!b || b->type != BodyType::Dynamic || !FiniteOrRefused(impulse, "AddImpulseAtPosition") ||
+        !FiniteOrRefused(worldPoint, "AddImpulseAtPosition"))
+        return;
     b->body->applyImpulse(ToBt(impulse), ToBt(worldPoint) - b->body->getCenterOfMassPosition());
     b->body->activate(true);
 }

@@ -23,7 +23,12 @@ bool ValidLayer(int layer, std::string_view operation) {
 }
 
 bool ValidLocalPose(glm::vec3 p, glm::quat q, std::string_view operation) {
-    if (std::isfinite(p.x + p.y + p.z) && std::isfinite(q.x + q.y + q.z + q.w) && glm::length(q) > 1e-6f) return true;
+    if (std::isfinite(p.x + p.y + p.z) && std::isfinite(q.x + q.y + q.z + q.w) && glm::length(q) > 1e-6f) {
+        if (bounds::Within(p, bounds::kMaxCoordinate)) return true;
+        Log::Error("Physics: " + std::string(operation) + ": position " + Describe(p) + " is beyond " +
+                   Describe(bounds::kMaxCoordinate) + " m; refused");
+        return false;
+    }
     Log::Error("Physics: " + std::string(operation) + ": pose must be finite with a non-zero rotation");
     return false;
 }

@@ -5,8 +5,9 @@
 // Index of sections: [System] [Registration] [Sync] [Step]
 #include "engine/physics/PhysicsSystem.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace korveld {
@@ -34,6 +36,13 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 }
 
 Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+bool MassInRange(float mass) { return mass >= bounds::kMinMass && mass <= bounds::kMaxMass; }
+std::string MassRange() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g to %g kg", double(bounds::kMinMass), double(bounds::kMaxMass));
+    return text;
+}
 
 void ApplyGravityFlag(btRigidBody* rb, bool useGravity, const btVector3& gravity) {
     if (!rb) return;
@@ -161,9 +170,9 @@ void PhysicsSystem::CreateBody(Rigidbody& rb) {
     d.position = t.position();
     d.rotation = t.rotation();
     d.mass = rb.mass;
-    if (!(rb.mass > 0.0f) || !std::isfinite(rb.mass)) {
-        Log::Error("Physics: Rigidbody " + NameOf(rb) + ": mass must be above 0, got " + std::to_string(rb.mass) +
-                   "; using 1 kg");
+    if (!MassInRange(rb.mass)) {
+        Log::Error("Physics: Rigidbody " + NameOf(rb) + ": mass must be above 0 (" + MassRange() + "), got " +
+                   std::to_string(rb.mass) + "; using 1 kg");
         d.mass = 1.0f;
     }
     d.linearDrag = std::max(0.0f, rb.drag);
@@ -303,11 +312,11 @@ void PhysicsSystem::ColliderPose(const Collider& c, Vector3& position, Quaternio
 void PhysicsSystem::SyncBodySettings(Rigidbody& rb) {
     const BodyId id = rb.id_;
     if (rb.mass != rb.pushedMass_) {
-        if (rb.mass > 0.0f && std::isfinite(rb.mass)) {
+        if (MassInRange(rb.mass)) {
             world_.SetMass(id, rb.mass);
         } else {
-            Log::Error("Physics: Rigidbody " + NameOf(rb) + ": mass must be above 0, got " + std::to_string(rb.mass) +
-                       "; the body keeps " + std::to_string(world_.GetMass(id)) + " kg");
+            Log::Error("Physics: Rigidbody " + NameOf(rb) + ": mass must be above 0 (" + MassRange() + "), got " +
+                       std::to_string(rb.mass) + "; the body keeps " + std::to_string(world_.GetMass(id)) + " kg");
         }
         rb.pushedMass_ = rb.mass;
     }

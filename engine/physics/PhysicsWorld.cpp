@@ -6,6 +6,7 @@
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/WorldState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,11 +119,13 @@ MeshId PhysicsWorld::CreateTriangleMesh(std::span<const glm::vec3> vertices, std
     auto data = std::make_shared<MeshData>();
     data->vertices.reserve(vertices.size() * 3);
     for (const glm::vec3& v : vertices) {
-        if (!std::isfinite(v.x + v.y + v.z)) {
-            Log::Error("Physics: CreateTriangleMesh: vertices must be finite");
+        if (!std::isfinite(v.x + v.y + v.z) || !bounds::Within(v, bounds::kMaxCoordinate)) {
+            Log::Error("Physics: CreateTriangleMesh: vertices must be finite and within " +
+                       Describe(bounds::kMaxCoordinate) + " m of the origin, got " + Describe(v));
             return {};
         }
         data->vertices.insert(data->vertices.end(), {v.x, v.y, v.z});
+        data->reach = std::max({data->reach, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
     }
     data->indices.assign(indices.begin(), indices.end());
     btIndexedMesh part;

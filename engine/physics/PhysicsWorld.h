@@ -15,6 +15,12 @@
 //  - Pairs of static and kinematic objects never touch: contacts need a
 //    dynamic body. Triggers need a kinematic or dynamic body on one side.
 //  - Queries see the poses as they are now: moving a body updates them at once.
+//  - Values keep within the world's bounds (engine/base/WorldBounds.h): a
+//    position beyond kMaxCoordinate, a shape larger than kMaxSize, a mass
+//    outside kMinMass..kMaxMass (clamped at CreateBody) and a force, torque or
+//    impulse that is not finite are refused with a message, and nothing
+//    changes. A body whose state the solver loses all the same (infinite or
+//    NaN) drops out of the queries until it is placed again.
 //  - Main thread only.
 #pragma once
 

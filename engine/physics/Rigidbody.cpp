@@ -1,7 +1,8 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -77,13 +78,13 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
 }
 
 void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, FieldBounds{bounds::kMinMass, bounds::kMaxMass, "kg"})
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints)
-        .Field("centerOfMass", &Rigidbody::centerOfMass)
+        .Field("centerOfMass", &Rigidbody::centerOfMass, FieldBounds::Magnitude(bounds::kMaxSize, "m"))
         .Operation("Sleep", &Rigidbody::Sleep)
         .Operation("WakeUp", &Rigidbody::WakeUp);
 }

@@ -1,7 +1,8 @@
 #include "engine/vehicle/CarController.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -32,7 +33,7 @@ float BelowLimit(float kmh, float limit) {
 }  // namespace
 
 void CarController::Describe(ComponentType<CarController>& t) {
-    t.Field("mass", &CarController::mass)
+    t.Field("mass", &CarController::mass, FieldBounds{bounds::kMinMass, bounds::kMaxMass, "kg"})
         .Field("maxMotorTorque", &CarController::maxMotorTorque)
         .Field("maxBrakeForce", &CarController::maxBrakeForce)
         .Field("handbrakeForce", &CarController::handbrakeForce)

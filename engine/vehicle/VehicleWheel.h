@@ -5,6 +5,7 @@
 // Not a collider: the wheel touches the ground through a ray.
 #pragma once
 
+#include "engine/base/WorldBounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
@@ -37,8 +38,8 @@ public:
     float rpm() const { return rpm_; }
 
     static void Describe(ComponentType<VehicleWheel>& t) {
-        t.Field("radius", &VehicleWheel::radius)
-            .Field("suspensionDistance", &VehicleWheel::suspensionDistance)
+        t.Field("radius", &VehicleWheel::radius, FieldBounds{0, bounds::kMaxSize * 0.5, "m"})
+            .Field("suspensionDistance", &VehicleWheel::suspensionDistance, FieldBounds{0, bounds::kMaxSize, "m"})
             .Field("suspensionSpring", &VehicleWheel::suspensionSpring)
             .Field("suspensionDamper", &VehicleWheel::suspensionDamper)
             .Field("friction", &VehicleWheel::friction)

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/QueryGrid.h"
 
+#include "engine/base/WorldBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,11 +18,26 @@ size_t HashKey(uint64_t key) {
     return size_t(key);
 }
 
+// Cell coordinates stay within this, so no conversion or cell arithmetic overflows.
+constexpr float kCellLimit = 1.0e9f;
+
 int32_t CellCoord(float v, float invCell) {
     const float c = std::floor(v * invCell);
-    // Far outside any playable area: clamp so the cell arithmetic cannot overflow.
-    return int32_t(std::clamp(c, -1.0e9f, 1.0e9f));
+    // Far outside any playable area, or not a number (NaN fails both tests):
+    // clamped before the conversion, which would be undefined beyond int32_t.
+    if (!(c > -kCellLimit)) return -int32_t(kCellLimit);
+    if (!(c < kCellLimit)) return int32_t(kCellLimit);
+    return int32_t(c);
 }
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Aabb& b) { return Finite(b.min) && Finite(b.max); }
+
+// Cells hold only what lies within reach of the world's bounds, so the range
+// of used cells (which bounds every walk) stays the size of the world.
+constexpr float kCellReach = 2.0f * bounds::kMaxCoordinate;
+
+bool WithinCellReach(const Aabb& b) { return bounds::Within(b.min, kCellReach) && bounds::Within(b.max, kCellReach); }
 
 // Ray against an axis-aligned box, for t in [0, maxT].
 bool RayHitsBounds(const Aabb& b, glm::vec3 o, glm::vec3 invDir, float maxT) {
@@ -70,7 +87,7 @@ uint32_t QueryGrid::Insert(const QueryShape& shape, uint32_t layerBit, bool trig
     e.trigger = trigger;
     e.live = true;
     shapes_[id] = shape;
-    Register(id, RangeOf(e.bounds));
+    Register(id);
     ++live_;
     return id;
 }
@@ -79,10 +96,13 @@ void QueryGrid::Update(uint32_t entry, const QueryShape& shape) {
     Entry& e = entries_[entry];
     shapes_[entry] = shape;
     e.bounds = ShapeBounds(shape);
-    const CellRange r = RangeOf(e.bounds);
-    if (e.large ? r.Large() : (r.x0 == e.x0 && r.z0 == e.z0 && r.x1 == e.x1 && r.z1 == e.z1)) return;
+    if (!e.nowhere && Finite(e.bounds)) {
+        const CellRange r = RangeOf(e.bounds);
+        const bool large = r.Large() || !WithinCellReach(e.bounds);
+        if (e.large ? large : (!large && r.x0 == e.x0 && r.z0 == e.z0 && r.x1 == e.x1 && r.z1 == e.z1)) return;
+    }
     Unregister(entry);
-    Register(entry, r);
+    Register(entry);
 }
 
 void QueryGrid::Remove(uint32_t entry) {
@@ -92,9 +112,14 @@ void QueryGrid::Remove(uint32_t entry) {
     --live_;
 }
 
-void QueryGrid::Register(uint32_t entry, const CellRange& r) {
+void QueryGrid::Register(uint32_t entry) {
     Entry& e = entries_[entry];
-    if (r.Large()) {
+    if (!Finite(e.bounds)) {
+        e.nowhere = true;
+        return;
+    }
+    const CellRange r = RangeOf(e.bounds);
+    if (r.Large() || !WithinCellReach(e.bounds)) {
         e.large = true;
         large_.push_back(entry);
         return;
@@ -122,6 +147,10 @@ void QueryGrid::Unregister(uint32_t entry) {
             list.pop_back();
         }
     };
+    if (e.nowhere) {
+        e.nowhere = false;
+        return;
+    }
     if (e.large) {
         dropFrom(large_);
         e.large = false;
@@ -187,6 +216,7 @@ uint32_t QueryGrid::NextStamp() const {
 
 bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t layerMask,
                         bool includeTriggers, RayResult& result) const {
+    if (!Finite(origin) || !Finite(dir) || !(maxDistance >= 0.0f)) return false;
     const uint32_t stamp = NextStamp();
     const glm::vec3 invDir(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
     float best = maxDistance;
@@ -242,6 +272,7 @@ bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint
 
 template <typename Visit>
 void QueryGrid::ForEachInBounds(const Aabb& box, Visit&& visit) const {
+    if (!Finite(box)) return;  // meets nothing, and has no cells to walk
     const uint32_t stamp = NextStamp();
     auto test = [&](uint32_t id) {
         if (stamps_[id] == stamp) return true;

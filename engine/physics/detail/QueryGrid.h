@@ -9,8 +9,13 @@
 // the exact tests are closed-form.
 //
 // Entries spanning more than kMaxCellsPerEntry cells (ground meshes, huge
-// floors) live in a short list every query visits. Not thread-safe: queries
-// stamp entries to visit each once.
+// floors) live in a short list every query visits, as do entries reaching
+// beyond twice the world's bounds (a body flung far away), so the range of
+// used cells, which bounds every walk, stays the size of the world. An entry
+// whose bounds are not finite (a body whose state the solver lost) is in no
+// cell and no list: no query finds it until an update gives it finite bounds
+// again. Coordinates are clamped to a billion cells before any integer is
+// made of them. Not thread-safe: queries stamp entries to visit each once.
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"
@@ -62,21 +67,20 @@ private:
         Aabb bounds;
         uint32_t layerBit = 0;
         uint32_t owner = kNone;
-        int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // registered cell range; x1 < x0 when large or free
+        int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // registered cell range; x1 < x0 when large, nowhere or free
         bool trigger = false;
         bool large = false;
+        bool nowhere = false;  // bounds not finite: in no cell and no list
         bool live = false;
     };
 
     struct CellRange {
         int32_t x0, z0, x1, z1;
-        bool Large() const {
-            return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMaxCellsPerEntry;
-        }
+        bool Large() const { return (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > kMaxCellsPerEntry; }
     };
 
     CellRange RangeOf(const Aabb& b) const;
-    void Register(uint32_t entry, const CellRange& range);
+    void Register(uint32_t entry);
     void Unregister(uint32_t entry);
     const std::vector<uint32_t>* FindCell(int32_t x, int32_t z) const;
     std::vector<uint32_t>& CellAt(int32_t x, int32_t z);

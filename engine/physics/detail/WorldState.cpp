@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace korveld::physics {
@@ -32,7 +33,22 @@ std::string Describe(Id id) {
                        : "handle " + std::to_string(id.index) + "#" + std::to_string(id.generation);
 }
 
+// Half the largest shape.
+constexpr float kMaxHalfSize = bounds::kMaxSize * 0.5f;
+
 }  // namespace
+
+std::string Describe(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+std::string Describe(glm::vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
+    return text;
+}
 
 void DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -154,12 +170,23 @@ bool WorldState::ValidShape(const ShapeDesc& shape, std::string_view operation) 
                 !std::isfinite(shape.halfExtents.x + shape.halfExtents.y + shape.halfExtents.z)) {
                 return fail("box half extents must be positive");
             }
+            if (!bounds::Within(shape.halfExtents, kMaxHalfSize)) {
+                return fail("box half extents " + Describe(shape.halfExtents) + " are beyond " +
+                            Describe(kMaxHalfSize) + " m");
+            }
             return true;
         case ShapeType::Sphere:
         case ShapeType::Capsule:
             if (!(shape.radius > 0) || !std::isfinite(shape.radius)) return fail("radius must be positive");
+            if (shape.radius > kMaxHalfSize) {
+                return fail("radius " + Describe(shape.radius) + " is beyond " + Describe(kMaxHalfSize) + " m");
+            }
             if (shape.type == ShapeType::Capsule && (!(shape.height > 0) || !std::isfinite(shape.height))) {
                 return fail("capsule height must be positive");
+            }
+            if (shape.type == ShapeType::Capsule && shape.height > bounds::kMaxSize) {
+                return fail("capsule height " + Describe(shape.height) + " is beyond " + Describe(bounds::kMaxSize) +
+                            " m");
             }
             return true;
         case ShapeType::TriangleMesh: {
@@ -171,6 +198,11 @@ bool WorldState::ValidShape(const ShapeDesc& shape, std::string_view operation) 
             const glm::vec3 s = shape.meshScale;
             if (s.x == 0 || s.y == 0 || s.z == 0 || !std::isfinite(s.x + s.y + s.z)) {
                 return fail("mesh scale must be finite and non-zero");
+            }
+            const float largest = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+            if (largest > bounds::kMaxScale || meshes[id.index].data->reach * largest > bounds::kMaxCoordinate) {
+                return fail("mesh scale " + Describe(s) + " takes the mesh beyond " + Describe(bounds::kMaxCoordinate) +
+                            " m");
             }
             return true;
         }

@@ -12,6 +12,7 @@
 //  - every enabled collider, solid or trigger, has an entry in the grid.
 #pragma once
 
+#include "engine/base/WorldBounds.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/QueryGrid.h"
@@ -19,6 +20,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,7 @@ public:
 
 struct MeshData {
     std::vector<float> vertices;   // x, y, z per vertex
+    float reach = 0.0f;            // m: the largest |coordinate| of a vertex
     std::vector<int> indices;      // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
@@ -154,6 +157,10 @@ struct WorldState {
     std::vector<uint32_t> scratchInside;
     btCollisionObject probeA, probeB;  // stand-ins for exact contact tests
 };
+
+// A number or a point for a message, in the shortest form: "1e+06", "(2.1e+09, 0, 0)".
+std::string Describe(float value);
+std::string Describe(glm::vec3 value);
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
