@@ -21,7 +21,9 @@ constexpr int kMaxNesting = 32;
 // outermost BuildScene or BuildPrefab to its return. Lives on that call's stack.
 struct BuildRun {
     std::string file;                // where the build started, for the message
-    std::vector<std::string> chain;  // resources being built, outermost first
+    // Resources being built, outermost first. Compared by file, which has its
+    // links followed, so two names for one file are one link of the chain.
+    std::vector<const Prefab*> chain;
     size_t objects = 0;
     std::string fullIn;  // the file that would have passed the object limit; empty below it
     bool full() const { return !fullIn.empty(); }
@@ -72,10 +74,14 @@ GameObject* MakeObject(BuildRun& run, const std::string& name, const LoadContext
     return World::Current().NewObject(name);
 }
 
-std::string ChainText(const std::vector<std::string>& chain, const std::string& last) {
+std::string ChainText(const std::vector<const Prefab*>& chain, const std::string& last) {
     std::string text;
-    for (const std::string& link : chain) text += link + " -> ";
+    for (const Prefab* link : chain) text += link->path + " -> ";
     return text + last;
+}
+
+bool InChain(const std::vector<const Prefab*>& chain, const Prefab& prefab) {
+    return std::any_of(chain.begin(), chain.end(), [&](const Prefab* link) { return link->file == prefab.file; });
 }
 
 // A child's position is relative to its parent, so a tree may reach a little
@@ -160,7 +166,7 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
         } else {
             std::string resource = node["instance"].get<std::string>();
             if (PrefabRef prefab = Resources::LoadPrefab(resource)) {
-                if (std::find(run.chain.begin(), run.chain.end(), prefab->path) != run.chain.end()) {
+                if (InChain(run.chain, *prefab)) {
                     ctx.Error("instance chain comes back to a resource being built: " +
                               ChainText(run.chain, prefab->path) + "; the instance is left out");
                 } else {
@@ -268,7 +274,7 @@ GameObject* ObjectBuilder::BuildPrefab(const Prefab& prefab) {
                    " deep: " + ChainText(run.chain, prefab.path));
         return nullptr;
     }
-    run.chain.push_back(prefab.path);
+    run.chain.push_back(&prefab);
     GameObject* root = BuildNode(prefab.document, ctx, "", 0);
     run.chain.pop_back();
     std::vector<GameObject*> roots;

@@ -41,9 +41,10 @@ using PrefabRef = std::shared_ptr<const Prefab>;
 
 class ObjectBuilder {
 public:
-    // Objects one build may make. Our largest level has a few thousand; the
-    // limit stops a resource that instances others several times over (each
-    // level of such instancing multiplies the count) long before memory runs out.
+    // Objects one build may make. Our largest scene (GamePlay) has about 250;
+    // the limit stops a resource that instances others several times over
+    // (each level of such instancing multiplies the count) long before memory
+    // runs out.
     static constexpr size_t kMaxObjectsPerBuild = 200'000;
 
     // Builds one resource's tree; null (with the problem logged) when its root is unusable.

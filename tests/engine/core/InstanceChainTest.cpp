@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -76,6 +77,19 @@ TEST(InstanceChain, AChainThatComesBackIsCutAndNamed) {
                 << line.text;
         }
     }
+}
+
+TEST(InstanceChain, ASecondNameForTheSameFileIsTheSameLinkOfTheChain) {
+    ScratchAssets assets;
+    assets.Write("resources/Props/Twin.json", Instancing("Twin", {"Alias", "Alias"}));
+    std::filesystem::create_symlink(std::filesystem::path(assets.root()) / "resources/Props/Twin.json",
+                                    std::filesystem::path(assets.root()) / "resources/Alias.json");
+    TestWorld world(assets.root());
+    LogCapture log;
+    ASSERT_NE(Resources::Load("Props/Twin"), nullptr);
+    EXPECT_EQ(world.ObjectCount(), 3u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "comes back to a resource being built: Props/Twin -> Alias;"));
 }
 
 TEST(InstanceChain, ABuildThatWouldPassTheObjectLimitIsRefusedWhole) {
