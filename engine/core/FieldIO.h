@@ -96,7 +96,7 @@ struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
                         out = v;
                         return true;
                     }
-                ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
+                ctx.Error("unknown value " + JsonExcerpt(j));
                 return false;
             }
         }

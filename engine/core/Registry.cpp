@@ -63,7 +63,7 @@ bool CallName::Parse(const std::string& text, CallName& out, std::string& error)
     auto open = text.find('(');
     if (open != std::string::npos) {
         if (text.back() != ')') {
-            error = "call \"" + text + "\" has no closing parenthesis";
+            error = "call " + JsonExcerpt(text) + " has no closing parenthesis";
             return false;
         }
         head = text.substr(0, open);
@@ -83,7 +83,7 @@ bool CallName::Parse(const std::string& text, CallName& out, std::string& error)
     }
     auto dot = head.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == head.size()) {
-        error = "call \"" + text + "\" is not of the form Type.Operation";
+        error = "call " + JsonExcerpt(text) + " is not of the form Type.Operation";
         return false;
     }
     out.type = head.substr(0, dot);

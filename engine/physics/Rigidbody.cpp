@@ -54,7 +54,7 @@ bool FieldIO<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConst
     if (j.is_string()) {
         uint8_t v = 0;
         if (!ConstraintByName(j.get<std::string>(), v)) {
-            ctx.Error("unknown constraint \"" + j.get<std::string>() + "\"");
+            ctx.Error("unknown constraint " + JsonExcerpt(j));
             return false;
         }
         out.flags = v;
