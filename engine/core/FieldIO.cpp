@@ -1,7 +1,7 @@
 #include "engine/core/FieldIO.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
 #include <cmath>
@@ -135,8 +135,7 @@ bool FieldIO<Color>::Read(const json& j, Color& c, LoadContext& ctx) {
                 c = {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
                      (v & 0xFF) / 255.0f};
                 return true;
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + JsonExcerpt(j));
         return false;

@@ -29,10 +29,10 @@ class Component;
 // What is being loaded, for messages and for references by path.
 class LoadContext {
 public:
-    std::string file;        // the file being read, as named in messages
-    std::string object;      // current object path
-    std::string component;   // current component type
-    std::string field;       // current field
+    std::string file;       // the file being read, as named in messages
+    std::string object;     // current object path
+    std::string component;  // current component type
+    std::string field;      // current field
     // Roots against which "ref" paths resolve: a resource's single root (paths
     // are relative to it, "" or "." is the root itself) or a scene's roots
     // (the first name picks the root).
@@ -59,19 +59,22 @@ struct FieldIO;  // no reader: a compile error names the type
 
 // [SECTION] enumerations
 // Give an enumeration names by declaring, in its namespace,
-//   inline const EnumNameTable<City>& KorveldEnumNames(City) { static EnumNameTable<City> t{{City::PRAGUE, "PRAGUE"}, ...}; return t; }
+//   inline const EnumNameTable<City>& KorveldEnumNames(City) { static EnumNameTable<City> t{{City::PRAGUE, "PRAGUE"},
+//   ...}; return t; }
 // (KORVELD_ENUM_NAMES does this). Files may then write the name or the number.
 template <class E>
 using EnumNameTable = std::vector<std::pair<E, const char*>>;
 
-#define KORVELD_ENUM_NAMES(E, ...)                                     \
-    inline const ::korveld::EnumNameTable<E>& KorveldEnumNames(E) {   \
-        static const ::korveld::EnumNameTable<E> table{__VA_ARGS__};  \
-        return table;                                                 \
+#define KORVELD_ENUM_NAMES(E, ...)                                   \
+    inline const ::korveld::EnumNameTable<E>& KorveldEnumNames(E) {  \
+        static const ::korveld::EnumNameTable<E> table{__VA_ARGS__}; \
+        return table;                                                \
     }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { KorveldEnumNames(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    KorveldEnumNames(e);
+};
 
 template <class E>
 const char* EnumName(E value) {
@@ -258,14 +261,18 @@ public:
     using Setter = std::function<void(S&, const nlohmann::json&, LoadContext&)>;
     template <class M>
     StructType& Field(const std::string& name, M S::*member) {
-        setters[name] = [member](S& s, const nlohmann::json& j, LoadContext& ctx) { FieldIO<M>::Read(j, s.*member, ctx); };
+        setters[name] = [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
+            FieldIO<M>::Read(j, s.*member, ctx);
+        };
         return *this;
     }
     std::map<std::string, Setter> setters;
 };
 
 template <class S>
-concept DescribedStruct = std::is_class_v<S> && requires(StructType<S>& t) { S::Describe(t); };
+concept DescribedStruct = std::is_class_v<S> && requires(StructType<S>& t) {
+    S::Describe(t);
+};
 
 template <class S>
 struct FieldIO<S, std::enable_if_t<DescribedStruct<S>>> {

@@ -20,7 +20,7 @@ constexpr int kMaxNesting = 32;
 // One build: a scene or a resource with everything it instances, from the
 // outermost BuildScene or BuildPrefab to its return. Lives on that call's stack.
 struct BuildRun {
-    std::string file;                // where the build started, for the message
+    std::string file;  // where the build started, for the message
     // Resources being built, outermost first. Compared by file, which has its
     // links followed, so two names for one file are one link of the chain.
     std::vector<const Prefab*> chain;
@@ -89,7 +89,7 @@ bool InChain(const std::vector<const Prefab*>& chain, const Prefab& prefab) {
 const FieldBounds kPositionBounds = FieldBounds::Magnitude(bounds::kMaxCoordinate, "m");
 const FieldBounds kScaleBounds = FieldBounds::Magnitude(bounds::kMaxScale, "");
 
-const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
+const char* const kNodeKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                  "scale", "components", "children", "instance", "comment"};
 
 bool IsNodeKey(const std::string& key) {

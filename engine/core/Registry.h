@@ -104,9 +104,8 @@ public:
 
     template <class B>
     ComponentType& Operation(const std::string& name, void (B::*fn)()) {
-        info_.operations[name] = {0, [fn](Component& c, const nlohmann::json*, LoadContext&) {
-                                      (static_cast<T&>(c).*fn)();
-                                  }};
+        info_.operations[name] = {
+            0, [fn](Component& c, const nlohmann::json*, LoadContext&) { (static_cast<T&>(c).*fn)(); }};
         return *this;
     }
     template <class B, class R, class A>
@@ -126,9 +125,8 @@ public:
     }
     template <class B, class R>
     ComponentType& Operation(const std::string& name, R (B::*fn)()) {
-        info_.operations[name] = {0, [fn](Component& c, const nlohmann::json*, LoadContext&) {
-                                      (static_cast<T&>(c).*fn)();
-                                  }};
+        info_.operations[name] = {
+            0, [fn](Component& c, const nlohmann::json*, LoadContext&) { (static_cast<T&>(c).*fn)(); }};
         return *this;
     }
 
@@ -143,8 +141,8 @@ bool Registry::Register(const char* name) {
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     ComponentType<T> type(info);
     // Fields that a generic base gives every type derived from it.
-    if constexpr (requires(ComponentType<T>& t) { T::DescribeInherited(t); }) T::DescribeInherited(type);
-    if constexpr (requires(ComponentType<T>& t) { T::Describe(t); }) T::Describe(type);
+    if constexpr (requires(ComponentType<T> & t) { T::DescribeInherited(t); }) T::DescribeInherited(type);
+    if constexpr (requires(ComponentType<T> & t) { T::Describe(t); }) T::Describe(type);
     return true;
 }
 

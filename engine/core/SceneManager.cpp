@@ -18,7 +18,7 @@ struct SceneManager::Pending {
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<AsyncOperation> operation;  // null for an immediate load
     std::future<std::pair<bool, json>> parsed;  // file read and parse on a worker
-    json document;  // held here once parsed, until activation is allowed
+    json document;                              // held here once parsed, until activation is allowed
 };
 
 SceneManager::SceneManager(World& world) : world_(world) {}

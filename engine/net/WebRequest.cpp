@@ -49,8 +49,7 @@ struct WebRequestState {
 
 namespace {
 
-void Deliver(const std::shared_ptr<ActionQueue>& queue, std::shared_ptr<WebRequestState> state,
-             WebResult result) {
+void Deliver(const std::shared_ptr<ActionQueue>& queue, std::shared_ptr<WebRequestState> state, WebResult result) {
     queue->Enqueue([state = std::move(state), result = std::move(result)]() mutable {
         WebCallback callback = state->TakeCallback();
         if (state->aborted || !state->Open()) return;
@@ -193,8 +192,8 @@ void WebWorker::Finish(Transfer& t, CURLcode code) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
     if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
         result.result = WebResult::DataProcessingError;
-        result.error = "response exceeds the limit of " + std::to_string(t.settings.maxBodyBytes) +
-                       " bytes; transfer aborted";
+        result.error =
+            "response exceeds the limit of " + std::to_string(t.settings.maxBodyBytes) + " bytes; transfer aborted";
     } else if (code != CURLE_OK) {
         result.result = WebResult::ConnectionError;
         result.error = CurlError(code, t.errorBuffer);
@@ -209,9 +208,11 @@ void WebWorker::Finish(Transfer& t, CURLcode code) {
             try {
                 t.process(result);
             } catch (const std::exception& e) {
-                result = Failure(WebResult::DataProcessingError, std::string("processing the body failed: ") + e.what());
+                result =
+                    Failure(WebResult::DataProcessingError, std::string("processing the body failed: ") + e.what());
             } catch (...) {
-                result = Failure(WebResult::DataProcessingError, "processing the body failed with an unknown exception");
+                result =
+                    Failure(WebResult::DataProcessingError, "processing the body failed with an unknown exception");
             }
         }
     }
@@ -266,8 +267,9 @@ void WebWorker::Run() {
             // The multi handle is unusable: fail what it holds rather than spin on it.
             for (auto& t : active) {
                 Release(*t);
-                Deliver(t->queue, t->state,
-                        Failure(WebResult::ConnectionError, std::string("curl multi failed: ") + curl_multi_strerror(mc)));
+                Deliver(
+                    t->queue, t->state,
+                    Failure(WebResult::ConnectionError, std::string("curl multi failed: ") + curl_multi_strerror(mc)));
             }
             active.clear();
         }

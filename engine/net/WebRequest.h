@@ -17,10 +17,10 @@ struct WebWorker;
 }  // namespace detail
 
 struct WebRequestSettings {
-    long connectTimeoutMs = 10'000;           // until the connection is made
-    long timeoutMs = 30'000;                  // whole transfer, connection included
-    long maxRedirects = 5;                    // more than this fails as a ConnectionError
-    size_t maxBodyBytes = 16 * 1024 * 1024;   // a bigger body aborts the transfer (DataProcessingError)
+    long connectTimeoutMs = 10'000;          // until the connection is made
+    long timeoutMs = 30'000;                 // whole transfer, connection included
+    long maxRedirects = 5;                   // more than this fails as a ConnectionError
+    size_t maxBodyBytes = 16 * 1024 * 1024;  // a bigger body aborts the transfer (DataProcessingError)
     // file:// addresses are fetched only when the caller sets this: tests and
     // content that ships with the game. Never for an address taken from a
     // downloaded document, or a document could make the game read local files.

@@ -46,9 +46,8 @@ bool FiniteOrRefused(glm::vec3 v, std::string_view operation) {
 }
 
 bool HasMesh(const WorldState& s, const BodySlot& b) {
-    return std::any_of(b.colliders.begin(), b.colliders.end(), [&](uint32_t c) {
-        return s.colliders[c].desc.shape.type == ShapeType::TriangleMesh;
-    });
+    return std::any_of(b.colliders.begin(), b.colliders.end(),
+                       [&](uint32_t c) { return s.colliders[c].desc.shape.type == ShapeType::TriangleMesh; });
 }
 
 const char* TypeName(BodyType t) {

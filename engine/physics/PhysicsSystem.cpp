@@ -77,9 +77,6 @@ void PhysicsSystem::AddSlot(std::vector<T*>& list, T& item) {
     list.push_back(&item);
 }
 
-
-
-
 Collider* PhysicsSystem::ColliderOfKey(uint64_t key) const {
     auto it = byKey_.find(key);
     return it == byKey_.end() ? nullptr : it->second;

@@ -148,7 +148,7 @@ public:
     // In body space, or world space for a collider standing alone.
     void SetColliderLocalPose(ColliderId collider, glm::vec3 position, glm::quat rotation);
     Aabb GetColliderBounds(ColliderId collider) const;  // world axis-aligned bounds
-    BodyId GetColliderBody(ColliderId collider) const;   // null when alone
+    BodyId GetColliderBody(ColliderId collider) const;  // null when alone
     uint64_t GetColliderUserValue(ColliderId collider) const;
     void SetColliderUserValue(ColliderId collider, uint64_t value);
 
@@ -169,8 +169,7 @@ public:
     // Colliders whose world bounds meet the box.
     std::vector<ColliderId> OverlapBounds(const Aabb& box, uint32_t layerMask = kAllLayers,
                                           bool includeTriggers = false) const;
-    size_t OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers,
-                         std::vector<ColliderId>& out) const;
+    size_t OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers, std::vector<ColliderId>& out) const;
     bool CheckBounds(const Aabb& box, uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
 
     // [Native]

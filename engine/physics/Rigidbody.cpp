@@ -184,9 +184,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     const btVector3 t(torque.x, torque.y, torque.z);
     switch (mode) {
         case ForceMode::Force: w->AddTorque(id_, torque); return;
-        case ForceMode::Impulse:
-            rb->applyTorqueImpulse(t);
-            break;
+        case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
         case ForceMode::Acceleration:
             // Whatever the inertia: the turn rate gains torque * dt over the step.
             rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor() * Time::fixedDeltaTime());
@@ -209,9 +207,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
         case ForceMode::Force: w->AddForceAtPosition(id_, force, worldPoint); break;
         case ForceMode::Acceleration: w->AddForceAtPosition(id_, force * w->GetMass(id_), worldPoint); break;
         case ForceMode::Impulse: w->AddImpulseAtPosition(id_, force, worldPoint); break;
-        case ForceMode::VelocityChange:
-            w->AddImpulseAtPosition(id_, force * w->GetMass(id_), worldPoint);
-            break;
+        case ForceMode::VelocityChange: w->AddImpulseAtPosition(id_, force * w->GetMass(id_), worldPoint); break;
     }
 }
 

@@ -57,8 +57,9 @@ void Material::Read(const nlohmann::json& j, Material& out, LoadContext& ctx) {
         ctx.Error("expected a material description object, got " + JsonExcerpt(j));
         return;
     }
-    static const char* const kKeys[] = {"name", "shader", "color", "mainTexture", "mainTextureOffset",
-                                        "mainTextureScale", "floats", "colors", "vectors", "textures", "comment"};
+    static const char* const kKeys[] = {
+        "name",   "shader",  "color",    "mainTexture", "mainTextureOffset", "mainTextureScale", "floats",
+        "colors", "vectors", "textures", "comment"};
     std::string field = ctx.field;
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;

@@ -81,7 +81,8 @@ void TextureAsset::Decode() {
     decoded_ = headerRead_ = true;
     if (!placeholder_) {
         int w = 0, h = 0, channels = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file_.c_str(), &w, &h, &channels, 4), &stbi_image_free);
+        std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file_.c_str(), &w, &h, &channels, 4),
+                                                       &stbi_image_free);
         if (data && w > 0 && h > 0) {
             pixels_.width = w;
             pixels_.height = h;

@@ -20,8 +20,8 @@ KORVELD_COMPONENT(VehicleWheel);
 
 namespace {
 
-constexpr float kStill = 0.5f;       // m/s: slower than this counts as standing
-constexpr float kResetLift = 0.3f;   // m raised by ResetVehicle, so no wheel starts in the ground
+constexpr float kStill = 0.5f;      // m/s: slower than this counts as standing
+constexpr float kResetLift = 0.3f;  // m raised by ResetVehicle, so no wheel starts in the ground
 constexpr float kKmh = 3.6f;
 
 // 1 well below the limit, fading to 0 over the last tenth of it.
@@ -110,12 +110,12 @@ void CarController::FixedUpdate() {
     const float gas = control ? std::clamp(throttle, -1.0f, 1.0f) : 0.0f;
     const float pedal = control ? std::clamp(brake, 0.0f, 1.0f) : 0.0f;
     const bool hand = handbrake || !control;
-    const float back = std::max(pedal, -gas);        // the brake pedal, or throttle below 0
-    const float ahead = back > 0.0f ? 0.0f : std::max(gas, 0.0f);  // the brake wins over the gas
+    const float back = std::max(pedal, -gas);                         // the brake pedal, or throttle below 0
+    const float ahead = back > 0.0f ? 0.0f : std::max(gas, 0.0f);     // the brake wins over the gas
     const float v = glm::dot(rb->velocity(), transform().forward());  // m/s
 
-    float motor = 0.0f;       // share of maxMotorTorque, below 0 in reverse
-    float braking = 0.0f;     // share of maxBrakeForce
+    float motor = 0.0f;    // share of maxMotorTorque, below 0 in reverse
+    float braking = 0.0f;  // share of maxBrakeForce
     if (ahead > 0.0f) {
         stillTime_ = 0.0f;
         if (v < -kStill)

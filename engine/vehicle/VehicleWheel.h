@@ -32,8 +32,8 @@ public:
 
     // As of the last step.
     bool isGrounded() const { return grounded_; }
-    float steerAngle() const { return steerAngle_; }            // degrees, positive to the right
-    float spinAngle() const { return spinAngle_; }              // degrees rolled forward
+    float steerAngle() const { return steerAngle_; }              // degrees, positive to the right
+    float spinAngle() const { return spinAngle_; }                // degrees rolled forward
     float suspensionLength() const { return suspensionLength_; }  // m, rest length when in the air
     float rpm() const { return rpm_; }
 

@@ -182,8 +182,7 @@ std::vector<uint32_t>& QueryGrid::CellAt(int32_t x, int32_t z) {
     if ((cells_.size() + 1) * 2 > slotKeys_.size()) {
         Rehash(slotKeys_.size() * 2);
         mask = slotKeys_.size() - 1;
-        for (i = HashKey(key) & mask; slotCells_[i] != kNone; i = (i + 1) & mask) {
-        }
+        for (i = HashKey(key) & mask; slotCells_[i] != kNone; i = (i + 1) & mask) {}
     }
     slotKeys_[i] = key;
     slotCells_[i] = uint32_t(cells_.size());
@@ -214,8 +213,8 @@ uint32_t QueryGrid::NextStamp() const {
     return stamp_;
 }
 
-bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t layerMask,
-                        bool includeTriggers, RayResult& result) const {
+bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t layerMask, bool includeTriggers,
+                        RayResult& result) const {
     if (!Finite(origin) || !Finite(dir) || !(maxDistance >= 0.0f)) return false;
     const uint32_t stamp = NextStamp();
     const glm::vec3 invDir(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
@@ -312,8 +311,8 @@ void QueryGrid::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask
     });
 }
 
-void QueryGrid::OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers,
-                              std::vector<uint32_t>& out, bool stopAtFirst) const {
+void QueryGrid::OverlapBounds(const Aabb& box, uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& out,
+                              bool stopAtFirst) const {
     ForEachInBounds(box, [&](uint32_t id) {
         const Entry& e = entries_[id];
         if (!Passes(e, layerMask, includeTriggers)) return true;

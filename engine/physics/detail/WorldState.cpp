@@ -88,7 +88,8 @@ WorldState::~WorldState() {
 }
 
 BodySlot* WorldState::FindBody(BodyId id, std::string_view operation) {
-    if (!id.IsNull() && id.index < bodies.size() && bodies[id.index].live && bodies[id.index].generation == id.generation) {
+    if (!id.IsNull() && id.index < bodies.size() && bodies[id.index].live &&
+        bodies[id.index].generation == id.generation) {
         return &bodies[id.index];
     }
     Log::Error("Physics: " + std::string(operation) + ": no body with " + Describe(id));
@@ -265,7 +266,8 @@ void WorldState::UpdateMass(BodySlot& b) {
     }
     // setMassProps marks any massless body static; the kind is set after it.
     rb->setMassProps(dynamic ? b.mass : 0.0f, inertia);
-    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (b.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb->setCollisionFlags(flags);
@@ -368,7 +370,8 @@ void WorldState::EndEventsOf(uint32_t slot) {
     ColliderSlot& c = colliders[slot];
     const ColliderId id = ColliderHandle(slot);
     for (uint32_t other : c.inside) {
-        events.triggerLeft.push_back(TriggerEvent{id, ColliderHandle(other), c.desc.userValue, colliders[other].desc.userValue});
+        events.triggerLeft.push_back(
+            TriggerEvent{id, ColliderHandle(other), c.desc.userValue, colliders[other].desc.userValue});
     }
     c.inside.clear();
     for (uint32_t t : triggers) {
@@ -381,7 +384,8 @@ void WorldState::EndEventsOf(uint32_t slot) {
     for (auto it = touching.begin(); it != touching.end();) {
         if (it->second.a.index == slot || it->second.b.index == slot) {
             const TouchingPair& p = it->second;
-            events.collisionEnded.push_back(CollisionEvent{p.a, p.b, p.userValueA, p.userValueB, p.point, p.normal, 0.0f});
+            events.collisionEnded.push_back(
+                CollisionEvent{p.a, p.b, p.userValueA, p.userValueB, p.point, p.normal, 0.0f});
             it = touching.erase(it);
         } else {
             ++it;

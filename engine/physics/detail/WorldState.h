@@ -38,9 +38,9 @@ public:
 };
 
 struct MeshData {
-    std::vector<float> vertices;   // x, y, z per vertex
-    float reach = 0.0f;            // m: the largest |coordinate| of a vertex
-    std::vector<int> indices;      // three per triangle
+    std::vector<float> vertices;  // x, y, z per vertex
+    float reach = 0.0f;           // m: the largest |coordinate| of a vertex
+    std::vector<int> indices;     // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
@@ -59,9 +59,9 @@ struct ColliderSlot {
     ColliderDesc desc;
     std::unique_ptr<btCollisionShape> shape;
     std::shared_ptr<MeshData> mesh;
-    std::unique_ptr<btCollisionObject> object;   // solid and standing alone, while enabled
+    std::unique_ptr<btCollisionObject> object;  // solid and standing alone, while enabled
     uint32_t gridEntry = QueryGrid::kNone;
-    std::vector<uint32_t> inside;                // trigger: slots of the colliders in it, sorted
+    std::vector<uint32_t> inside;  // trigger: slots of the colliders in it, sorted
 };
 
 struct BodySlot {

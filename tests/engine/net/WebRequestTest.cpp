@@ -31,9 +31,8 @@ WebCallback Record(Received& into) {
 }
 
 void Routes(httplib::Server& s, LoopbackServer& self) {
-    s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("hello, driver", "text/plain");
-    });
+    s.Get("/hello",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("hello, driver", "text/plain"); });
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_content("no such page", "text/plain");

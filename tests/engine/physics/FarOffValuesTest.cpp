@@ -40,15 +40,39 @@ TEST_F(FarOffValues, ValuesBeyondTheWorldFromCodeAreRefusedAndChangeNothing) {
         std::function<void()> act;
         const char* message;
     } cases[] = {
-        {"a body far out", [&] { Body(BodyType::Dynamic, {kFar, 0.0f, 0.0f}); }, "CreateBody: position"},
-        {"a teleport far out", [&] { world.SetPose(body, {0.0f, kFar, 0.0f}, still); }, "SetPose: position"},
-        {"a move far out", [&] { world.MoveKinematic(mover, {-kFar, 0.0f, 0.0f}, still); }, "MoveKinematic: position"},
+        {"a body far out",
+         [&] {
+             Body(BodyType::Dynamic, {kFar, 0.0f, 0.0f});
+         },
+         "CreateBody: position"},
+        {"a teleport far out",
+         [&] {
+             world.SetPose(body, {0.0f, kFar, 0.0f}, still);
+         },
+         "SetPose: position"},
+        {"a move far out",
+         [&] {
+             world.MoveKinematic(mover, {-kFar, 0.0f, 0.0f}, still);
+         },
+         "MoveKinematic: position"},
         {"a huge mass", [&] { world.SetMass(body, kHeavy); }, "SetMass: mass must be positive"},
-        {"a far centre of mass", [&] { world.SetCenterOfMass(body, {kHuge, 0.0f, 0.0f}); }, "centre of mass"},
-        {"a huge box", [&] { world.SetColliderShape(box, ShapeDesc::Box({kHuge, 1.0f, 1.0f})); }, "half extents"},
+        {"a far centre of mass",
+         [&] {
+             world.SetCenterOfMass(body, {kHuge, 0.0f, 0.0f});
+         },
+         "centre of mass"},
+        {"a huge box",
+         [&] {
+             world.SetColliderShape(box, ShapeDesc::Box({kHuge, 1.0f, 1.0f}));
+         },
+         "half extents"},
         {"a huge sphere", [&] { Attach(body, ShapeDesc::Sphere(kHuge)); }, "radius"},
         {"a long capsule", [&] { Attach(body, ShapeDesc::Capsule(1.0f, kHuge)); }, "capsule height"},
-        {"a collider far out", [&] { Alone(ShapeDesc::Box(glm::vec3(1.0f)), {0.0f, 0.0f, kFar}); }, "position"},
+        {"a collider far out",
+         [&] {
+             Alone(ShapeDesc::Box(glm::vec3(1.0f)), {0.0f, 0.0f, kFar});
+         },
+         "position"},
         {"a far vertex", [&] { world.CreateTriangleMesh(vertices, triangle); }, "vertices must be finite and within"},
     };
     const glm::vec3 bodyAt = world.GetPosition(body), moverAt = world.GetPosition(mover);

@@ -24,13 +24,15 @@ std::string Crate(const std::map<std::string, std::string>& with) {
     };
     return R"({ "name": "Crate", "position": )" + value("position", "[0, 3, 0]") + R"(, "scale": )" +
            value("scale", "1") + R"(, "components": [
-               { "type": "Rigidbody", "mass": )" + value("mass", "40") + R"(, "centerOfMass": )" +
-           value("centerOfMass", "[0, 0, 0]") + R"( },
-               { "type": "BoxCollider", "size": )" + value("size", "[1, 1, 1]") + R"(, "center": )" +
-           value("center", "[0, 0, 0]") + R"( } ],
+               { "type": "Rigidbody", "mass": )" +
+           value("mass", "40") + R"(, "centerOfMass": )" + value("centerOfMass", "[0, 0, 0]") + R"( },
+               { "type": "BoxCollider", "size": )" +
+           value("size", "[1, 1, 1]") + R"(, "center": )" + value("center", "[0, 0, 0]") + R"( } ],
              "children": [ { "name": "Bumper", "components": [
-               { "type": "SphereCollider", "radius": )" + value("radius", "0.3") + R"( },
-               { "type": "MeshCollider", "vertices": )" + value("vertices", "[[0, 0, 0], [0.1, 0, 0], [0, 0, 0.1]]") +
+               { "type": "SphereCollider", "radius": )" +
+           value("radius", "0.3") + R"( },
+               { "type": "MeshCollider", "vertices": )" +
+           value("vertices", "[[0, 0, 0], [0.1, 0, 0], [0, 0, 0.1]]") +
            R"(, "indices": [0, 1, 2], "enabled": false } ] } ] })";
 }
 
