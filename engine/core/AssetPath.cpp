@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path without an empty last part ("a/b/" is "a/b"), so parts compare one to one.
+// The path without an empty last element ("a/b/" is "a/b"), so elements compare one to one.
 fs::path WithoutTrailingSlash(fs::path p) {
     if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
     return p;
 }
 
-// Whether `file` is `root` or lies under it, part by part ("/a/bc" is not under "/a/b").
+// Whether `file` is `root` or lies under it, folder by folder ("/a/bc" is not under "/a/b").
 bool IsUnder(const fs::path& file, const fs::path& root) {
     auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     return r == root.end();

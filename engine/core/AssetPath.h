@@ -6,7 +6,7 @@
 // Rules callers rely on:
 //  - A name is refused when it is empty, absolute, holds a NUL character (the
 //    operating system would end the name there, dropping the extension after
-//    it) or has a ".." part.
+//    it) or climbs out through a ".." folder.
 //  - The file a name leads to lies inside the assets root once every link is
 //    followed; a link under assets/ that points elsewhere is refused like "..".
 //  - Refusals come back as a reason; the caller writes the one error line,

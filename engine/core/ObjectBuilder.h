@@ -52,8 +52,8 @@ public:
     // Builds the root objects of a scene document { "objects": [ ... ] }.
     static std::vector<GameObject*> BuildScene(const nlohmann::json& document, const std::string& file);
 
-    // Reads one node into a new detached object, recursing into children; part
-    // of the build that calls it.
+    // Reads one node into a new detached object, recursing into children; it
+    // belongs to the build that calls it.
     static GameObject* BuildNode(const nlohmann::json& node, LoadContext& ctx, const std::string& path, int depth);
     // Applies the values of one component entry to an existing or new component.
     static void ApplyComponent(GameObject& object, const nlohmann::json& entry, LoadContext& ctx);

@@ -53,7 +53,7 @@ TEST(DeepDocuments, ADocumentNestedPastTheBoundIsRefusedNamingTheFileAndTheBound
         std::string file;  // under the assets root
         std::string text;
         std::function<bool(TestWorld&)> loads;  // true when the content came in
-        bool fileLoads = false;                 // the deep part sits in one value that is left out, not in the file
+        bool fileLoads = false;                 // the deep value is one call that is left out, not the file
     };
     auto loadScene = [](TestWorld& world) { return world.scenes().LoadNow("Deep", LoadSceneMode::Single) != nullptr; };
     const Case cases[] = {
