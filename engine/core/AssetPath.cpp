@@ -1,5 +1,7 @@
 #include "engine/core/AssetPath.h"
 
+#include "engine/base/PrintableText.h"
+
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -102,20 +104,6 @@ std::string FindResourceFile(const std::string& path, std::initializer_list<cons
     return {};
 }
 
-std::string PrintableName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string PrintableName(std::string_view name) { return PrintableText(name); }
 
 }  // namespace korveld

@@ -1,5 +1,7 @@
 #include "engine/net/Url.h"
 
+#include "engine/base/PrintableText.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -32,20 +34,6 @@ bool HasSpaceOrControl(std::string_view url) {
     return false;
 }
 
-std::string PrintableUrl(std::string_view url) {
-    std::string out;
-    out.reserve(url.size());
-    for (char c : url) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string PrintableUrl(std::string_view url) { return PrintableText(url); }
 
 }  // namespace korveld

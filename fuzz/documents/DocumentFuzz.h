@@ -6,7 +6,7 @@
 //   KORVELD_FUZZ_DOCUMENT(Parse)
 //
 // fuzz/CMakeLists.txt makes target <name> (AdSettingsDocument.cpp gives
-// ad_settings, binary fuzz_ad_settings) from every such file; seeds go in
+// ad_settings, binary fuzz_ad_settings) from every such file; starting inputs go in
 // fuzz/corpus/<name>/ and an optional dictionary in fuzz/dict/<name>.dict
 // (JSON's tokens otherwise). fuzz/README.md has the steps.
 #pragma once
