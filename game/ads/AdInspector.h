@@ -1,0 +1,63 @@
+// The ad inspector: every request to the ad policy and every adapter event,
+// with the game clock, the decision and its reason ("refused: 4.2 s since the
+// last interstitial, spacing 10 s"), kept for the studio's engineers. The
+// most recent kKeptEntries are kept and everything is counted, so an hour of
+// play stays in bounded memory. korveld-sim prints the trace and the summary;
+// the window shows both on a key. A service of the current world.
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace korveld {
+
+struct AdInspectorEntry {
+    double gameClock = 0;
+    bool request = false;  // a request to the policy (else an adapter event)
+    std::string what;      // "ShowInterstitialAd(force AdMob)", "AdMob interstitial loaded", ...
+    std::string decision;  // requests: "shown by AdMob", "refused: ...", "no fill on either network"
+};
+
+class AdInspector : public Service {
+public:
+    static constexpr size_t kKeptEntries = 2000;
+
+    static AdInspector& Of() { return WorldService<AdInspector>(); }
+
+    void Request(const std::string& what, const std::string& decision);
+    void Event(const std::string& what);
+    void RewardPaid(const std::string& network);
+    void Revenue(const std::string& network, int64_t valueMicros, const std::string& currency);
+
+    // Every entry as it is made (korveld-sim --ad-trace); none by default.
+    std::function<void(const AdInspectorEntry&)> onEntry;
+
+    const std::deque<AdInspectorEntry>& entries() const { return entries_; }
+    uint64_t requests() const { return requests_; }
+    uint64_t shown() const { return shown_; }
+    uint64_t events() const { return events_; }
+    uint64_t rewardsPaid() const { return rewardsPaid_; }
+    // Refusals by reason, the numbers taken out so that equal rules add up.
+    const std::map<std::string, uint64_t>& refusedByReason() const { return refused_; }
+    const std::map<std::string, int64_t>& revenueMicrosByNetwork() const { return revenue_; }
+    uint64_t refused() const;
+
+    void PrintSummary(std::ostream& out) const;
+    static std::string Line(const AdInspectorEntry& entry);
+
+private:
+    void Keep(AdInspectorEntry entry);
+    std::deque<AdInspectorEntry> entries_;
+    uint64_t requests_ = 0, shown_ = 0, events_ = 0, rewardsPaid_ = 0;
+    std::map<std::string, uint64_t> refused_;
+    std::map<std::string, int64_t> revenue_;
+    std::map<std::string, std::string> currency_;
+};
+
+}  // namespace korveld
