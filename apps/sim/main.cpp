@@ -14,12 +14,15 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/sdk/AdSdkRuntime.h"
 #include "engine/store/SqliteStore.h"
+#include "game/ads/AdInspector.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 
 using namespace korveld;
@@ -75,6 +78,16 @@ int main(int argc, char** argv) {
                                     ->capture_default_str();
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
+    std::string adConfig;
+    std::vector<std::string> adSettings;
+    bool adTrace = false, adSummary = false;
+    app.add_option("--ad-config", adConfig,
+                   "ad networks' stand-in settings file (default: assets/config/adnetworks.json)");
+    app.add_option(
+        "--ad-set", adSettings,
+        "one stand-in setting over the file, e.g. admob.fillRate=0.5 or levelplay.callbacksOnMainThread=true");
+    app.add_flag("--ad-trace", adTrace, "print every ad request with its decision and every adapter event");
+    app.add_flag("--ad-summary", adSummary, "print the ad inspector's summary at the end");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -146,6 +159,19 @@ int main(int argc, char** argv) {
     WorldOptions options;
     options.assetsRoot = assets;
     World world(std::move(options));
+    {
+        AdSdkSettings adSdk;
+        std::string problem;
+        const std::string file = adConfig.empty() ? world.assetsRoot() + "/config/adnetworks.json" : adConfig;
+        if (!adConfig.empty() && !std::filesystem::exists(adConfig))
+            return BadInput("--ad-config " + adConfig + ": no such file");
+        if (!AdSdkSettings::FromFile(file, adSdk, problem)) return BadInput(problem);
+        for (const std::string& one : adSettings)
+            if (!adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
+        world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        if (adTrace)
+            AdInspector::Of().onEntry = [](const AdInspectorEntry& e) { std::cout << AdInspector::Line(e) << "\n"; };
+    }
     PlayableContent content;
     std::string error;
     if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
@@ -189,6 +215,7 @@ int main(int argc, char** argv) {
     }
     ScenarioResult result = RunScenario(world, scenario, reportEvery);
     std::cout << HudSummary() << "\n";
+    if (adSummary) AdInspector::Of().PrintSummary(std::cout);
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

@@ -147,7 +147,7 @@ void AdSdkRuntime::CloseFullScreen() {
     if (!screen_.fullScreen) return;
     AdScreen::Presented shown = *screen_.fullScreen;
     screen_.fullScreen.reset();
-    std::shared_ptr<FullScreenAd> ad = shown.ad.lock();
+    std::shared_ptr<FullScreenAd> ad = shown.ad;
     if (!ad) return;
     const AdNetworkSettings& s = Of(shown.network);
     const bool earned = IsRewardedFormat(shown.format) && now_ - shown.shownAt >= shown.watchSeconds - 1e-9;
@@ -160,8 +160,7 @@ void AdSdkRuntime::CloseFullScreen() {
         });
     });
     if (earned && s.lateRewardDelay >= 0)
-        After(s.lateRewardDelay,
-              [this, network, ad] { Deliver(network, [ad] { ad->OnUserEarnedReward.Invoke(); }); });
+        After(s.lateRewardDelay, [this, network, ad] { Deliver(network, [ad] { ad->OnUserEarnedReward.Invoke(); }); });
 }
 
 uint64_t AdSdkRuntime::LoadBanner(AdNetwork network, const std::string& adUnit, int widthDp, AdPosition position,
@@ -282,8 +281,8 @@ void AdSdkRuntime::Worker() {
             due = jobs_.end();
             if (!advancing_) return false;
             for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-                if (it->due <= published_ && (due == jobs_.end() || it->due < due->due ||
-                                              (it->due == due->due && it->order < due->order)))
+                if (it->due <= published_ &&
+                    (due == jobs_.end() || it->due < due->due || (it->due == due->due && it->order < due->order)))
                     due = it;
             return due != jobs_.end();
         });

@@ -106,7 +106,7 @@ struct BannerState {
 // What is on screen: at most one full-screen advert and any banners. Main thread only.
 struct AdScreen {
     struct Presented {
-        std::weak_ptr<FullScreenAd> ad;
+        std::shared_ptr<FullScreenAd> ad;  // kept while on screen: the network may hold it no longer
         AdNetwork network = AdNetwork::AdMob;
         AdFormat format = AdFormat::Interstitial;
         std::string adUnit;

@@ -1,29 +1,15 @@
-// The one place where the ad layer stops and restarts game time: a full-screen
-// advert and the timed advert's countdown each hold a named freeze while they
-// run. Game time stands still while any hold is alive and runs at scale 1
-// once the last one is released. Move-only; releasing twice does nothing.
+// The ad layer's freezes of game time: a full-screen advert and the timed
+// advert's countdown each hold a named freeze of the world's TimeFreeze while
+// they run; game time stands still while any hold is alive.
 #pragma once
 
-#include <string>
+#include "game/services/TimeFreeze.h"
 
 namespace korveld {
 
-class AdFreezeHold {
-public:
-    AdFreezeHold() = default;
-    explicit AdFreezeHold(std::string owner);
-    ~AdFreezeHold() { Release(); }
-    AdFreezeHold(AdFreezeHold&& other) noexcept;
-    AdFreezeHold& operator=(AdFreezeHold&& other) noexcept;
-    AdFreezeHold(const AdFreezeHold&) = delete;
-    AdFreezeHold& operator=(const AdFreezeHold&) = delete;
+using AdFreezeHold = FreezeHold;
 
-    void Release();
-    bool held() const { return held_; }
-
-private:
-    std::string owner_;
-    bool held_ = false;
-};
+// A named hold of the current world's time freeze.
+inline FreezeHold HoldAdFreeze(const char* owner) { return TimeFreeze::Current().Hold(owner); }
 
 }  // namespace korveld

@@ -48,18 +48,14 @@ AdSize AdSize::LandscapeAnchoredAdaptive(int widthDp) {
     return {width, std::clamp(width / 8, 50, 90)};
 }
 
-std::optional<bool>& AdmobAdsController::isAdmobInitialized() {
-    return WorldService<AdsRunState>().isAdmobInitialized;
-}
+std::optional<bool>& AdmobAdsController::isAdmobInitialized() { return WorldService<AdsRunState>().isAdmobInitialized; }
 
 BannerCountType AdmobAdsController::bannerCountType() const {
     ShowAdsController* policy = ShowAdsController::Instance();
     return policy ? policy->bannerCountType : BannerCountType::DualBanner;
 }
 
-bool AdmobAdsController::IsInternetAvailable() {
-    return Reachability::Current() != NetworkReachability::NotReachable;
-}
+bool AdmobAdsController::IsInternetAvailable() { return Reachability::Current() != NetworkReachability::NotReachable; }
 
 void AdmobAdsController::Post(std::function<void()> work) {
     // May run on the SDK's worker: only the queue and a copy of the handle are touched here.
@@ -96,7 +92,7 @@ void AdmobAdsController::GatherConsent() {
     if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
     // The game waits only while the consent form can be on screen; a launch
     // whose consent is already settled refreshes it without stopping time.
-    if (!Allows(status)) consentFreeze_ = AdFreezeHold("admob consent");
+    if (!Allows(status)) consentFreeze_ = HoldAdFreeze("admob consent");
     AdInspector::Of().Event("AdMob: gathering consent (status " + status + ")");
     Sdk().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
 }
@@ -211,25 +207,26 @@ void AdmobAdsController::LoadInterstitial() {
     interstitialAd.reset();
     interstitialLoading_ = true;
     AdInspector::Of().Event("AdMob interstitial: load started");
-    Runtime().Load(AdNetwork::AdMob, AdFormat::Interstitial, _interstitialID, Guard([this](AdLoadAnswer answer) {
-        Post([this, answer] {
-            interstitialLoading_ = false;
-            if (!answer.ad) {
-                DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
-                AdInspector::Of().Event("AdMob interstitial: load failed: " + answer.error);
-                return;
-            }
-            DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
-            AdInspector::Of().Event("AdMob interstitial: loaded");
-            interstitialAd = answer.ad;
-            interstitialState_ = std::make_shared<ShowState>();
-            Watch(interstitialAd, interstitialState_);
-            OnInterstitialAdLoadedEvent.Invoke();
-            auto state = interstitialState_;
-            interstitialAd->OnAdFullScreenContentClosed +=
-                Guard([this, state] { Post([this, state] { OnInterstitialClosed(state); }); });
-        });
-    }));
+    Runtime().Load(
+        AdNetwork::AdMob, AdFormat::Interstitial, _interstitialID, Guard([this](AdLoadAnswer answer) {
+            Post([this, answer] {
+                interstitialLoading_ = false;
+                if (!answer.ad) {
+                    DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
+                    AdInspector::Of().Event("AdMob interstitial: load failed: " + answer.error);
+                    return;
+                }
+                DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
+                AdInspector::Of().Event("AdMob interstitial: loaded");
+                interstitialAd = answer.ad;
+                interstitialState_ = std::make_shared<ShowState>();
+                Watch(interstitialAd, interstitialState_);
+                OnInterstitialAdLoadedEvent.Invoke();
+                auto state = interstitialState_;
+                interstitialAd->OnAdFullScreenContentClosed +=
+                    Guard([this, state] { Post([this, state] { OnInterstitialClosed(state); }); });
+            });
+        }));
 }
 
 void AdmobAdsController::ShowInterstitialAd() {
@@ -239,12 +236,12 @@ void AdmobAdsController::ShowInterstitialAd() {
     state->shown = true;
     state->rewardedCall = policy && policy->isCurrentCallIsRewardedCall;
     if (policy) {
-        state->stamp = state->rewardedCall ? &policy->lastTimeRewardedInterstitialAdCalled
-                                           : &policy->lastTimeInterstitialAdCalled;
+        state->stamp =
+            state->rewardedCall ? &policy->lastTimeRewardedInterstitialAdCalled : &policy->lastTimeInterstitialAdCalled;
         state->stampBefore = *state->stamp;
         *state->stamp = static_cast<float>(Time::time());
     }
-    adFreeze_ = AdFreezeHold("admob interstitial");
+    adFreeze_ = HoldAdFreeze("admob interstitial");
     interstitialAd->Show();
 }
 
@@ -308,7 +305,7 @@ void AdmobAdsController::ShowRewardedInterstitialAd() {
         state->stampBefore = *state->stamp;
         *state->stamp = static_cast<float>(Time::time());
     }
-    adFreeze_ = AdFreezeHold("admob rewarded interstitial");
+    adFreeze_ = HoldAdFreeze("admob rewarded interstitial");
     rewardedInterstitialAd->Show();
 }
 
@@ -336,49 +333,52 @@ void AdmobAdsController::LoadAppOpenAd() {
     DebugExtensions::Log("Loading app open ad.");
     appOpenLoading_ = true;
     AdInspector::Of().Event("AdMob app-open: load started");
-    Runtime().Load(AdNetwork::AdMob, AdFormat::AppOpen, appOpenAd_id, Guard([this](AdLoadAnswer answer) {
-        Post([this, answer] {
-            appOpenLoading_ = false;
-            if (!answer.ad) {
-                DebugExtensions::LogError("App open ad failed to load an ad with error : " + answer.error);
-                AdInspector::Of().Event("AdMob app-open: load failed: " + answer.error);
-                return;
-            }
-            DebugExtensions::Log("App open ad loaded with response : " + answer.ad->ResponseInfo());
-            AdInspector::Of().Event("AdMob app-open: loaded");
-            _appOpenAd = answer.ad;
-            _expireTime = Runtime().Now() + TIMEOUT;
-            appOpenState_ = std::make_shared<ShowState>();
-            Watch(_appOpenAd, appOpenState_);
-            _appOpenAd->OnAdImpressionRecorded += Guard([this] {
-                Post([this] {
-                    onAdImpression.Invoke(AdImpressionEvent{"AdMob", appOpenAd_id, "admob_appopen"});
-                    DebugExtensions::Log("App open ad recorded an impression.");
+    Runtime().Load(
+        AdNetwork::AdMob, AdFormat::AppOpen, appOpenAd_id, Guard([this](AdLoadAnswer answer) {
+            Post([this, answer] {
+                appOpenLoading_ = false;
+                if (!answer.ad) {
+                    DebugExtensions::LogError("App open ad failed to load an ad with error : " + answer.error);
+                    AdInspector::Of().Event("AdMob app-open: load failed: " + answer.error);
+                    return;
+                }
+                DebugExtensions::Log("App open ad loaded with response : " + answer.ad->ResponseInfo());
+                AdInspector::Of().Event("AdMob app-open: loaded");
+                _appOpenAd = answer.ad;
+                _expireTime = Runtime().Now() + TIMEOUT;
+                appOpenState_ = std::make_shared<ShowState>();
+                Watch(_appOpenAd, appOpenState_);
+                _appOpenAd->OnAdImpressionRecorded += Guard([this] {
+                    Post([this] {
+                        onAdImpression.Invoke(AdImpressionEvent{"AdMob", appOpenAd_id, "admob_appopen"});
+                        DebugExtensions::Log("App open ad recorded an impression.");
+                    });
                 });
-            });
-            _appOpenAd->OnAdClicked += Guard([this] { Post([] { DebugExtensions::Log("App open ad was clicked."); }); });
-            _appOpenAd->OnAdFullScreenContentOpened +=
-                Guard([this] { Post([] { DebugExtensions::Log("App open ad full screen content opened."); }); });
-            _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
-                Post([this] {
-                    DebugExtensions::Log("App open ad full screen content closed.");
-                    AdInspector::Of().Event("AdMob app-open: closed");
-                    adFreeze_.Release();
-                    LoadAppOpenAd();
-                    if (ShowAdsController* policy = ShowAdsController::Instance())
-                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                _appOpenAd->OnAdClicked +=
+                    Guard([this] { Post([] { DebugExtensions::Log("App open ad was clicked."); }); });
+                _appOpenAd->OnAdFullScreenContentOpened +=
+                    Guard([this] { Post([] { DebugExtensions::Log("App open ad full screen content opened."); }); });
+                _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
+                    Post([this] {
+                        DebugExtensions::Log("App open ad full screen content closed.");
+                        AdInspector::Of().Event("AdMob app-open: closed");
+                        adFreeze_.Release();
+                        LoadAppOpenAd();
+                        if (ShowAdsController* policy = ShowAdsController::Instance())
+                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    });
                 });
-            });
-            _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
-                Post([this, error] {
-                    DebugExtensions::LogError("App open ad failed to open full screen content with error : " + error);
-                    if (ShowAdsController* policy = ShowAdsController::Instance())
-                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
+                    Post([this, error] {
+                        DebugExtensions::LogError("App open ad failed to open full screen content with error : " +
+                                                  error);
+                        if (ShowAdsController* policy = ShowAdsController::Instance())
+                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    });
                 });
+                if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
             });
-            if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
-        });
-    }));
+        }));
 }
 
 bool AdmobAdsController::IsAppOpenReadyToShow() {
@@ -408,7 +408,7 @@ void AdmobAdsController::ShowAppOpenAd() {
 void AdmobAdsController::ShowAppOpenAdInvoke() {
     if (!_appOpenAd || !_appOpenAd->CanShowAd()) return;
     appOpenState_->shown = true;
-    adFreeze_ = AdFreezeHold("admob app-open");
+    adFreeze_ = HoldAdFreeze("admob app-open");
     _appOpenAd->Show();
 }
 
@@ -437,8 +437,7 @@ int AdmobAdsController::BannerHeightPixels(uint64_t banner) const {
 uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, AdPosition position, bool first) {
     const std::string kind = first ? "_first" : "_second";
     return Runtime().LoadBanner(
-        AdNetwork::AdMob, unit, size.width, position,
-        Guard([this, unit](std::string error) {
+        AdNetwork::AdMob, unit, size.width, position, Guard([this, unit](std::string error) {
             Post([this, unit, error] {
                 if (!error.empty()) {
                     AdInspector::Of().Event("AdMob banner " + unit + ": load failed: " + error);

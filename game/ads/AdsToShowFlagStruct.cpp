@@ -55,8 +55,8 @@ ParsedAdSettings ParseAdsToShowFlagStructList(std::string_view body, std::string
     size_t index = 0;
     for (const nlohmann::json& record : *ids) {
         if (!record.is_object()) {
-            parsed.skipped.push_back(where + ": AdIds[" + std::to_string(index) + "] is not a record: " +
-                                     JsonExcerpt(record));
+            parsed.skipped.push_back(where + ": AdIds[" + std::to_string(index) +
+                                     "] is not a record: " + JsonExcerpt(record));
             ++index;
             continue;
         }
@@ -88,8 +88,11 @@ std::optional<int> ParseWholeSeconds(std::string_view text) {
     auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

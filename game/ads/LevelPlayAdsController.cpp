@@ -88,8 +88,9 @@ void LevelPlayAdsController::Start() {
     SystemLog("plug-in version " + LevelPlaySdk::PluginVersion());
     SequenceExtensions* delayed = SequenceExtensions::Instance();
     if (!delayed) {
-        Log::Error("LevelPlay: no SequenceExtensions in the scenes to wait for consent; the SDK starts when consent "
-                   "already allows ads");
+        Log::Error(
+            "LevelPlay: no SequenceExtensions in the scenes to wait for consent; the SDK starts when consent "
+            "already allows ads");
         if (AdConsentController::ConsentTaken()) StartSdk();
         return;
     }
@@ -177,9 +178,9 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
                 auto state = interstitialShow_;
                 const bool rewarded = state && state->rewardedCall;
                 SystemLog("interstitial opened");
-                onAdImpression.Invoke(AdImpressionEvent{"LevelPlay", "interstitial",
-                                                        rewarded ? "mediated_interstitial_adrewarded"
-                                                                 : "mediated_interstitial"});
+                onAdImpression.Invoke(
+                    AdImpressionEvent{"LevelPlay", "interstitial",
+                                      rewarded ? "mediated_interstitial_adrewarded" : "mediated_interstitial"});
                 // An interstitial shown as a reward pays when it opens.
                 if (rewarded) PayOnce("LevelPlay interstitial opened as a reward", state);
             });
@@ -236,7 +237,7 @@ void LevelPlayAdsController::ShowInterstitialAd() {
     interstitialShow_->shown = true;
     interstitialShow_->rewardedCall = policy && policy->isCurrentCallIsRewardedCall;
     Stamp(*interstitialShow_, interstitialShow_->rewardedCall);
-    adFreeze_ = AdFreezeHold("levelplay interstitial");
+    adFreeze_ = HoldAdFreeze("levelplay interstitial");
     Sdk().ShowInterstitial();
 }
 
@@ -325,7 +326,7 @@ void LevelPlayAdsController::ShowRewardedAd() {
     rewardedShow_ = std::make_shared<ShowState>();
     rewardedShow_->shown = true;
     Stamp(*rewardedShow_, true);
-    adFreeze_ = AdFreezeHold("levelplay rewarded video");
+    adFreeze_ = HoldAdFreeze("levelplay rewarded video");
     Sdk().ShowRewardedVideo();
 }
 

@@ -27,7 +27,8 @@ std::string ShowAdsFlag_ServerDownload::getUTCTime() {
 void ShowAdsFlag_ServerDownload::OnEnable() {
     if (!firstEnable_) return;
     firstEnable_ = false;
-    Fetch();
+    // Settings already applied before the first enabling (carried by the scene) need no fetch.
+    if (!dataDownloadedFromServerFlag) Fetch();
     isStartCalled = true;
 }
 
@@ -109,7 +110,8 @@ void ShowAdsFlag_ServerDownload::OnDestroy() {
 }
 
 void ShowAdsFlag_ServerDownload::Describe(ComponentType<ShowAdsFlag_ServerDownload>& t) {
-    t.Field("customCrossPromotionalReferenceContainer", &ShowAdsFlag_ServerDownload::customCrossPromotionalReferenceContainer)
+    t.Field("customCrossPromotionalReferenceContainer",
+            &ShowAdsFlag_ServerDownload::customCrossPromotionalReferenceContainer)
         .Field("serverUrlForLinks", &ShowAdsFlag_ServerDownload::serverUrlForLinks)
         .Field("requestTimeoutSeconds", &ShowAdsFlag_ServerDownload::requestTimeoutSeconds)
         .Operation("Fetch", &ShowAdsFlag_ServerDownload::Fetch);
