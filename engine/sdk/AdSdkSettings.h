@@ -13,32 +13,32 @@
 namespace korveld {
 
 struct AdNetworkSettings {
-    double initLatency = 0.5;             // seconds until initialisation completes
-    bool initFails = false;               // the completion reports no status
-    double loadLatency = 1.0;             // seconds from a load request to its answer
-    double fillRate = 1.0;                // share of load answers that carry an ad (0..1)
-    double loadFailureRate = 0.0;         // share of load answers that fail with loadErrorText (0..1)
-    std::string noFillText = "No Fill";   // error text of an answer without an ad
+    double initLatency = 0.5;            // seconds until initialisation completes
+    bool initFails = false;              // the completion reports no status
+    double loadLatency = 1.0;            // seconds from a load request to its answer
+    double fillRate = 1.0;               // share of load answers that carry an ad (0..1)
+    double loadFailureRate = 0.0;        // share of load answers that fail with loadErrorText (0..1)
+    std::string noFillText = "No Fill";  // error text of an answer without an ad
     std::string loadErrorText = "Network error while loading the ad";
-    double showFailureRate = 0.0;         // share of shows that fail (0..1)
+    double showFailureRate = 0.0;  // share of shows that fail (0..1)
     std::string showErrorText = "Ad failed to show: the ad was already used";
-    double adExpirySeconds = 3600;        // a loaded full-screen ad can no longer show after this
-    bool callbacksOnMainThread = false;   // false: callbacks arrive on the worker thread, as the real ones do
-    int duplicateRewardCallbacks = 0;     // extra earned-reward callbacks after the first
-    double lateRewardDelay = -1;          // >= 0: one more earned-reward callback this long after the close
-    double watchSeconds = 5;              // an advert shown stays up this long before it can be closed
-    bool closeByItself = true;            // headless: the advert closes once watchSeconds have passed
-    int64_t revenueMicros = 12'000;       // paid value of one impression, in millionths of the currency
+    double adExpirySeconds = 3600;       // a loaded full-screen ad can no longer show after this
+    bool callbacksOnMainThread = false;  // false: callbacks arrive on the worker thread, as the real ones do
+    int duplicateRewardCallbacks = 0;    // extra earned-reward callbacks after the first
+    double lateRewardDelay = -1;         // >= 0: one more earned-reward callback this long after the close
+    double watchSeconds = 5;             // an advert shown stays up this long before it can be closed
+    bool closeByItself = true;           // headless: the advert closes once watchSeconds have passed
+    int64_t revenueMicros = 12'000;      // paid value of one impression, in millionths of the currency
     std::string currency = "USD";
-    int bannerHeightPixels = 50;          // a standard banner's height as the network reports it
-    uint32_t seed = 1;                    // where the network's random source starts
+    int bannerHeightPixels = 50;  // a standard banner's height as the network reports it
+    uint32_t seed = 1;            // where the network's random source starts
 };
 
 struct ConsentSettings {
-    std::string status = "NotRequired";  // Unknown, Required, NotRequired or Obtained at start
-    std::string formAnswer = "Obtained"; // what the consent form ends with when shown: Obtained or Required
-    std::string updateError;             // non-empty: the consent update fails with this text
-    double latency = 0.3;                // seconds the update (and the form) takes
+    std::string status = "NotRequired";   // Unknown, Required, NotRequired or Obtained at start
+    std::string formAnswer = "Obtained";  // what the consent form ends with when shown: Obtained or Required
+    std::string updateError;              // non-empty: the consent update fails with this text
+    double latency = 0.3;                 // seconds the update (and the form) takes
 };
 
 struct AdSdkSettings {

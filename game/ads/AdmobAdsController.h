@@ -29,7 +29,14 @@
 
 namespace korveld {
 
-enum class BannerSize { Banner = 0, AdaptiveBanner = 1, AdaptiveHalfCenter = 2, MediumRectangle = 3, IABBanner = 4, Leaderboard = 5 };
+enum class BannerSize {
+    Banner = 0,
+    AdaptiveBanner = 1,
+    AdaptiveHalfCenter = 2,
+    MediumRectangle = 3,
+    IABBanner = 4,
+    Leaderboard = 5
+};
 KORVELD_ENUM_NAMES(BannerSize, {BannerSize::Banner, "Banner"}, {BannerSize::AdaptiveBanner, "AdaptiveBanner"},
                    {BannerSize::AdaptiveHalfCenter, "AdaptiveHalfCenter"},
                    {BannerSize::MediumRectangle, "MediumRectangle"}, {BannerSize::IABBanner, "IABBanner"},
@@ -76,8 +83,8 @@ public:
     Event<> OnRewardedInterstitialAdClosedEvent;
     Event<> OnRewardedInterstitialAdLoadedEvent;
     std::vector<std::string> TestDeviceIds = {"SIMULATOR"};  // the hashed test device is an editor value
-    double TIMEOUT = 4 * 3600;  // seconds a loaded app-open advert may wait to show
-    double _expireTime = 0;     // world real time when the app-open advert expires
+    double TIMEOUT = 4 * 3600;                               // seconds a loaded app-open advert may wait to show
+    double _expireTime = 0;                                  // world real time when the app-open advert expires
     std::shared_ptr<FullScreenAd> _appOpenAd;
 
     // Main thread, for the revenue and shown-ad reporters.

@@ -57,9 +57,7 @@ bool ShowAdsController::RewardedSpacingPassed(double now) const {
 
 bool& ShowAdsController::isFirstAppOpenAdShown() { return WorldService<AdsRunState>().isFirstAppOpenAdShown; }
 
-bool ShowAdsController::IsInternetAvailable() {
-    return Reachability::Current() != NetworkReachability::NotReachable;
-}
+bool ShowAdsController::IsInternetAvailable() { return Reachability::Current() != NetworkReachability::NotReachable; }
 
 bool ShowAdsController::RemoteSettingsApplied() {
     ShowAdsFlag_ServerDownload* remote = ShowAdsFlag_ServerDownload::Instance();
@@ -101,11 +99,11 @@ void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderA
     if (!doConsiderAsRewardedAd) {
         if (!showInterstitialAdsFlag) return inspector.Request(what, "refused: interstitials are switched off");
         if (!(now > lastTimeInterstitialAdCalled + interstitialAdDelayTime))
-            return inspector.Request(what, Spacing(now - lastTimeInterstitialAdCalled, "interstitial",
-                                                   interstitialAdDelayTime));
+            return inspector.Request(
+                what, Spacing(now - lastTimeInterstitialAdCalled, "interstitial", interstitialAdDelayTime));
         if (!(now > lastTimeAppOpenAdCalled + interstitialAdDelayTime))
-            return inspector.Request(what,
-                                     Spacing(now - lastTimeAppOpenAdCalled, "app-open advert", interstitialAdDelayTime));
+            return inspector.Request(
+                what, Spacing(now - lastTimeAppOpenAdCalled, "app-open advert", interstitialAdDelayTime));
         isCurrentCallIsRewardedCall = false;
         if (ShowInterstitialOn(doForceAdmobAd, shownBy))
             inspector.Request(what, "shown by " + shownBy);
@@ -119,8 +117,8 @@ void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderA
         return;
     }
     if (!RewardedSpacingPassed(now))
-        return inspector.Request(what, Spacing(now - lastTimeRewardedInterstitialAdCalled, "rewarded advert",
-                                               rewardedAdDelayTime));
+        return inspector.Request(
+            what, Spacing(now - lastTimeRewardedInterstitialAdCalled, "rewarded advert", rewardedAdDelayTime));
     isCurrentCallIsRewardedCall = true;
     if (ShowInterstitialOn(doForceAdmobAd, shownBy)) {
         inspector.Request(what, "shown by " + shownBy);
@@ -131,7 +129,8 @@ void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderA
 }
 
 bool ShowAdsController::ShowRewardedAd(bool doForceAdmobAd) {
-    const std::string what = std::string("ShowRewardedAd(") + (doForceAdmobAd ? "AdMob first" : "LevelPlay first") + ")";
+    const std::string what =
+        std::string("ShowRewardedAd(") + (doForceAdmobAd ? "AdMob first" : "LevelPlay first") + ")";
     AdInspector& inspector = AdInspector::Of();
     const double now = Time::time();
     std::string refusal;
@@ -173,7 +172,8 @@ void ShowAdsController::ShowAppOpenAd() {
         return inspector.Request(what, "refused: app-open adverts are switched off");
     const double now = Time::time();
     // A fixed 5 s gap after any full-screen advert; equality passes.
-    if (now < lastTimeAppOpenAdCalled + 5) return inspector.Request(what, Spacing(now - lastTimeAppOpenAdCalled, "app-open advert", 5));
+    if (now < lastTimeAppOpenAdCalled + 5)
+        return inspector.Request(what, Spacing(now - lastTimeAppOpenAdCalled, "app-open advert", 5));
     if (now < lastTimeInterstitialAdCalled + 5)
         return inspector.Request(what, Spacing(now - lastTimeInterstitialAdCalled, "interstitial", 5));
     if (now < lastTimeRewardedInterstitialAdCalled + 5)

@@ -43,8 +43,8 @@ public:
     float inGameAdsDelayTime = 90;  // seconds between timed in-game interstitials
     bool isAdmobLimited = false;
     bool doShowAdsOnVehiclePickup = true;
-    float interstitialAdDelayTime = 10;  // seconds, least spacing before a plain interstitial
-    float rewardedAdDelayTime = 30;      // seconds, least spacing before a rewarded advert
+    float interstitialAdDelayTime = 10;                        // seconds, least spacing before a plain interstitial
+    float rewardedAdDelayTime = 30;                            // seconds, least spacing before a rewarded advert
     float lastTimeInterstitialAdCalled = kStartStamp;          // game clock
     float lastTimeRewardedInterstitialAdCalled = kStartStamp;  // game clock
     float lastTimeAppOpenAdCalled = kStartStamp;               // game clock
