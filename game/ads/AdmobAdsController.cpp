@@ -369,7 +369,7 @@ void AdmobAdsController::LoadAppOpenAd() {
                     });
                 });
                 _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
-                    Post([this, error] {
+                    Post([error] {
                         DebugExtensions::LogError("App open ad failed to open full screen content with error : " +
                                                   error);
                         if (ShowAdsController* policy = ShowAdsController::Instance())

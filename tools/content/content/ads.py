@@ -3,8 +3,8 @@ adapters, the remote settings, the consent controller they drive) and the
 overlays the policy creates on first use. Ad unit ids, the app key and the
 publisher's addresses are editor values here, never in code; the addresses
 point at tools/publisher-server, which scripts/run starts on this port."""
-from .hud import image, stretch, text
-from .nodes import comp, obj, res
+from .hud import image, rect, stretch, text
+from .nodes import comp, obj, ref, res
 
 PUBLISHER = "http://127.0.0.1:8765"
 
@@ -32,7 +32,43 @@ def ad_managers():
                                             appKey="standin-levelplay-appkey")]),
         obj("ShowAdsFlag_ServerDownload", [comp("ShowAdsFlag_ServerDownload", dontDestroyOnLoad=True,
                                                 serverUrlForLinks=f"{PUBLISHER}/ads/AdSettings.json?t=")]),
+        obj("ShowAdsPeriodicallyGamePlay", [comp(
+            "ShowAdsPeriodicallyGamePlay", doPauseTimeScale=True,
+            canvasBlackAdsTemplate=res("Ads/BlackAdsCanvas"),
+            canvasBlackAds_CounterTemplate_FullScreen=res("Ads/AdCounterFullScreen"),
+            canvasBlackAds_CounterTemplate_ScreenBottom=res("Ads/AdCounterScreenBottom"))]),
+        ad_timer(),
     ]
+
+
+def ad_timer():
+    """The time to the next timed advert, under the banners at the top centre."""
+    top = rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(220, 44), pos=(0, -70))
+    panel = image("AdTimerPanel", top, "#000000A0", children=[
+        image("Filler", stretch(), "#D69E2EFF", fill=0),
+        text("Seconds", "", 24),
+    ])
+    return obj("AdTimerCanvas", [comp("RectTransform"), comp("Canvas", sortingOrder=30),
+                                 comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize",
+                                      referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+                                 comp("NextAdTimerUIController", adTimerPanel=ref("AdTimerCanvas/AdTimerPanel"),
+                                      fillerBar=ref("AdTimerCanvas/AdTimerPanel/Filler"),
+                                      secondsValueText=ref("AdTimerCanvas/AdTimerPanel/Seconds"))],
+               children=[panel])
+
+
+def with_ads(objects):
+    """The scene's objects with the ad objects added and the mission panels' call
+    points attached: each panel asks for a plain interstitial when it opens."""
+    def attach(node):
+        if node.get("name") in ("MissionCompletePanel", "MissionFailPanel"):
+            node.setdefault("components", []).append(comp("AdCaller", doForceToPlayAdmobAd=True,
+                                                          doShowStaticAdWhenEnabled=True))
+        for child in node.get("children", []):
+            attach(child)
+    for node in objects:
+        attach(node)
+    return objects[:1] + ad_managers() + objects[1:]
 
 
 def overlay(name, children, order):
@@ -40,6 +76,12 @@ def overlay(name, children, order):
                                          comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize",
                                               referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
             "children": children}
+
+
+def with_layout(bar):
+    bar["components"].append(comp("BannerBlackBarCanvasController", rightImage=ref("RightImage"),
+                                  leftImage=ref("LeftImage")))
+    return bar
 
 
 def ad_resources():
@@ -50,6 +92,13 @@ def ad_resources():
                                                   sizeDelta=[925, 55], anchoredPosition=[0, 0]), "#000000FF")
     return {
         "Ads/AdNotAvailableCanvas": overlay("AdNotAvailableCanvas", [notice], 60),
-        "Ads/BlackBarCanvas": overlay("BlackBarCanvas", [strip("RightImage", [1, 1]), strip("LeftImage", [0, 1])], 40),
+        "Ads/BlackBarCanvas": with_layout(overlay("BlackBarCanvas", [strip("RightImage", [1, 1]),
+                                                                    strip("LeftImage", [0, 1])], 40)),
+        "Ads/BlackAdsCanvas": overlay("BlackAdsCanvas", [image("Cover", stretch(), "#000000FF")], 65),
+        "Ads/AdCounterFullScreen": overlay("AdCounterFullScreen", [image("Cover", stretch(), "#000000E0", children=[
+            text("CounterText", "", 40)])], 64),
+        "Ads/AdCounterScreenBottom": overlay("AdCounterScreenBottom", [image(
+            "Strip", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), size=(560, 90), pos=(0, 20)), "#000000C0",
+            children=[text("CounterText", "", 26)])], 64),
         "Ads/BlackAppOpenCanvas": overlay("BlackAppOpenCanvas", [image("Cover", stretch(), "#000000FF")], 70),
     }

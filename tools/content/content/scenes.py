@@ -1,6 +1,6 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
-from .ads import ad_managers
+from .ads import with_ads
 from .hud import gameplay_canvas
 from .nodes import comp, obj, ref, res
 from .world import career_yard, open_world
@@ -114,7 +114,7 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + ad_managers() + [game_manager()] + cameras() + [gameplay_canvas(), open_world()]}
+    return {"objects": with_ads(managers() + [game_manager()] + cameras() + [gameplay_canvas(), open_world()])}
 
 
 def environment():
