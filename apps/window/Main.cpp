@@ -1,6 +1,7 @@
 // korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
 // creates the World over the player's store, loads the first scene and runs
 // one World frame per displayed frame with the real frame time.
+#include "apps/window/AdOverlay.h"
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
 #include "apps/window/MixerAudio.h"
@@ -143,6 +144,7 @@ int Run(const Options& options) {
         Screen::SetDisplay(width, height, dpi);
         InputBridge input;
         input.SetHeight(height);
+        AdOverlay adverts;
 
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
@@ -164,6 +166,7 @@ int Run(const Options& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
+                if (adverts.Handle(event)) continue;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -192,6 +195,7 @@ int Run(const Options& options) {
             ImGui::NewFrame();
             scene.Draw(width, height);
             ui.Draw(width, height);
+            adverts.Draw(width, height);
             if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn());
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
