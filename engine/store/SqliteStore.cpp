@@ -614,8 +614,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     };
 
     // Reads first, so a file that is damaged or not ours is left as it was.
+    // The full check, not quick_check: a key missing from the table's index
+    // reads as fine and fails the first write into its page. A store holds a
+    // few hundred rows at most, so the check costs well under a millisecond.
     std::string check;
-    if ((rc = Query(connection, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
+    if ((rc = Query(connection, "PRAGMA integrity_check", &check)) != SQLITE_OK)
+        return failed(rc, "integrity check");
     if (check != "ok") return corrupt("the integrity check says " + check);
     // Somebody else's database is not corrupt: it is refused and left as it
     // is, never given a prefs table or switched to WAL.
