@@ -139,7 +139,7 @@ void DrawInspector(float width) {
     inspector.PrintSummary(summary);
     ImGui::TextUnformatted(summary.str().c_str());
     ImGui::Separator();
-    const auto& entries = inspector.entries();
+    const std::vector<AdInspectorEntry> entries = inspector.entries();
     const size_t first = entries.size() > 24 ? entries.size() - 24 : 0;
     for (size_t i = first; i < entries.size(); ++i) {
         const std::string line = AdInspector::Line(entries[i]);

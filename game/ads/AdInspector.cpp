@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -25,10 +26,30 @@ std::string Generalised(const std::string& r) {
 }
 }  // namespace
 
+AdInspector::AdInspector() : ring_(kKeptEntries) {
+    for (AdInspectorEntry& e : ring_) {
+        e.what.reserve(64);
+        e.decision.reserve(64);
+    }
+}
+
 void AdInspector::Keep(AdInspectorEntry entry) {
     if (onEntry) onEntry(entry);
-    entries_.push_back(std::move(entry));
-    if (entries_.size() > kKeptEntries) entries_.pop_front();
+    AdInspectorEntry& slot = ring_[next_];
+    slot.gameClock = entry.gameClock;
+    slot.request = entry.request;
+    slot.what.assign(entry.what);  // into the slot's own buffer
+    slot.decision.assign(entry.decision);
+    next_ = (next_ + 1) % ring_.size();
+    kept_ = std::min(kept_ + 1, ring_.size());
+}
+
+std::vector<AdInspectorEntry> AdInspector::entries() const {
+    std::vector<AdInspectorEntry> out;
+    out.reserve(kept_);
+    const size_t first = (next_ + ring_.size() - kept_) % ring_.size();
+    for (size_t i = 0; i < kept_; ++i) out.push_back(ring_[(first + i) % ring_.size()]);
+    return out;
 }
 
 void AdInspector::Request(const std::string& what, const std::string& decision) {

@@ -9,11 +9,11 @@
 #include "engine/core/World.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace korveld {
 
@@ -26,8 +26,9 @@ struct AdInspectorEntry {
 
 class AdInspector : public Service {
 public:
-    static constexpr size_t kKeptEntries = 2000;
+    static constexpr size_t kKeptEntries = 200;
 
+    AdInspector();
     static AdInspector& Of() { return WorldService<AdInspector>(); }
 
     void Request(const std::string& what, const std::string& decision);
@@ -38,7 +39,8 @@ public:
     // Every entry as it is made (korveld-sim --ad-trace); none by default.
     std::function<void(const AdInspectorEntry&)> onEntry;
 
-    const std::deque<AdInspectorEntry>& entries() const { return entries_; }
+    // The kept entries, oldest first.
+    std::vector<AdInspectorEntry> entries() const;
     uint64_t requests() const { return requests_; }
     uint64_t shown() const { return shown_; }
     uint64_t events() const { return events_; }
@@ -53,7 +55,10 @@ public:
 
 private:
     void Keep(AdInspectorEntry entry);
-    std::deque<AdInspectorEntry> entries_;
+    // A ring of kKeptEntries made once: an entry is written over the oldest
+    // in place, so a long run's memory stays flat once the texts have grown.
+    std::vector<AdInspectorEntry> ring_;
+    size_t next_ = 0, kept_ = 0;
     uint64_t requests_ = 0, shown_ = 0, events_ = 0, rewardsPaid_ = 0;
     std::map<std::string, uint64_t> refused_;
     std::map<std::string, int64_t> revenue_;

@@ -2,9 +2,9 @@
 
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "game/ads/AdInspector.h"
+#include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
 #include "game/data/Data_Container.h"
 #include "game/services/AdConsentController.h"
@@ -55,7 +55,7 @@ BannerCountType AdmobAdsController::bannerCountType() const {
     return policy ? policy->bannerCountType : BannerCountType::DualBanner;
 }
 
-bool AdmobAdsController::IsInternetAvailable() { return Reachability::Current() != NetworkReachability::NotReachable; }
+bool AdmobAdsController::IsInternetAvailable() { return AdsReachability::Online(); }
 
 void AdmobAdsController::Post(std::function<void()> work) {
     // May run on the SDK's worker: only the queue and a copy of the handle are touched here.

@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Reachability.h"
 #include "game/ads/AdInspector.h"
+#include "game/ads/AdsReachability.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/data/Data_Container.h"
 #include "game/services/AdConsentController.h"
@@ -26,9 +26,7 @@ LevelPlaySdk& Sdk() { return WorldService<LevelPlaySdk>(); }
 void SystemLog(const std::string& line) { Log::Info("LevelPlay: " + line); }
 }  // namespace
 
-bool LevelPlayAdsController::IsInternetAvailable() {
-    return Reachability::Current() != NetworkReachability::NotReachable;
-}
+bool LevelPlayAdsController::IsInternetAvailable() { return AdsReachability::Online(); }
 
 void LevelPlayAdsController::Post(std::function<void()> work) {
     Ref<LevelPlayAdsController> self = self_;

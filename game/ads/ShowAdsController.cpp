@@ -2,10 +2,10 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Reachability.h"
 #include "engine/sdk/MobileAdsSdk.h"
 #include "game/ads/AdInspector.h"
 #include "game/ads/AdmobAdsController.h"
+#include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsFlag_ServerDownload.h"
@@ -57,7 +57,7 @@ bool ShowAdsController::RewardedSpacingPassed(double now) const {
 
 bool& ShowAdsController::isFirstAppOpenAdShown() { return WorldService<AdsRunState>().isFirstAppOpenAdShown; }
 
-bool ShowAdsController::IsInternetAvailable() { return Reachability::Current() != NetworkReachability::NotReachable; }
+bool ShowAdsController::IsInternetAvailable() { return AdsReachability::Online(); }
 
 bool ShowAdsController::RemoteSettingsApplied() {
     ShowAdsFlag_ServerDownload* remote = ShowAdsFlag_ServerDownload::Instance();

@@ -2,8 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Reachability.h"
 #include "game/ads/AdInspector.h"
+#include "game/ads/AdsReachability.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/util/DebugExtensions.h"
 
@@ -14,9 +14,7 @@ namespace korveld {
 
 KORVELD_COMPONENT(ShowAdsFlag_ServerDownload);
 
-bool ShowAdsFlag_ServerDownload::IsInternetAvailable() {
-    return Reachability::Current() != NetworkReachability::NotReachable;
-}
+bool ShowAdsFlag_ServerDownload::IsInternetAvailable() { return AdsReachability::Online(); }
 
 std::string ShowAdsFlag_ServerDownload::getUTCTime() {
     const auto seconds =
@@ -25,7 +23,8 @@ std::string ShowAdsFlag_ServerDownload::getUTCTime() {
 }
 
 void ShowAdsFlag_ServerDownload::OnEnable() {
-    if (!firstEnable_) return;
+    // A copy brought by a later scene removes itself at creation and fetches nothing.
+    if (!firstEnable_ || Instance() != this) return;
     firstEnable_ = false;
     // Settings already applied before the first enabling (carried by the scene) need no fetch.
     if (!dataDownloadedFromServerFlag) Fetch();
@@ -94,7 +93,7 @@ Sequence ShowAdsFlag_ServerDownload::Apply(AdsToShowFlagStructList list) {
 }
 
 void ShowAdsFlag_ServerDownload::Update() {
-    if (dataDownloadedFromServerFlag || !isStartCalled || !IsInternetAvailable()) return;
+    if (Instance() != this || dataDownloadedFromServerFlag || !isStartCalled || !IsInternetAvailable()) return;
     updateCounter = std::max(0.0f, updateCounter - Time::deltaTime());
     if (updateCounter > 0) return;
     ++attemptCounter;

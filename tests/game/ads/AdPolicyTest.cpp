@@ -16,7 +16,8 @@ using korveld::testing::TestWorld;
 namespace {
 
 std::string LastDecisionOf(const AdInspector& inspector) {
-    for (auto it = inspector.entries().rbegin(); it != inspector.entries().rend(); ++it)
+    const std::vector<AdInspectorEntry> entries = inspector.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->request) return it->decision;
     return {};
 }

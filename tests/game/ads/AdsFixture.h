@@ -11,6 +11,7 @@
 #include "engine/sdk/AdSdkRuntime.h"
 #include "game/ads/AdInspector.h"
 #include "game/ads/AdmobAdsController.h"
+#include "game/ads/AdsReachability.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/ads/ShowAdsFlag_ServerDownload.h"
@@ -68,6 +69,13 @@ struct AdsFixture : ::testing::Test {
         holder->SetActive(true);
     }
     ~AdsFixture() override { Reachability::ClearOverride(); }
+
+    // Switches the device's network for the ad layer at once.
+    static void SetOnline(bool online) {
+        Reachability::SetOverride(online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                         : NetworkReachability::NotReachable);
+        AdsReachability::Forget();
+    }
 
     // Both networks started and the start-up loads answered.
     void StepUntilReady() {

@@ -179,10 +179,10 @@ TEST_F(RemoteSettings, AStalledFailingOrBrokenServerLeavesTheEditorValuesAndSays
 TEST_F(RemoteSettings, RetriesCountOnlineTimeAndGrowByFiveSeconds) {
     Serve("{\"AdIds\": []}");  // no record for this app: every retry fetches again
     remote->isStartCalled = true;
-    Reachability::SetOverride(NetworkReachability::NotReachable);
+    SetOnline(false);
     world.Step(60);
     EXPECT_EQ(remote->attemptCounter, 0) << "offline time does not count";
-    Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    SetOnline(true);
     world.Step(4.9);
     EXPECT_EQ(remote->attemptCounter, 0);
     world.Step(0.2);

@@ -62,10 +62,10 @@ TEST_F(TimedAds, ThePeriodThenACountdownThatHoldsTheGameThenAnInterstitial) {
 }
 
 TEST_F(TimedAds, TheCounterStandsStillOfflineAndWaitsForAScreensInterstitial) {
-    Reachability::SetOverride(NetworkReachability::NotReachable);
+    SetOnline(false);
     world.Step(5);
     EXPECT_EQ(timed->timeCounterToShowAd, 0);
-    Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    SetOnline(true);
     world.Step(15);
     policy->ShowInterstitialAd(true, false);  // a screen's interstitial at 15 s
     WatchToTheEnd();
@@ -127,7 +127,7 @@ TEST_F(TimedAds, ACallPointAsksWhenItsScreenOpensAndSetsItsRewardFirst) {
     EXPECT_EQ(Interstitials(), 2u);
     EXPECT_EQ(AdInspector::Of().entries().back().decision.rfind("refused: ", 0), 0u);
 
-    Reachability::SetOverride(NetworkReachability::NotReachable);
+    SetOnline(false);
     wallet->currentRewardedAdId = 0;
     caller->ShowStaticAd(true);
     EXPECT_EQ(wallet->currentRewardedAdId, 9999);

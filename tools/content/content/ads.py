@@ -38,7 +38,73 @@ def ad_managers():
             canvasBlackAds_CounterTemplate_FullScreen=res("Ads/AdCounterFullScreen"),
             canvasBlackAds_CounterTemplate_ScreenBottom=res("Ads/AdCounterScreenBottom"))]),
         ad_timer(),
+        cross_promotion(),
     ]
+
+
+def cross_promotion():
+    """The two promotion lists, their full-screen promotions, the small rotating
+    icon at the left edge and the large panel it opens (inactive until then)."""
+    promo = f"{PUBLISHER}/promo"
+    root = "CrossPromotion"
+    lists, panels = [], []
+    for n in (0, 1):
+        slots = [obj(f"Slot{g}", [rect(size=(64, 64)), comp("Image", color="#FFFFFFFF")], active=False)
+                 for g in range(1, 5)]
+        lists.append(obj(f"List{n}", [comp("JsonParsing", customPrmotionalListNo=n,
+                                           ServerUrlForLinks=f"{promo}/Links{n}.json",
+                                           ServerUrlForNameAndDescription=f"{promo}/Names{n}.json",
+                                           Game5UrlWithoutInternet="market://details?id=org.korveld.more",
+                                           GameImagesURLs=[f"{promo}/Icon{n}_{g}.png" for g in range(1, 5)],
+                                           GameImageArray=[ref(f"{root}/List{n}/Slot{g}") for g in range(1, 5)],
+                                           gameNames=["", "", "", ""], gameDescriptions=["", "", "", ""])],
+                         children=slots))
+        bg = f"{root}/Canvas/Promotion{n}/Panel"
+        panels.append(obj(f"Promotion{n}", [stretch(),
+                                           comp("ChartboostManager", customPrmotionalListNo=n,
+                                                serverlink=f"{promo}/Promotion{n}.json",
+                                                ChartboostImageLink=f"{promo}/Promotion{n}_1.png",
+                                                ChartboostSecondImageLink=f"{promo}/Promotion{n}_2.png",
+                                                ChartboostImage=ref(f"{bg}/Picture"), ChartboostBg=ref(bg))],
+                          children=[obj("Panel", [stretch(), comp("Image", color="#000000F0")], children=[
+                              obj("Picture", [rect(size=(960, 540)), comp("Image", color="#FFFFFFFF")]),
+                              obj("Close", [rect(anchor_min=(1, 1), pivot=(1, 1), size=(120, 48), pos=(-20, -20)),
+                                            comp("Image", color="#2B6CB0FF"),
+                                            comp("Button", onClick=[{"target": ref(f"{root}/Canvas/Promotion{n}"),
+                                                                     "call": "ChartboostManager.CloseChartBoost"}])],
+                                  children=[text("Label", "Close", 24)]),
+                          ], active=False)]))
+    icon_slots = [obj(f"Game{g}", [stretch(), comp("Image", color="#FFFFFFFF")], active=False) for g in range(1, 6)]
+    display = f"{root}/Canvas/Icon/Display"
+    icon = obj("Icon", [rect(anchor_min=(0, 0.5), pivot=(0, 0.5), size=(96, 96), pos=(16, 0)),
+                        comp("CustomNativeAdAutoLoader", customPrmotionalListNo=0,
+                             GameImageArray=[ref(f"{display}/Game{g}") for g in range(1, 6)],
+                             IconObject=ref(display))],
+               children=[obj("Display", [stretch(), comp("Image", color="#00000080"),
+                                         comp("Button", onClick=[{"target": ref(f"{root}/Canvas/Icon"),
+                                                                  "call": "CustomNativeAdAutoLoader.CustomNativeIconClicked"}])],
+                             children=icon_slots, active=False)])
+    large_slots = [obj(f"Game{g}", [rect(size=(200, 200), pos=(-330 + 220 * (g - 1), 40)),
+                                    comp("Image", color="#FFFFFFFF")], active=False) for g in range(1, 5)]
+    large_names = [text(f"Name{g}", "", 24, rect(size=(200, 40), pos=(-330 + 220 * (g - 1), -90)))
+                   for g in range(1, 5)]
+    large = obj("MoreGames", [stretch(), comp("Image", color="#101820F0"),
+                              comp("CustomNativeAdvanceAdAutoLoader",
+                                   GameImageArray=[ref(f"{root}/Canvas/MoreGames/Game{g}") for g in range(1, 5)],
+                                   GameNamesArray=[ref(f"{root}/Canvas/MoreGames/Name{g}") for g in range(1, 5)],
+                                   IconObject=ref(f"{root}/Canvas/MoreGames"))],
+                children=large_slots + large_names + [obj("ShowNativeChartboost", [comp("ShowNativeChartboost")],
+                                                          active=False)],
+                active=False)
+    canvas = obj("Canvas", [comp("RectTransform"), comp("Canvas", sortingOrder=50),
+                            comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720],
+                                 matchWidthOrHeight=0.5)],
+                 children=[icon, large] + panels)
+    container = comp("CustomCrossPromotionalReferenceContainer", dontDestroyOnLoad=False,
+                     jsonParsersArray=[ref(f"{root}/List0"), ref(f"{root}/List1")],
+                     chartboostManagersArray=[ref(f"{root}/Canvas/Promotion0"), ref(f"{root}/Canvas/Promotion1")],
+                     customNativeAdvanceAdAutoLoader=ref(f"{root}/Canvas/MoreGames"))
+    return obj(root, [container], children=lists + [canvas])
 
 
 def ad_timer():
