@@ -143,7 +143,9 @@ int main(int argc, char** argv) {
         WorldOptions options;
         options.assetsRoot = assets;
         World world(std::move(options));
-        return RunSoak(world, soakOptions, std::cout);
+        const int status = RunSoak(world, soakOptions, std::cout);
+        if (adSummary) AdInspector::Of().PrintSummary(std::cout);
+        return status;
     }
 
     Scenario scenario;
