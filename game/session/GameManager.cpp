@@ -16,6 +16,7 @@
 #include "game/session/LevelLayout.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
+#include "game/session/TruckMissions.h"
 #include "game/vehicle/M_CarController.h"
 
 namespace korveld {
@@ -48,6 +49,8 @@ void GameManager::Awake() {
     CameraTarget* target = gameObject().AddComponent<CameraTarget>();
     target->drivenVehicle = [self] { return self ? self->vehicleObj.Get() : nullptr; };
     target->worldLoaded = [self] { return self && self->isEnvironmentLoaded; };
+    // What the truck's triggers and hurdles mean in this level.
+    truckMissions_ = gameObject().AddComponent<TruckMissions>();
     // The first camera flight of the level leads on to the start-engine button.
     if (cameraFly)
         cameraFly->onFirstFlightEnd.AddListener([self] {
@@ -100,6 +103,7 @@ void GameManager::PostEnvironmentLoad() {
     vehicleObj = laid.vehicle;
     if (!career) trailerObj = laid.trailer;
     carController = vehicleObj ? vehicleObj->GetComponent<M_CarController>() : nullptr;
+    if (carController) carController->level = truckMissions_.Get();
     if (cameraFly) cameraFly->flights = levelInfo->cameraAnimPositions;
 
     if (career) {
