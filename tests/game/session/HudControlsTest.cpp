@@ -39,6 +39,7 @@ TEST_F(Hud, ChoosingAControlStoresItSetsTheSchemeAndStartsTheTour) {
 
 TEST_F(Hud, TheTutorialHintsWalkFromLeftToRightToBrakeToRace) {
     TutorialClass& t = gm->tutorialClass;
+    t.tutorialPanel->SetActive(true);  // the hints walk only while the tutorial is on screen
     t.leftHand = GameObject::Create("LeftHand");
     t.rightHand = GameObject::Create("RightHand");
     t.brakeHand = GameObject::Create("BrakeHand");
