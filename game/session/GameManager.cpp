@@ -214,14 +214,24 @@ void GameManager::ChooseControl(int choice) {
 }
 
 Sequence GameManager::StartCameraAnim() {
-    if (levelInfo && !levelInfo->cameraAnimPositions.empty() && followCamera) {
-        if (GameObject* from = levelInfo->cameraAnimPositions[0].startPos.Get())
-            followCamera->transform().SetPositionAndRotation(from->transform().position(),
-                                                             from->transform().rotation());
-    }
+    auto intro = [this]() -> const CameraAnimPositions* {
+        return levelInfo && !levelInfo->cameraAnimPositions.empty() ? &levelInfo->cameraAnimPositions[0] : nullptr;
+    };
+    if (const CameraAnimPositions* flight = intro(); flight && flight->startPos && followCamera)
+        followCamera->transform().SetPositionAndRotation(flight->startPos->transform().position(),
+                                                         flight->startPos->transform().rotation());
     co_await StaticObjects::waitOneSecond();
     co_await StaticObjects::waitOneSecond();
+    // The flight skips itself (and counts) when it cannot fly; the level
+    // must still reach its start-engine button.
+    const CameraAnimPositions* flight = intro();
+    const bool flies = cameraFly && flight && flight->startPos && flight->endPos;
     if (cameraFly) cameraFly->SetEnabled(true);
+    if (!flies) {
+        Log::Error("level \"" + (levelInfo ? levelInfo->gameObject().name : std::string("?")) +
+                   "\" has no intro flight with a start and an end point: the intro flight is skipped");
+        StartSequence(OnCameraAnimEnd());
+    }
 }
 
 Sequence GameManager::OnCameraAnimEnd() {
