@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/FollowCamera.h"
+#include "game/services/TimeFreeze.h"
 #include "game/session/LevelInfo.h"
 #include "game/session/TutorialClass.h"
 #include "game/util/Singleton.h"
@@ -189,6 +190,7 @@ private:
     void TargetDone();
     Sequence MoveForks(bool up);
     Ref<TruckMissions> truckMissions_;
+    FreezeHold pauseHold_;  // held while the pause panel shows
 
     Sequence CloseWelcome();
     Sequence HideMessageLater();
