@@ -116,8 +116,8 @@ TEST(SimRunner, ABadScenarioFileIsOneMessageAndExitTwoAndStoresNothing) {
         {R"({"level": "0", "steps": []})", "level: must be a whole number"},
         {R"({"level": 4294967296, "steps": []})", "level: must be a whole number"},
         {R"({"mode": 1, "level": 20, "steps": []})", "level 20 is out of range: the content has Career levels 0 to 19"},
-        {R"({"mode": 0, "level": 9, "steps": []})",
-         "level 9 is out of range: the content has Open World levels 0 to 1"},
+        {R"({"mode": 0, "level": 20, "steps": []})",
+         "level 20 is out of range: the content has Open World levels 0 to 19"},
         {R"({"vehicle": true, "steps": []})", "vehicle: must be a whole number from 0 up, got true"},
         {R"({"vehicle": 4, "steps": []})", "vehicle 4 is out of range: the content has trucks 0 to 3"},
         // steps
