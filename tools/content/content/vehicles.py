@@ -162,10 +162,12 @@ def forklifter():
         # The forks' two end points, up and down.
         obj("ForksUp", position=FORK_UP),
         obj("ForksDown", position=FORK_DOWN),
-        wheel("WheelFL", (-0.6, 0.35, 0.9), drive=True, radius=0.35),
-        wheel("WheelFR", (0.6, 0.35, 0.9), drive=True, radius=0.35),
-        wheel("WheelRL", (-0.6, 0.35, -0.9), steer=True, handbrake=True, radius=0.35),
-        wheel("WheelRR", (0.6, 0.35, -0.9), steer=True, handbrake=True, radius=0.35),
+        # The vehicle package turns every steered wheel the same way, so steered
+        # rear wheels would turn the forklift against the player's steering.
+        wheel("WheelFL", (-0.6, 0.35, 0.9), steer=True, drive=True, radius=0.35),
+        wheel("WheelFR", (0.6, 0.35, 0.9), steer=True, drive=True, radius=0.35),
+        wheel("WheelRL", (-0.6, 0.35, -0.9), handbrake=True, radius=0.35),
+        wheel("WheelRR", (0.6, 0.35, -0.9), handbrake=True, radius=0.35),
         camera_rig(),
     ] + truck_parts(2.6))
 
