@@ -3,7 +3,8 @@
 // carry smooth noise scaled by trauma^TraumaExponent, fading as the trauma
 // falls by one per second of game time. A hit of 0.75 shakes for 0.75 s.
 // Only this frame's offset is ever applied: last frame's is taken off first,
-// so the camera's own placement (follow camera, flights) is left as it was.
+// or left behind when something else placed the camera since (the follow
+// camera, a flight), so the camera's own placement is never drifted.
 #pragma once
 
 #include "engine/core/Registry.h"
@@ -31,7 +32,8 @@ public:
 
     void Awake() override { SingletonSlot<StressReceiver>::Created(*this, kSingletonRules); }
     void OnDestroy() override { SingletonSlot<StressReceiver>::Destroyed(*this, kSingletonRules); }
-    void Update() override;
+    // After the follow camera has placed the camera for the frame.
+    void LateUpdate() override;
 
     static void Describe(ComponentType<StressReceiver>& t) {
         t.Field("TraumaExponent", &StressReceiver::TraumaExponent)
@@ -39,6 +41,10 @@ public:
             .Field("MaximumTranslationShake", &StressReceiver::MaximumTranslationShake)
             .Operation("InduceStress", &StressReceiver::InduceStress);
     }
+
+private:
+    Vector3 writtenPosition_{0, 0, 0};  // the local pose this left the camera in
+    Quaternion writtenRotation_{1, 0, 0, 0};
 };
 
 }  // namespace korveld

@@ -175,3 +175,25 @@ TEST_F(Truck, ResettingPutsATrailerHitchedLaterBackWhereItHangsBehindTheTruck) {
     EXPECT_NEAR(math::Distance(t.trailer->transform().position(), t.transform().TransformPoint(authored)), 0, 1e-3f);
     EXPECT_NE(authored, Vector3(0));
 }
+
+TEST_F(Truck, ACheckpointWithoutItsControllerStillSoundsAndMovesTheRouteOn) {
+    ASSERT_TRUE(player.Start(0, 1));
+    auto* points = gm().levelInfo->gameObject().GetComponentInChildren<MapPointsController>(true);
+    ASSERT_NE(points, nullptr);
+    const int before = points->currentIndex;
+    Collider& checkpoint = Volume(StaticObjects::CheckPointTag);
+    truck().OnTriggerEnter(checkpoint);
+    EXPECT_FALSE(checkpoint.gameObject().activeSelf());
+    EXPECT_EQ(points->currentIndex, before + 1);
+}
+
+TEST_F(Truck, HitchingOpenWorldLevelZeroCompletesFiveSecondsAfterThePress) {
+    ASSERT_TRUE(player.Start(0, 0));
+    gm().attachTrailerButton->SetActive(true);
+    ASSERT_TRUE(player.Click(gm().attachTrailerButton));
+    EXPECT_FALSE(LevelWorld::Shown(gm().gameplayPanel));
+    EXPECT_NEAR(SecondsUntil([&] { return gm().isGameOver; }, 8), 5.0, 0.05);
+    EXPECT_TRUE(truck().trailer->activeSelf());
+    EXPECT_FALSE(gm().trailerObj->activeSelf());
+    EXPECT_EQ(truck().transform().parent(), nullptr);  // off the rig again
+}

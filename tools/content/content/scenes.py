@@ -94,6 +94,7 @@ def cameras():
         comp("FollowCamera", distance=12, height=5),
         comp("CameraFly", enabled=False),
         comp("AudioListener"),
+        comp("StressReceiver"),
     ], tag="MainCamera", position=(0, 8, -20))
     sub = obj("SubCamera", [comp("Camera", depth=1, enabled=False)])
     minimap = obj("MiniMapCamera", [comp("Camera", orthographic=True, orthographicSize=60, depth=2,
