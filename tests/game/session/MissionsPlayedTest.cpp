@@ -2,6 +2,8 @@
 // inputs a player has: the pedals, the tilt steering and the HUD's buttons.
 #include "tests/game/session/PlayerDriver.h"
 
+#include "engine/vehicle/FollowCamera.h"
+#include "game/camera/CameraFly.h"
 #include "game/vehicle/M_CarController.h"
 
 using namespace korveld;
@@ -38,7 +40,12 @@ TEST_F(Played, CareerParkingSlidesIntoTheStopAndCompletes) {
 TEST_F(Played, FuelFillsAtThePumpAndCompletes) {
     ASSERT_TRUE(player.Start(kCareer, 2));
     ASSERT_TRUE(DriveToApproach(0, 0));
+    // The slide, then the level's second flight at once, then the fixed camera and the button.
+    ASSERT_TRUE(player.StepUntil([this] { return gm().cameraFly->enabled(); }, 2.5));
+    EXPECT_FALSE(gm().followCamera->enabled());
+    EXPECT_EQ(gm().cameraFly->counter, 1);
     ASSERT_TRUE(player.ClickWhenShown(gm().fuelButton));
+    EXPECT_TRUE(LevelWorld::Shown(gm().levelInfo->fuelNozzle));
     EXPECT_TRUE(player.Completed(5));
 }
 
