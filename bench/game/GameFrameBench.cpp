@@ -12,9 +12,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TouchButton.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/GameManager.h"
+#include "game/vehicle/M_CarController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +63,12 @@ GameManager* Play(World& world, int mode, int level) {
     Hold(TouchRole::Race);
     Hold(TouchRole::Left);
     for (int i = 0; i < 60 * 5; ++i) world.Frame(1.0 / 60);  // up to speed
+    // Measured only while the truck really drives (and, hitched, tows).
+    auto* car = gm->vehicleObj ? gm->vehicleObj->GetComponent<CarController>() : nullptr;
+    if (!car || car->speed() < 5) return nullptr;
+    if (mode == 0 &&
+        !(gm->carController && gm->carController->trailer && gm->carController->trailer->activeInHierarchy()))
+        return nullptr;
     return gm;
 }
 
@@ -85,8 +93,8 @@ BENCHMARK(BM_CareerLevelFrame);
 void BM_OpenWorldDeliveryFrame(benchmark::State& state) {
     World world(Options());
     GameManager* gm = Play(world, 0, 1);
-    if (!gm || !gm->carController) {
-        state.SkipWithError("the Open World level did not start");
+    if (!gm) {
+        state.SkipWithError("the Open World delivery did not start");
         return;
     }
     for (auto _ : state) world.Frame(1.0 / 60);
