@@ -52,8 +52,8 @@ void CameraFlight(GameManager& gm) {
 
 void Freeze(M_CarController& truck) {
     if (Rigidbody* body = truck.Body()) {
+        if (!body->isKinematic) body->SetVelocity(Vector3(0));
         body->isKinematic = true;
-        body->SetVelocity(Vector3(0));
     }
 }
 

@@ -103,9 +103,11 @@ void M_CarController::ShowTrailer() {
 }
 
 void M_CarController::Reset() {
-    if (Rigidbody* body = Body()) body->SetVelocity(Vector3(0));
+    // A body held by an approach has no speed of its own to stop.
+    if (Rigidbody* body = Body(); body && !body->isKinematic) body->SetVelocity(Vector3(0));
     if (trailer) {
-        if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) trailerBody->SetVelocity(Vector3(0));
+        if (auto* trailerBody = trailer->GetComponent<Rigidbody>(); trailerBody && !trailerBody->isKinematic)
+            trailerBody->SetVelocity(Vector3(0));
         trailer->transform().SetPosition(transform().TransformPoint(trailerStartPos));
         trailer->transform().SetRotation(transform().rotation());
     }
@@ -117,8 +119,8 @@ void M_CarController::Reset() {
 void M_CarController::ResetTrailer() {
     if (!trailer) return;
     if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) {
+        if (!trailerBody->isKinematic) trailerBody->SetVelocity(Vector3(0));
         trailerBody->isKinematic = true;
-        trailerBody->SetVelocity(Vector3(0));
     }
     trailer->transform().SetPosition(transform().TransformPoint(trailerStartPos));
     trailer->transform().SetRotation(transform().rotation());

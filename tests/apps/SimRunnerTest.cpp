@@ -74,9 +74,12 @@ std::string WriteScenario(const std::string& text) {
 
 TEST(SimRunner, PlaysACareerScenarioToItsChecks) {
     KORVELD_REQUIRE_PROGRAM(kSim);
-    const SimRun run =
-        RunSim("--scenario " KORVELD_SOURCE_DIR "/tests/scenarios/CareerParkingStart.json --report-every 0");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The start of the first Career level, and the same level driven to its end.
+    for (const char* scenario : {"CareerParkingStart", "CareerParkingComplete"}) {
+        const SimRun run = RunSim(std::string("--scenario " KORVELD_SOURCE_DIR "/tests/scenarios/") + scenario +
+                                  ".json --report-every 0");
+        EXPECT_EQ(run.exitCode, 0) << scenario << "\n" << run.output;
+    }
 }
 
 TEST(SimRunner, AFailedCheckOrABadFileGivesAnErrorExit) {
