@@ -1,7 +1,6 @@
 #include "game/session/TruckMissions.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Input.h"
 #include "engine/vehicle/FollowCamera.h"
@@ -14,7 +13,6 @@
 #include "game/session/StaticObjects.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace korveld {
 

@@ -391,10 +391,10 @@ def open_world_level(index, start_city, end_city, time, reward):
 
 
 # Start and end city per Open World level after 0: one road at first, then two,
-# three and four roads, so the deliveries grow longer.
+# three and four roads, so the deliveries grow longer; every city is a destination.
 OPEN_WORLD_TRIPS = [
     (0, 1), (1, 2), (3, 4), (4, 5), (6, 7),
-    (0, 2), (2, 8), (3, 5), (6, 8), (1, 7), (0, 6),
+    (0, 2), (2, 8), (3, 5), (6, 8), (1, 7), (5, 3),
     (0, 5), (2, 6), (3, 8), (6, 2), (8, 0),
     (0, 8), (2, 6), (6, 2),
 ]
