@@ -84,9 +84,15 @@ Sequence GameManager::AttachTrailerSequence() {
         mount(1, followCamera->transform());
         followCamera->SetEnabled(false);
     }
-    if (trailerObj)
+    if (trailerObj) {
         if (auto* dummy = trailerObj->GetComponent<DummyTrailer>())
             for (const Ref<GameObject>& o : dummy->objectsToDisable) Show(o, false);
+        // The waiting trailer holds still while the rig carries the truck onto its kingpin.
+        if (Rigidbody* waiting = BodyOf(trailerObj)) {
+            waiting->SetVelocity(Vector3(0));
+            waiting->isKinematic = true;
+        }
+    }
     for (int i = 0; i < 5; ++i) co_await StaticObjects::waitOneSecond();
 
     Show(gameplayPanel, true);
