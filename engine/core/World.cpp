@@ -249,7 +249,9 @@ void World::Quit() {
 
 GameObject* World::NewObject(const std::string& name) {
     ++objectCount_;
-    return new GameObject(name);
+    auto* object = new GameObject(name);
+    object->transform_.changes_ = &changes_;
+    return object;
 }
 
 static bool ParentActive(const GameObject& o) {
@@ -512,6 +514,7 @@ void World::Delete(GameObject& object) {
         c->destroyPending_ = true;
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnObjectDestroyed(object);
+    changes_.Forget(object.transform_);
     if (Transform* parent = object.transform_.parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());

@@ -27,6 +27,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/ServiceTable.h"
 #include "engine/core/Time.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/sequence/Scheduler.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -90,6 +91,8 @@ public:
     std::mt19937& random() { return random_; }
     const std::string& assetsRoot() const { return assetsRoot_; }
     double frameStep() const { return frameStep_; }
+    // Transforms changed since each watcher last looked (physics visits only what moved).
+    TransformChanges& transformChanges() { return changes_; }
     // Parsed resource files by path, for the world's lifetime.
     std::map<std::string, std::shared_ptr<const Prefab>>& prefabCache() { return prefabCache_; }
 
@@ -161,6 +164,7 @@ private:
     ServiceTable services_;
     std::vector<WorldSystem*> systems_;  // the stepped subset of services_, in making order
     std::map<std::string, std::shared_ptr<const Prefab>> prefabCache_;
+    TransformChanges changes_;
 
     size_t objectCount_ = 0;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
