@@ -96,11 +96,13 @@ Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
 }
 
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
-    if (auto* c = dynamic_cast<Collider*>(&component)) {
+    if (component.Is<Collider>()) {
+        auto* c = static_cast<Collider*>(&component);
         if (c->slot_ >= 0) Unregister(*c);
         if (c->key_ != 0) byKey_.erase(c->key_);
         std::erase(pendingColliders_, c);
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
+    } else if (component.Is<Rigidbody>()) {
+        auto* rb = static_cast<Rigidbody*>(&component);
         if (rb->slot_ >= 0) RemoveBody(*rb);
         std::erase(pendingBodies_, rb);
     }
