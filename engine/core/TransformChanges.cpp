@@ -36,18 +36,20 @@ void TransformChanges::List(Transform& t) {
     t.listedBy_ |= missing;
 }
 
+void TransformChanges::Unlist(int w, Transform& t) {
+    if (!IsListed(w, t)) return;
+    auto& list = lists_[w];
+    const int32_t slot = t.listSlots_[w];
+    Transform* last = list.back();
+    list[size_t(slot)] = last;
+    last->listSlots_[w] = slot;
+    list.pop_back();
+    t.listSlots_[w] = -1;
+    t.listedBy_ &= uint8_t(~(1u << w));
+}
+
 void TransformChanges::Forget(Transform& t) {
-    for (int w = 0; w < kMaxWatchers; ++w) {
-        if (!(t.listedBy_ & (1u << w))) continue;
-        auto& list = lists_[w];
-        const int32_t slot = t.listSlots_[w];
-        Transform* last = list.back();
-        list[size_t(slot)] = last;
-        last->listSlots_[w] = slot;
-        list.pop_back();
-        t.listSlots_[w] = -1;
-    }
-    t.listedBy_ = 0;
+    for (int w = 0; w < kMaxWatchers; ++w) Unlist(w, t);
 }
 
 void TransformChanges::Take(int w, std::vector<Transform*>& out) {

@@ -31,6 +31,11 @@ public:
         if ((t.listedBy_ & used_) != used_) List(t);
     }
     void Forget(Transform& t);
+    // For a watcher that made a change itself and needs no word of it.
+    bool IsListed(int watcher, const Transform& t) const {
+        return watcher >= 0 && watcher < kMaxWatchers && (t.listedBy_ & (1u << watcher));
+    }
+    void Unlist(int watcher, Transform& t);
 
 private:
     void List(Transform& t);
