@@ -33,10 +33,12 @@ void NavigationSystem::Track(NavMeshAgent* agent, bool live) {
 uint32_t Navigation::ToMeshMask(int32_t areaMask) { return static_cast<uint32_t>(areaMask) << 1; }
 
 bool Navigation::CalculatePath(const Vector3& start, const Vector3& end, int32_t areaMask, NavPath& path) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
     return WorldService<NavigationSystem>().mesh().CalculatePath(start, end, ToMeshMask(areaMask), path);
 }
 
 std::optional<NavSampleHit> Navigation::SamplePosition(const Vector3& point, float maxDistance, int32_t areaMask) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
     auto hit = WorldService<NavigationSystem>().mesh().SamplePosition(point, maxDistance, ToMeshMask(areaMask));
     if (hit) hit->area = ToSceneArea(hit->area);
     return hit;
@@ -80,6 +82,7 @@ void NavMeshSurface::OnDisable() {
 }
 
 bool NavMeshSurface::BuildNavMesh() {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
     NavMeshBuildInput input;
     // Marks under objects switched on, also while the surface itself is still
     // waking (its children wake after it).

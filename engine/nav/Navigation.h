@@ -25,6 +25,7 @@ public:
     NavigationSystem();
     NavMesh& mesh() { return mesh_; }
     NavAgentSim& agents() { return agents_; }
+    ProfileSection profileSection() const override { return ProfileSection::Navigation; }
     void LateFrame() override;
     void Track(NavMeshAgent* agent, bool live);
 

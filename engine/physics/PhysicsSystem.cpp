@@ -449,6 +449,8 @@ void PhysicsSystem::Prepare(Rigidbody& rb) {
 }
 
 void PhysicsSystem::SyncTransforms() {
+    ProfileScope profile(owner_ && owner_->profile().enabled() ? &owner_->profile() : nullptr,
+                         ProfileSection::PhysicsSync);
     Flush();
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
     if (++visitStamp_ == 0) {

@@ -40,6 +40,7 @@ public:
 
     PhysicsWorld& world() { return world_; }
 
+    ProfileSection profileSection() const override { return ProfileSection::PhysicsStep; }
     void FixedStep(double dt) override;
     void OnComponentDestroyed(Component& component) override;
 
