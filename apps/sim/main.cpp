@@ -6,6 +6,7 @@
 // Every value is checked before anything is played or stored: a bad option,
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
+#include "NavBake.h"
 #include "Scenario.h"
 #include "Soak.h"
 #include "StartChoice.h"
@@ -114,6 +115,15 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
 
+    CLI::App* nav = app.add_subcommand("nav", "navigation meshes");
+    nav->require_subcommand(1);
+    std::vector<std::string> bakeScenes;
+    CLI::App* navBake = nav->add_subcommand(
+        "bake",
+        "bakes the navigation mesh of every NavMeshSurface that names a bakedMesh, in the given scenes (default: "
+        "all under assets/scenes), into assets/scenes/<bakedMesh>.navmesh; exit 1 when one fails");
+    navBake->add_option("scenes", bakeScenes, "scene names, as in assets/scenes/<name>.json");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -123,6 +133,16 @@ int main(int argc, char** argv) {
     if (storeOption->count() > 0 && storePath.empty())
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
+
+    if (navBake->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption, profileOption})
+            if (option->count() > 0) return BadInput(option->get_name() + " does not apply to nav bake");
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        return RunNavBake(world, bakeScenes, std::cout, std::cerr);
+    }
 
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
