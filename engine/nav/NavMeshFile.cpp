@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ namespace korveld {
 namespace {
 
 constexpr char kMagic[4] = {'K', 'V', 'N', 'M'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 
 struct FileHeader {
     char magic[4];
@@ -48,6 +49,11 @@ struct Fingerprint {
             value *= 1099511628211ull;
         }
     }
+    // Points to the millimetre: the same level placed by another build (other
+    // rounding in the transform chain) keeps its fingerprint.
+    void Point(const glm::vec3& p) {
+        for (int i = 0; i < 3; ++i) Value(int64_t(std::llround(double(p[i]) * 1000.0)));
+    }
     template <class T>
     void Value(const T& v) {
         static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
@@ -71,7 +77,7 @@ uint64_t NavBakeKey(const NavMeshBuildInput& input, const NavMeshBuildSettings& 
     for (const NavTriangleMesh& m : input.meshes) {
         f.Value(m.area);
         f.Value(m.vertices.size());
-        f.Bytes(m.vertices.data(), m.vertices.size() * sizeof(glm::vec3));
+        for (const glm::vec3& v : m.vertices) f.Point(v);
         f.Value(m.indices.size());
         f.Bytes(m.indices.data(), m.indices.size() * sizeof(uint32_t));
         f.Value(m.triangleAreas.size());
@@ -83,7 +89,7 @@ uint64_t NavBakeKey(const NavMeshBuildInput& input, const NavMeshBuildSettings& 
         f.Value(o.minY);
         f.Value(o.maxY);
         f.Value(o.footprint.size());
-        f.Bytes(o.footprint.data(), o.footprint.size() * sizeof(glm::vec3));
+        for (const glm::vec3& v : o.footprint) f.Point(v);
     }
     return f.value;
 }
