@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "engine/sdk/ServiceEventLog.h"
 
 #include <mutex>
 
@@ -30,9 +31,20 @@ bool Accept(const std::string& what) {
     Log::Warning("GameAnalytics: not initialized, event dropped: " + what);
     return false;
 }
+nlohmann::json Record(const GAEvent& e) {
+    nlohmann::json record = nlohmann::json::object();
+    if (e.kind == GAEvent::Kind::Progression) {
+        record["status"] = StatusName(e.status);
+        record["progression"] = e.progression;
+    }
+    if (e.hasValue) record["value"] = e.value;
+    for (auto& [k, v] : e.fields) record["fields"][k] = v;
+    return record;
+}
 void Add(GAEvent e, const std::string& text) {
     std::lock_guard lock(S().mutex);
     if (!Accept(text)) return;
+    RecordServiceEvent("GameAnalytics", e.kind == GAEvent::Kind::Progression ? "progression" : e.name, Record(e));
     State& s = S();
     if (s.recent.size() < GameAnalyticsService::kKeptEventCount)
         s.recent.push_back(std::move(e));
