@@ -6,6 +6,7 @@
 // Every value is checked before anything is played or stored: a bad option,
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
+#include "Records.h"
 #include "Scenario.h"
 #include "Soak.h"
 #include "StartChoice.h"
@@ -14,12 +15,17 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StorePath.h"
+#include "engine/telemetry/EventStore.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 using namespace korveld;
@@ -43,6 +49,29 @@ int StoredMode(const std::string& storePath) {
     peek.create = false;
     SqliteOpenResult opened = TryOpenSqliteStore(storePath, peek);
     return opened.store ? keys::Mode.Get(*opened.store) : keys::Mode.fallback;
+}
+
+// A folder for a run whose store is in memory: its event store, notifications
+// and crash reports go there and are removed with it, so nothing is saved.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korveld-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string DataFolderOf(const std::string& storePath) {
+    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 }  // namespace
@@ -75,6 +104,30 @@ int main(int argc, char** argv) {
                                     ->capture_default_str();
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
+    std::string network, collectorUrl, sdkFile;
+    app.add_option("--network", network,
+                   "on, off or system: whether the game sees a network (default: KORVELD_NETWORK, else the "
+                   "machine's own interfaces)")
+        ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--collector", collectorUrl,
+                   "event collector address (http://host:port/events); default: the settings' collector.url");
+    app.add_option("--sdk", sdkFile, "stand-ins' settings for this run (default: assets/config/sdk.json)");
+
+    EventListing eventListing;
+    CLI::App* events = app.add_subcommand(
+        "events",
+        "lists the analytics events the event store holds and has not yet delivered: beside --store, or the "
+        "game's data folder");
+    events->add_option("--service", eventListing.service, "only this service (Firebase, GameAnalytics, ByteBrew, ...)");
+    events->add_option("--since", eventListing.since,
+                       "only events handed over from this instant (Unix seconds or UTC "
+                       "2026-12-23T16:00:00)");
+    std::string recordsFile;
+    events->add_option("--file", recordsFile, "the event store file (default: events.db beside the store)");
+    CLI::App* notifications = app.add_subcommand(
+        "notifications", "lists the local notifications pending on the device: beside --store, or the data folder");
+    notifications->add_option("--file", recordsFile,
+                              "the notifications file (default: notifications.db beside the store)");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -119,6 +172,16 @@ int main(int argc, char** argv) {
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
 
+    if (events->parsed() || notifications->parsed()) {
+        const std::string folder = DataFolderOf(ResolveStorePath(storePath));
+        if (events->parsed()) {
+            eventListing.file = recordsFile.empty() ? folder + "/events.db" : recordsFile;
+            return ListEvents(eventListing, std::cout, std::cerr);
+        }
+        return ListNotifications(recordsFile.empty() ? folder + "/notifications.db" : recordsFile, std::cout,
+                                 std::cerr);
+    }
+
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
                                     scenarioOption, reportOption})
@@ -130,6 +193,12 @@ int main(int argc, char** argv) {
         WorldOptions options;
         options.assetsRoot = assets;
         World world(std::move(options));
+        // A memory test: the network is up and nothing is written to files.
+        LaunchSetup launch;
+        launch.network = "on";
+        launch.installCrashHandler = false;
+        std::string problem;
+        if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
         return RunSoak(world, soakOptions, std::cout);
     }
 
@@ -168,6 +237,16 @@ int main(int argc, char** argv) {
     }
 
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
+    ScratchFolder scratch;
+    {
+        LaunchSetup launch;
+        launch.dataFolder = storePath.empty() ? scratch.path() : DataFolderOf(storePath);
+        launch.sdkSettings = sdkFile;
+        launch.collectorUrl = collectorUrl;
+        launch.network = network;
+        std::string problem;
+        if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
+    }
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
@@ -189,6 +268,17 @@ int main(int argc, char** argv) {
     }
     ScenarioResult result = RunScenario(world, scenario, reportEvery);
     std::cout << HudSummary() << "\n";
+    if (EventStore* events = world.FindService<EventStore>()) {
+        if (!events->Flush()) std::cerr << "korveld-sim: the event store did not finish writing in time\n";
+        // A collector gets a few seconds; what it has not taken stays in the store for the next run.
+        if (!collectorUrl.empty() || events->delivery().delivered > 0) events->WaitDelivered(5);
+        const DeliveryStatus delivery = events->delivery();
+        std::cout << "events: " << (storePath.empty() ? "this run's store (not kept)" : events->path())
+                  << ", delivered " << delivery.delivered;
+        if (delivery.failedAttempts)
+            std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
+        std::cout << "\n";
+    }
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

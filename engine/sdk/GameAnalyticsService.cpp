@@ -1,10 +1,12 @@
 #include "engine/sdk/GameAnalyticsService.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/World.h"
 #include "engine/sdk/ServiceEventLog.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace korveld {
 namespace {
@@ -13,6 +15,9 @@ namespace {
 struct State : Service {
     std::mutex mutex;
     bool initialized = false;
+    bool failEvents = false;
+    int trackingRequests = 0;
+    GATrackingAuthorization trackingAnswer = GATrackingAuthorization::Authorized;
     // A ring: once full, event number n sits at n % kKeptEventCount.
     std::vector<GAEvent> recent;
     uint64_t sent = 0;
@@ -43,6 +48,7 @@ nlohmann::json Record(const GAEvent& e) {
 }
 void Add(GAEvent e, const std::string& text) {
     std::lock_guard lock(S().mutex);
+    if (S().failEvents) throw std::runtime_error("GameAnalytics refused " + text + " (configured to fail)");
     if (!Accept(text)) return;
     RecordServiceEvent("GameAnalytics", e.kind == GAEvent::Kind::Progression ? "progression" : e.name, Record(e));
     State& s = S();
@@ -59,6 +65,15 @@ void GameAnalyticsService::Initialize() {
     std::lock_guard lock(S().mutex);
     S().initialized = true;
 }
+
+void GameAnalyticsService::RequestTrackingAuthorization(std::function<void(GATrackingAuthorization)> listener) {
+    const GATrackingAuthorization answer = S().trackingAnswer;
+    ++S().trackingRequests;
+    World::Current().Actions()->Enqueue([listener = std::move(listener), answer] { listener(answer); });
+}
+int GameAnalyticsService::trackingRequests() { return S().trackingRequests; }
+void GameAnalyticsService::SetTrackingAnswer(GATrackingAuthorization answer) { S().trackingAnswer = answer; }
+void GameAnalyticsService::SetFailEvents(bool fail) { S().failEvents = fail; }
 
 bool GameAnalyticsService::IsInitialized() {
     std::lock_guard lock(S().mutex);
@@ -88,7 +103,8 @@ void GameAnalyticsService::NewDesignEvent(const std::string& name, float value) 
     Add(e, "design " + name + " = " + std::to_string(value));
 }
 
-void GameAnalyticsService::NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields) {
+void GameAnalyticsService::NewDesignEvent(const std::string& name,
+                                          const std::map<std::string, nlohmann::json>& fields) {
     GAEvent e;
     e.name = name;
     e.fields = fields;

@@ -1,5 +1,7 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .analytics import analytics_objects
+from .connectivity import connectivity_objects
 from .hud import gameplay_canvas
 from .nodes import comp, obj, ref, res
 from .world import career_yard, open_world
@@ -38,7 +40,7 @@ def managers():
         obj("Data_Container", [comp("Data_Container", dontDestroyOnLoad=True)]),
         obj("GameAnalyticsController", [comp("GameAnalyticsController")]),
         sound,
-    ]
+    ] + analytics_objects() + connectivity_objects()
 
 
 def game_manager():
