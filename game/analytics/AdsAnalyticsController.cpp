@@ -44,7 +44,7 @@ std::string GeneralNumberText(double value) {
     std::string scientific(digits, end);  // d.ddde[+-]XX
     const size_t e = scientific.find('e');
     const int exponent = std::atoi(scientific.c_str() + e + 1);
-    if (exponent >= -5 && exponent < 15) {
+    if (exponent > -5 && exponent < 15) {
         auto [fixedEnd, ec2] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
         return std::string(digits, fixedEnd);
     }

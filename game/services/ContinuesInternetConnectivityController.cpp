@@ -31,7 +31,8 @@ void ContinuesInternetConnectivityController::ResumeTimeScale() { hold_.Release(
 
 void ContinuesInternetConnectivityController::Update() {
     timeCounter += Time::fixedDeltaTime();
-    if (timeCounter < waitTimeToCheck) return;
+    // 250 float steps of 0.02 sum to just under 5: the tolerance keeps the poll on frame 250.
+    if (timeCounter + 1e-4f < waitTimeToCheck) return;
     timeCounter = 0;
     const bool reachable = IsInternetAvailable();
     const bool shown = internetConnectivityCanvas && internetConnectivityCanvas->activeSelf();
