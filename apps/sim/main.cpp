@@ -69,11 +69,6 @@ private:
     std::string path_;
 };
 
-std::string DataFolderOf(const std::string& storePath) {
-    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
-    return folder.empty() ? "." : folder.string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,13 +168,13 @@ int main(int argc, char** argv) {
     if (!logFile.empty()) Log::OpenFile(logFile);
 
     if (events->parsed() || notifications->parsed()) {
-        const std::string folder = DataFolderOf(ResolveStorePath(storePath));
+        const LaunchSetup files = LaunchSetupBeside(ResolveStorePath(storePath));
+        const std::string beside = files.dataFolder + "/" + files.prefix;
         if (events->parsed()) {
-            eventListing.file = recordsFile.empty() ? folder + "/events.db" : recordsFile;
+            eventListing.file = recordsFile.empty() ? beside + "events.db" : recordsFile;
             return ListEvents(eventListing, std::cout, std::cerr);
         }
-        return ListNotifications(recordsFile.empty() ? folder + "/notifications.db" : recordsFile, std::cout,
-                                 std::cerr);
+        return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
     }
 
     if (soak->parsed()) {
@@ -239,8 +234,7 @@ int main(int argc, char** argv) {
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     ScratchFolder scratch;
     {
-        LaunchSetup launch;
-        launch.dataFolder = storePath.empty() ? scratch.path() : DataFolderOf(storePath);
+        LaunchSetup launch = LaunchSetupBeside(storePath.empty() ? scratch.path() + "/prefs.db" : storePath);
         launch.sdkSettings = sdkFile;
         launch.collectorUrl = collectorUrl;
         launch.network = network;

@@ -148,9 +148,7 @@ int Run(const Options& options) {
         World world(std::move(worldOptions));
         {
             const std::string storePath = ResolveStorePath(options.store);
-            LaunchSetup launch;
-            launch.dataFolder = std::filesystem::path(storePath).parent_path().string();
-            if (launch.dataFolder.empty()) launch.dataFolder = ".";
+            LaunchSetup launch = LaunchSetupBeside(storePath);
             launch.network = options.network;
             launch.collectorUrl = options.collector;
             std::string problem;

@@ -98,6 +98,14 @@ bool ApplySdkSettings(const nlohmann::json& settings, const std::string& source,
     return true;
 }
 
+LaunchSetup LaunchSetupBeside(const std::string& storePath) {
+    const std::filesystem::path store(storePath);
+    LaunchSetup setup;
+    setup.dataFolder = store.parent_path().empty() ? "." : store.parent_path().string();
+    if (store.filename() != "prefs.db") setup.prefix = store.stem().string() + "-";
+    return setup;
+}
+
 bool StartLaunchServices(World& world, const LaunchSetup& setup, std::string& error) {
     std::string network = setup.network;
     if (network.empty()) {
@@ -125,18 +133,18 @@ bool StartLaunchServices(World& world, const LaunchSetup& setup, std::string& er
 
     if (setup.installCrashHandler) {
         std::string problem;
-        if (!CrashHandler::Install((folder / "crashes").string(), Application::version(), problem))
+        if (!CrashHandler::Install((folder / (setup.prefix + "crashes")).string(), Application::version(), problem))
             Log::Error(problem + "; crashes of this run will not be reported");
     }
-    Crashlytics::SetReportFolder((folder / "crashes").string());
+    Crashlytics::SetReportFolder((folder / (setup.prefix + "crashes")).string());
     std::string problem;
-    for (const CrashReport& report : CrashReports::Pending((folder / "crashes").string(), problem))
+    for (const CrashReport& report : CrashReports::Pending((folder / (setup.prefix + "crashes")).string(), problem))
         Log::Warning("an earlier run crashed (" + report.signalName + ", " + report.reason + "); its report is at " +
                      report.path + " and goes out once crash reporting starts");
     if (!problem.empty()) Log::Error(problem);
 
     EventStoreSettings events;
-    events.path = (folder / "events.db").string();
+    events.path = (folder / (setup.prefix + "events.db")).string();
     events.collectorUrl = collectorUrl;
     if (std::unique_ptr<EventStore> store = EventStore::Open(events, problem)) {
         if (!problem.empty()) Log::Warning(problem);
@@ -145,7 +153,7 @@ bool StartLaunchServices(World& world, const LaunchSetup& setup, std::string& er
         Log::Error(problem + "; this run's analytics events are not stored");
     }
     problem.clear();
-    if (!NotificationService::UseFile((folder / "notifications.db").string(), problem))
+    if (!NotificationService::UseFile((folder / (setup.prefix + "notifications.db")).string(), problem))
         Log::Error(problem + "; notifications are kept for this run only");
     return true;
 }

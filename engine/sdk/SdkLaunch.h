@@ -21,12 +21,20 @@ namespace korveld {
 class World;
 
 struct LaunchSetup {
-    std::string dataFolder;    // empty: no files (events, notifications, crash reports stay in memory)
+    // Where the run's files go: <dataFolder>/<prefix>events.db, notifications.db and crashes/.
+    // An empty folder: no files (events, notifications and crash reports stay in memory).
+    std::string dataFolder;
+    std::string prefix;
     std::string sdkSettings;   // a settings file; empty: assets/config/sdk.json when it exists
     std::string collectorUrl;  // overrides the settings' collector address when not empty
     std::string network;       // "on", "off", "system"; empty: KORVELD_NETWORK, else "system"
     bool installCrashHandler = true;
 };
+
+// The files of a player store at `storePath`: beside it, named events.db and so
+// on for the game's own prefs.db, and <stem>-events.db and so on for any other
+// store, so two stores in one folder never share their files.
+LaunchSetup LaunchSetupBeside(const std::string& storePath);
 
 // Applies one settings document to the current world's stand-ins. False with
 // `error` naming `source` and the field; then nothing of it is applied.

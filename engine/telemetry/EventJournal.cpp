@@ -1,6 +1,7 @@
 #include "engine/telemetry/EventJournal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -8,7 +8,8 @@
 // finds whatever was not yet committed and hands it over again.
 //
 // One sender and one reader at a time: Append is called under the store's
-// lock, ReadPending and MarkConsumed only from the writer thread.
+// lock, ReadPending and MarkConsumed only from the writer thread; the file is
+// locked (flock) while open, so a second process cannot send into it.
 #pragma once
 
 #include "engine/telemetry/StoredEvent.h"
