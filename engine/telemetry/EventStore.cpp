@@ -143,14 +143,24 @@ EventStore::~EventStore() {
 
 uint64_t EventStore::Add(std::string_view service, std::string_view name, std::string_view parameters,
                          double gameClock) {
-    uint64_t seq;
+    uint64_t seq = 0;
     {
-        std::lock_guard lock(mutex_);
-        seq = journal_.Append(settings_.session, service, name, parameters, gameClock, NowWallMs());
+        std::unique_lock lock(mutex_);
+        auto append = [&] {
+            seq = journal_.Append(settings_.session, service, name, parameters, gameClock, NowWallMs());
+            return seq != 0;
+        };
+        // A burst larger than the ring waits for the writer to make room (it
+        // commits thousands of events a millisecond); only a writer that cannot
+        // write at all makes the wait run out.
+        if (!append()) {
+            writerWake_.notify_one();
+            flushed_.wait_for(lock, std::chrono::milliseconds(200), append);
+        }
         if (seq) lastAdded_ = seq;
     }
     if (!seq) {
-        Log::Error("event store " + settings_.path + ": the hand-over journal is full (the file refuses writes); " +
+        Log::Error("event store " + settings_.path + ": the hand-over journal is full and the file takes no writes; " +
                    std::string(service) + " event \"" + std::string(name) + "\" was not stored");
         return 0;
     }

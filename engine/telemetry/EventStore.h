@@ -56,8 +56,8 @@ public:
     static std::unique_ptr<EventStore> Open(EventStoreSettings settings, std::string& error);
     ~EventStore() override;
 
-    // Any thread. The event's sequence number, or 0 when the journal has no
-    // room because the database refuses writes (logged with the event's name).
+    // Any thread. The event's sequence number, or 0 when the journal stays
+    // full because the database refuses writes (logged with the event's name).
     uint64_t Add(std::string_view service, std::string_view name, std::string_view parameters, double gameClock);
 
     // Waits until every event added so far is in the SQLite file. False on timeout.
