@@ -141,6 +141,12 @@ TEST(AdRevenue, LevelPlayImpressionsReachByteBrewAndGameAnalyticsEvenBeforeFireb
     EXPECT_EQ(bb.parameters.at("value"), "5E-05");
     EXPECT_DOUBLE_EQ(GameAnalyticsNamed("ad_impression").back().fields.at("value").get<double>(), 0.00005);
 
+    // A record without revenue still counts as an impression, of no revenue, with a warning.
+    LogCapture log;
+    world.ads->PaidAdAnalytics(LevelPlayImpressionData{"UnityAds", "Banner", "b-1", std::nullopt});
+    EXPECT_EQ(ByteBrewService::SentEvents().back().parameters.at("value"), "0");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "came without a revenue"));
+
     world.crashlytics->app = FirebaseApp::DefaultInstance();
     world.ads->PaidAdAnalytics(LevelPlayImpressionData{"UnityAds", "Rewarded_Video", "rv-1", 0.25});
     const std::vector<FirebaseEvent> sent = AnalyticsWorld::Firebase("ad_impression");
