@@ -16,6 +16,14 @@ struct State : Service {
 };
 State& S() { return WorldService<State>(); }
 
+// "/home/someone/game/bin/korveld(symbol+0x1f) [0x...]" leaves the device as
+// "korveld(symbol+0x1f) [0x...]": folders can hold the player's name.
+std::string WithoutFolders(const std::string& frame) {
+    const size_t end = frame.find_first_of("([");
+    const size_t slash = frame.rfind('/', end == std::string::npos ? frame.size() : end);
+    return slash == std::string::npos ? frame : frame.substr(slash + 1);
+}
+
 void SendPending() {
     State& s = S();
     const std::string folder = s.folder.empty() ? CrashHandler::folder() : s.folder;
@@ -25,7 +33,7 @@ void SendPending() {
     if (!error.empty()) Log::Error("Crashlytics: " + error);
     for (CrashReport& report : reports) {
         nlohmann::json frames = nlohmann::json::array();
-        for (const std::string& frame : report.backtrace) frames.push_back(frame);
+        for (const std::string& frame : report.backtrace) frames.push_back(WithoutFolders(frame));
         RecordServiceEvent("Crashlytics", "crash",
                            {{"signal", report.signalName},
                             {"reason", report.reason},

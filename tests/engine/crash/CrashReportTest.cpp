@@ -115,6 +115,7 @@ TEST(CrashReport, AFatalSignalOrTerminateLeavesAReportThatTheNextLaunchSendsOnce
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].parameters.find(c.function), std::string::npos);
         EXPECT_EQ(sent[0].parameters.find("about to crash"), std::string::npos) << "log lines left the device";
+        EXPECT_EQ(sent[0].parameters.find(KORVELD_BIN_DIR), std::string::npos) << "folders left the device";
         Crashlytics::SetCrashlyticsCollectionEnabled(true);
         EXPECT_EQ(Crashlytics::SentReports().size(), 1u) << "a report was sent twice";
     }
