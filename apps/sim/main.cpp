@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         if (!problem.empty()) return BadInput(problem);
     }
 
-    if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
+    // The stand-ins' settings are checked before the player's file is opened.
     ScratchFolder scratch;
     {
         LaunchSetup launch = LaunchSetupBeside(storePath.empty() ? scratch.path() + "/prefs.db" : storePath);
@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
     }
+    if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);

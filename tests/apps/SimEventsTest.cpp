@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -91,6 +92,35 @@ TEST(SimEvents, WithACollectorTheRunsEventsAreDeliveredAndLeaveTheStore) {
     EXPECT_TRUE(progression) << collector.Events().size() << " events at the collector";
     const SimOutcome listed = Sim(dir, "events --store '" + store + "'");
     EXPECT_TRUE(Has(listed.output, "not yet delivered: 0")) << listed.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimEvents, TheStandInsSettingsAreCheckedBeforeAnythingIsPlayedAndApplied) {
+    KORVELD_REQUIRE_PROGRAM(kSim);
+    korveld::test::TempDir dir;
+    const std::string store = dir.File("prefs.db");
+    std::ofstream(dir.File("bad.json")) << R"({ "firebase": { "dependencyStatus": "Maybe" } })";
+    const SimOutcome bad = Sim(dir, "--store '" + store + "' --sdk '" + dir.File("bad.json") + "'");
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;
+    EXPECT_TRUE(Has(bad.output, dir.File("bad.json") + ": firebase.dependencyStatus: must name a dependency status"))
+        << bad.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("events.db"))) << "a refused run stored events";
+    EXPECT_FALSE(std::filesystem::exists(store)) << "a refused run made the store";
+
+    // Firebase that never becomes ready, and a refused notification permission.
+    std::ofstream(dir.File("offline.json"))
+        << R"({ "firebase": { "dependencyStatus": "UnavailableMissing", "dependencyCheckSeconds": 0.5 },
+                "notifications": { "permission": "Deny" } })";
+    const SimOutcome played =
+        Sim(dir, "--store '" + store + "' --sdk '" + dir.File("offline.json") + "' --seconds 2 --report-every 0");
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(Has(played.output, "Could not resolve all Firebase dependencies: UnavailableMissing")) << played.output;
+    const SimOutcome firebase = Sim(dir, "events --store '" + store + "' --service Firebase");
+    EXPECT_FALSE(Has(firebase.output, "Session_1_Minutes_0")) << firebase.output;
+    EXPECT_TRUE(Has(Sim(dir, "events --store '" + store + "' --service ByteBrew").output, "Session_1_Minutes_0"));
 }
 
 }  // namespace
