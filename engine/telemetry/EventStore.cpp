@@ -133,6 +133,7 @@ EventStore::~EventStore() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    stopping_ = true;  // a delivery in flight is cut short
     writerWake_.notify_all();
     deliveryWake_.notify_all();
     if (writer_.joinable()) writer_.join();
@@ -143,6 +144,12 @@ EventStore::~EventStore() {
 
 uint64_t EventStore::Add(std::string_view service, std::string_view name, std::string_view parameters,
                          double gameClock) {
+    const size_t bytes = settings_.session.size() + service.size() + name.size() + parameters.size();
+    if (bytes > journal_.capacity() / 4) {
+        Log::Error("event store " + settings_.path + ": " + std::string(service) + " event \"" +
+                   std::string(name.substr(0, 80)) + "\" is too large to store (" + std::to_string(bytes) + " bytes)");
+        return 0;
+    }
     uint64_t seq = 0;
     {
         std::unique_lock lock(mutex_);
@@ -232,7 +239,6 @@ void EventStore::WriterLoop() {
 // [SECTION] delivery
 
 void EventStore::DeliveryLoop() {
-    std::atomic<bool> stopping{false};
     double backoff = settings_.firstRetrySeconds;
     Clock::time_point nextAttempt = Clock::now();
     for (;;) {
@@ -251,7 +257,7 @@ void EventStore::DeliveryLoop() {
             continue;
         }
         const std::string body = BatchBody(batch).dump();
-        if (Post(settings_.collectorUrl, body, settings_.requestTimeoutMs, stopping, error) &&
+        if (Post(settings_.collectorUrl, body, settings_.requestTimeoutMs, stopping_, error) &&
             deliveryDb_->Remove(batch.front().seq, batch.back().seq, error)) {
             {
                 std::lock_guard lock(statusMutex_);

@@ -87,6 +87,7 @@ private:
     std::mutex mutex_;  // guards Add's journal writes and the threads' waits
     std::condition_variable writerWake_, flushed_, deliveryWake_;
     bool stop_ = false;
+    std::atomic<bool> stopping_{false};
     bool writerFailing_ = false;
     uint64_t lastAdded_ = 0;
     std::atomic<uint64_t> committed_{0};

@@ -163,6 +163,10 @@ TEST(EventStoreFile, TextIsStoredAsGivenAndFilesOfOtherKindsAreRefusedOrKeptAsid
         auto store = EventStore::Open(Settings(dir.File("events.db")), error);
         ASSERT_TRUE(store) << error;
         store->Add(tricky, tricky, "{\"q\":\"'\"}", 1.5);
+        // An event too large for the journal is refused at once, by name, and stores nothing.
+        LogCapture log;
+        EXPECT_EQ(store->Add("Firebase", "huge", std::string(1 << 20, 'x'), 0), 0u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "\"huge\" is too large to store"));
         ASSERT_TRUE(store->Flush());
     }
     std::vector<StoredEvent> events = EventStore::ReadFile(dir.File("events.db"), {}, error);
