@@ -2,6 +2,7 @@
 // marks are each sent once, game time stopped counts for nothing, and the
 // total carries over launches.
 #include "tests/game/analytics/AnalyticsFixture.h"
+#include "tests/game/session/LevelTestSupport.h"
 
 #include "game/analytics/SessionAnalyticsManager.h"
 #include "game/data/PlayerDataKeys.h"
@@ -91,4 +92,14 @@ TEST(SessionAnalytics, WithoutANetworkMilestonesAreDroppedNotQueued) {
     Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
     world.Step(5.0);
     EXPECT_EQ(Sent("Session_1_Minutes_0"), 0);
+}
+
+TEST(SessionAnalytics, ReloadingTheSceneIsNoNewSession) {
+    korveld::testing::LevelWorld world;
+    world.StartLevel(keys::kOpenWorldMode, 0);
+    world.Step(1);
+    world.StartLevel(keys::kOpenWorldMode, 1);  // a restart loads the scene and its managers again
+    world.Step(1);
+    EXPECT_EQ(keys::SessionCount.Get(world.store()), 1);
+    EXPECT_EQ(FindObjectsOfType<SessionAnalyticsManager>().size(), 1u);
 }
