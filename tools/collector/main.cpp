@@ -4,13 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
-#include <iostream>
+#include <signal.h>
 
-namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
-}  // namespace
+#include <iostream>
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -23,6 +19,13 @@ int main(int argc, char** argv) {
     app.add_option("--fail-first", settings.failFirst, "refuse only the first N batches (tests)");
     app.add_option("--answer-delay-ms", settings.answerDelayMs, "answer each batch after this delay (tests)");
     CLI11_PARSE(app, argc, argv);
+    // SIGINT and SIGTERM are taken by this thread alone (sigwait below), so the
+    // server's threads, which inherit the mask, never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     korveld::EventCollector collector(settings);
     std::string error;
     if (!collector.Start(error)) {
@@ -30,9 +33,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::cout << "korveld-collector: listening on " << collector.Url() << std::endl;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    while (!stopRequested) pause();
+    int received = 0;
+    sigwait(&stopSignals, &received);
     collector.Stop();
     std::cout << "korveld-collector: " << collector.Events().size() << " events kept\n";
     return 0;
