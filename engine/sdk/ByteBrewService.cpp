@@ -5,17 +5,21 @@
 #include "engine/sdk/RecentRecords.h"
 #include "engine/sdk/ServiceEventLog.h"
 
+#include <stdexcept>
+
 namespace korveld {
 namespace {
 
 struct State : Service {
     bool initialized = false;
+    bool failEvents = false;
     RecentRecords<ByteBrewEvent> events;
 };
 State& S() { return WorldService<State>(); }
 
 void Add(ByteBrewEvent e, const nlohmann::json& record) {
     const std::string name = e.kind == ByteBrewEvent::Kind::Ad ? "ad_event" : e.name;
+    if (S().failEvents) throw std::runtime_error("ByteBrew refused " + name + " (configured to fail)");
     if (!S().initialized) {
         Log::Warning("ByteBrew: not initialized, event dropped: " + name);
         return;
@@ -72,6 +76,8 @@ void ByteBrewService::TrackAdEvent(ByteBrewAdType adType, const std::string& pro
                        {"location", location},
                        {"revenue", revenue}});
 }
+
+void ByteBrewService::SetFailEvents(bool fail) { S().failEvents = fail; }
 
 std::vector<ByteBrewEvent> ByteBrewService::SentEvents() { return S().events.InOrder(); }
 uint64_t ByteBrewService::SentEventCount() { return S().events.count(); }

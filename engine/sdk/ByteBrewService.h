@@ -33,6 +33,9 @@ public:
     static void TrackAdEvent(ByteBrewAdType adType, const std::string& provider, const std::string& unitId,
                              const std::string& location, double revenue);
 
+    // Every event call raises std::runtime_error, as a broken SDK would.
+    static void SetFailEvents(bool fail);
+
     static std::vector<ByteBrewEvent> SentEvents();
     static uint64_t SentEventCount();
 };

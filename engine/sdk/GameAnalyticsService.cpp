@@ -111,6 +111,32 @@ void GameAnalyticsService::NewDesignEvent(const std::string& name,
     Add(e, "design " + name + " with " + std::to_string(fields.size()) + " fields");
 }
 
+void GameAnalyticsService::NewAdEvent(GAAdAction action, GAAdType type, const std::string& adSdkName,
+                                      const std::string& adPlacement) {
+    GAEvent e;
+    e.kind = GAEvent::Kind::Ad;
+    e.name = "ad";
+    e.fields = {{"action", static_cast<int>(action)},
+                {"type", static_cast<int>(type)},
+                {"sdk", adSdkName},
+                {"placement", adPlacement}};
+    Add(e, "ad " + adSdkName + " " + adPlacement);
+}
+
+void GameAnalyticsService::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, float amount,
+                                            const std::string& itemType, const std::string& itemId) {
+    GAEvent e;
+    e.kind = GAEvent::Kind::Resource;
+    e.name = "resource";
+    e.hasValue = true;
+    e.value = amount;
+    e.fields = {{"flow", flow == GAResourceFlowType::Sink ? "Sink" : "Source"},
+                {"currency", currency},
+                {"itemType", itemType},
+                {"itemId", itemId}};
+    Add(e, "resource " + currency + " " + std::to_string(amount));
+}
+
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {
     std::lock_guard lock(S().mutex);
     const State& s = S();

@@ -20,15 +20,28 @@ namespace korveld {
 enum class GATrackingAuthorization { NotDetermined, Restricted, Denied, Authorized };
 
 enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
+enum class GAAdAction { Undefined = 0, Clicked = 1, Show = 2, FailedShow = 3, RewardReceived = 4 };
+enum class GAAdType {
+    Undefined = 0,
+    Video = 1,
+    RewardedVideo = 2,
+    Playable = 3,
+    Interstitial = 4,
+    OfferWall = 5,
+    Banner = 6
+};
+enum class GAResourceFlowType { Undefined = 0, Source = 1, Sink = 2 };
 
 struct GAEvent {
-    enum class Kind { Progression, Design } kind = Kind::Design;
+    enum class Kind { Progression, Design, Ad, Resource } kind = Kind::Design;
     GAProgressionStatus status = GAProgressionStatus::Undefined;
     std::vector<std::string> progression;  // up to three levels
     std::string name;                      // design events
     bool hasValue = false;
     float value = 0;
     std::map<std::string, nlohmann::json> fields;  // custom fields: texts and numbers
+    // ad events: action, type, network and placement; resource events: flow,
+    // currency, amount, item type and item id (kept in fields).
 };
 
 class GameAnalyticsService {
@@ -44,6 +57,10 @@ public:
     static void NewDesignEvent(const std::string& name);
     static void NewDesignEvent(const std::string& name, float value);
     static void NewDesignEvent(const std::string& name, const std::map<std::string, nlohmann::json>& fields);
+    static void NewAdEvent(GAAdAction action, GAAdType type, const std::string& adSdkName,
+                           const std::string& adPlacement);
+    static void NewResourceEvent(GAResourceFlowType flow, const std::string& currency, float amount,
+                                 const std::string& itemType, const std::string& itemId);
 
     // [SECTION] the stand-in's configuration
     static void SetTrackingAnswer(GATrackingAuthorization answer);

@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Reachability.h"
+#include "engine/sdk/ByteBrewService.h"
 #include "engine/sdk/Crashlytics.h"
 #include "engine/sdk/FirebaseApp.h"
 #include "engine/sdk/GameAnalyticsService.h"
@@ -27,16 +28,17 @@ bool ApplySdkSettings(const nlohmann::json& settings, const std::string& source,
         return false;
     };
     if (!settings.is_object()) return fail("(document)", "must be an object");
-    static const char* const kSections[] = {"firebase", "gameAnalytics", "notifications", "collector"};
+    static const char* const kSections[] = {"firebase", "gameAnalytics", "byteBrew", "notifications", "collector"};
     for (auto& [key, value] : settings.items()) {
         bool known = false;
         for (const char* k : kSections) known = known || key == k;
         if (!known)
-            return fail(key, "unknown section (its sections: firebase, gameAnalytics, notifications, collector)");
+            return fail(key,
+                        "unknown section (its sections: firebase, gameAnalytics, byteBrew, notifications, collector)");
         if (!value.is_object()) return fail(key, "must be an object");
     }
     FirebaseSettings firebase = FirebaseApp::settings();
-    bool failEvents = false;
+    bool failEvents = false, byteBrewFails = false;
     std::optional<PermissionAnswer> permission;
     std::string url = collectorUrl;
     if (settings.contains("firebase")) {
@@ -70,6 +72,13 @@ bool ApplySdkSettings(const nlohmann::json& settings, const std::string& source,
             failEvents = value.get<bool>();
         }
     }
+    if (settings.contains("byteBrew")) {
+        for (auto& [key, value] : settings["byteBrew"].items()) {
+            if (key != "failEvents") return fail("byteBrew." + key, "unknown field");
+            if (!value.is_boolean()) return fail("byteBrew.failEvents", "must be true or false");
+            byteBrewFails = value.get<bool>();
+        }
+    }
     if (settings.contains("notifications")) {
         for (auto& [key, value] : settings["notifications"].items()) {
             if (key != "permission") return fail("notifications." + key, "unknown field");
@@ -93,6 +102,7 @@ bool ApplySdkSettings(const nlohmann::json& settings, const std::string& source,
     }
     FirebaseApp::Configure(firebase);
     GameAnalyticsService::SetFailEvents(failEvents);
+    ByteBrewService::SetFailEvents(byteBrewFails);
     if (permission) Permissions::SetAnswer(Permissions::kPostNotifications, *permission);
     collectorUrl = url;
     return true;

@@ -7,7 +7,7 @@
 // sdk.json, every field optional:
 //   { "firebase": { "dependencyCheckSeconds": 1.0, "dependencyStatus": "Available",
 //                   "logEventThrows": false },
-//     "gameAnalytics": { "failEvents": false },
+//     "gameAnalytics": { "failEvents": false }, "byteBrew": { "failEvents": false },
 //     "notifications": { "permission": "Grant" | "Deny" | "DenyAndDontAskAgain" },
 //     "collector": { "url": "" } }
 #pragma once

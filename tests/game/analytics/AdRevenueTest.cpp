@@ -109,6 +109,22 @@ TEST(AdRevenue, ATotalIsKeptUntilFirebaseHasTakenItNeverDroppedOrSentTwice) {
     EXPECT_EQ(world.ads->getAdValue("unit-A"), "0");
 }
 
+TEST(AdRevenue, AFailingByteBrewIsLoggedAndEndsOnlyTheLastStage) {
+    AnalyticsWorld world;
+    ByteBrewService::SetFailEvents(true);
+    LogCapture log;
+    const AdMobPaidValue value = Micros(20000);
+    world.ads->PaidAdAnalytics("unit-A", &kResponse, &value);
+    EXPECT_EQ(AnalyticsWorld::Firebase("ad_impression").size(), 1u);  // Firebase came first
+    EXPECT_EQ(world.ads->getAdValue("unit-A"), "0");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ad_impression to ByteBrew or GameAnalytics failed"));
+    EXPECT_TRUE(GameAnalyticsNamed("ad_impression").empty());  // the same handler: GameAnalytics is skipped
+    // A shown-ad event: GameAnalytics comes first there, ByteBrew's failure is logged.
+    world.ads->AdAnalysis(AdType::admob_rewarded);
+    EXPECT_EQ(GameAnalyticsService::SentEvents().back().name, "admob_rewarded");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "event admob_rewarded to GameAnalytics or ByteBrew failed"));
+}
+
 TEST(AdRevenue, WithoutANetworkNothingIsSentAndNothingAccumulated) {
     AnalyticsWorld world;
     world.ads->setAdValue("unit-A", "0.004");
