@@ -1,5 +1,7 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .analytics import analytics_objects
+from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
 from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
 from .nodes import comp, obj, ref, res
@@ -37,7 +39,7 @@ def managers():
         obj("Data_Container", [comp("Data_Container", dontDestroyOnLoad=True)]),
         obj("GameAnalyticsController", [comp("GameAnalyticsController")]),
         sound,
-    ]
+    ] + analytics_objects() + connectivity_objects()
 
 
 def game_manager():
