@@ -2,6 +2,7 @@
 World environment; the Career environment; the main menu."""
 from .hud import gameplay_canvas
 from .nodes import comp, obj, ref, res
+from .traffic import game_manager_fields, gameplay_objects
 from .world import career_yard, open_world
 
 SOUNDS = {
@@ -89,6 +90,7 @@ def game_manager():
                         ("lifterDownButton", "LifterDownButton"), ("fireExtinguishButton", "FireExtinguishButton"),
                         ("giveFoodButton", "GiveFoodButton"), ("refuelTankerButton", "RefuelTankerButton")]:
         fields[field] = ref(f"{work}/{name}")
+    fields.update(game_manager_fields())
     return obj("GameManager", [comp("GameManager", **fields)])
 
 
@@ -113,7 +115,8 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + [game_manager()] + cameras() + [gameplay_canvas(), open_world()]}
+    return {"objects": managers() + [game_manager()] + cameras() + gameplay_objects() +
+            [gameplay_canvas(), open_world()]}
 
 
 def environment():
