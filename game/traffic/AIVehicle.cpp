@@ -65,8 +65,8 @@ void AIVehicle::Update() {
     const float dt = Time::deltaTime();
     if (vehicleSpeed < kStuckSpeed) {
         resetTime += dt;
-        if (resetTime > kStuckTime) {
-            if (despawner_) despawner_->DisableVehicle();
+        if (resetTime > kStuckTime && despawner_) {
+            despawner_->DisableVehicle();
             return;
         }
     } else {
