@@ -81,7 +81,10 @@ Vector3 AICharacterControl::GetRandomTargetPoint() {
 void AICharacterControl::OnCollisionEnter(const Collision& collision) {
     if (dead_ || !collision.collider || !collision.collider->gameObject().CompareTag(traffic::kVehicleTag)) return;
     Rigidbody* other = collision.rigidbody;
-    if (other && glm::length(other->velocity()) > hitSpeedToDie) DeathOnHit();
+    if (other && glm::length(other->velocity()) > hitSpeedToDie) {
+        hitVelocity_ = other->velocity();
+        DeathOnHit();
+    }
 }
 
 void AICharacterControl::DeathOnHit() {
@@ -94,6 +97,17 @@ void AICharacterControl::DeathOnHit() {
     if (agent) agent->SetEnabled(false);
     if (character) character->SetEnabled(false);
     DisableRagdoll(true);
+    // The limbs fly on with the vehicle that struck them and topple over it;
+    // struck by nothing (a scripted death) they fall backwards.
+    Vector3 push = hitVelocity_;
+    push.y = 0;
+    const Vector3 away = glm::length(push) > 0.1f ? glm::normalize(push) : -transform().forward();
+    for (Rigidbody* limb :
+         playerRoot ? playerRoot->GetComponentsInChildren<Rigidbody>(true) : std::vector<Rigidbody*>{}) {
+        limb->SetVelocity(hitVelocity_ * 0.8f + Vector3(0, 1, 0));
+        limb->SetAngularVelocity(glm::cross(Vector3(0, 1, 0), away) * kToppleRate);
+    }
+    hitVelocity_ = Vector3(0);
     if (!deathSoundClips.empty()) {
         const AudioClipPtr& cry = deathSoundClips[Random::Range(0, static_cast<int>(deathSoundClips.size()))];
         if (AudioSource* source = self.GetComponent<AudioSource>()) {

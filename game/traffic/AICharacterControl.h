@@ -61,7 +61,9 @@ private:
         Quaternion rotation;
     };
     void RecordLimbs();
+    static constexpr float kToppleRate = 4;  // rad/s the ragdoll starts turning over at
     std::vector<LimbPose> limbs_;
+    Vector3 hitVelocity_{0};  // of the vehicle that struck, m/s
     int deaths_ = 0;
     bool dead_ = false;
 };

@@ -22,6 +22,8 @@ namespace korveld::testing {
 
 constexpr int kNodeLayer = 10;
 
+inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/assets"; }
+
 inline PrefabRef MakeTemplate(const std::string& path, nlohmann::json document) {
     auto prefab = std::make_shared<Prefab>();
     prefab->path = path;
@@ -67,7 +69,7 @@ public:
     GameObject* player = nullptr;
     AIContoller* settings = nullptr;
 
-    TrafficWorld() {
+    explicit TrafficWorld(std::string assetsRoot = TestAssets()) : TestWorld(std::move(assetsRoot)) {
         GameObject* ground = GameObject::Create("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->transform().localScale = {4000, 1, 4000};

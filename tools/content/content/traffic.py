@@ -417,7 +417,7 @@ def walker(name, clothes, skin):
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Ragdoll/Torso"), human=True),
         comp("AICharacterControl", playerRoot=ref("Ragdoll"), deathSoundClips=[res("Sounds/Hit")]),
     ], tag="Human", layer=LAYER_PEDESTRIANS, active=False, children=[
-        obj("Ragdoll", [comp("Rigidbody", isKinematic=True, mass=60)], layer=LAYER_PEDESTRIANS, children=ragdoll),
+        obj("Ragdoll", [comp("Rigidbody", isKinematic=True, mass=60, centerOfMass=[0, 1.0, 0])], layer=LAYER_PEDESTRIANS, children=ragdoll),
     ])
 
 
