@@ -89,6 +89,7 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
     if (raycastSteer != 0) raycastSteer = traffic::Ease(raycastSteer, 0, frameDt * 10);
 
     float leftPush = 0, rightPush = 0;
+    bool queuedStop = false;
     hitting = false;
     Transform& self = transform();
     const Transform& origin = raycastPoint ? raycastPoint->transform() : self;
@@ -98,10 +99,12 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
     for (int r = 0; r < kRayCount; ++r) {
         const RaySpec& ray = kRays[r];
         const float dz = r == kRearRay ? -rayCastBackLentgh : ray.dz;
-        const float length = dz * rayCastLentgh;
-        if (!(length > 0)) continue;  // the rear ray: no hit for a negative length
-        const Vector3 start = from + turn * Vector3(ray.offset, 0, 0);
-        const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, length);
+        // The rear ray's length is negative: it looks backwards over its size.
+        const float length = std::fabs(dz * rayCastLentgh);
+        if (!(length > 0)) continue;
+        const Vector3 start = r == kRearRay && rearRaycastPoint ? rearRaycastPoint->transform().position()
+                                                                : from + turn * Vector3(ray.offset, 0, 0);
+        const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, dz * rayCastLentgh);
         auto hit = Physics::Raycast(start, direction, length, layerMask);
         if (!hit) continue;
         hitting = true;
@@ -123,11 +126,16 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
         if (hit->transform) {
             if (AIVehicle* other = hit->transform->root().gameObject().GetComponent<AIVehicle>())
                 if (other != this && other->trafficStop &&
-                    std::fabs(glm::dot(ownRotation, other->transform().rotation())) > 0.5f)
+                    std::fabs(glm::dot(ownRotation, other->transform().rotation())) > 0.5f) {
                     AIBrake = other->AIBrake;
+                    // Queued behind a phase, it stands for that phase too, so
+                    // the vehicle behind it brakes in turn.
+                    queuedStop = queuedStop || other->AIBrake;
+                }
         }
     }
 
+    if (queuedStop) trafficStop = true;
     if (RearGear) {
         if (waitingTime != 0) {
             waitingTime = traffic::MoveToward(waitingTime, 0, tickDt);
@@ -169,7 +177,25 @@ void AIVehicle::Honk() {
     if (horn && horn->isActiveAndEnabled()) horn->Play();
 }
 
+void AIVehicle::KeepToTheRoad() {
+    // The side rays push a vehicle away from what they see; they never push it
+    // past its road's edge: a lane's width and a metre from the node line.
+    Node* node = nodeComponenet.Get();
+    GameObject* next = nextNode.Get();
+    if (!node || !next || cachedJunction_ || !currentNode) return;
+    const Vector3 a = currentNode->transform().position(), b = next->transform().position();
+    Vector3 along(b.x - a.x, 0, b.z - a.z);
+    const float length = glm::length(along);
+    if (length < 1e-3f) return;
+    along /= length;
+    const Vector3 p = transform().position() - a;
+    const float right = along.z * p.x - along.x * p.z;  // metres right of the way from a to b
+    const float edge = std::fabs(node->widthDistance) + kKerbMargin;
+    if ((right > edge && raycastSteer > 0) || (right < -edge && raycastSteer < 0)) raycastSteer = 0;
+}
+
 void AIVehicle::SteerTarget() {
+    KeepToTheRoad();
     float angle = 0;
     if (GameObject* next = nextNode.Get()) {
         const Vector3 local = transform().InverseTransformPoint(next->transform().position());
@@ -288,6 +314,7 @@ void AIVehicle::Describe(ComponentType<AIVehicle>& t) {
         .Field("rayCastBackLentgh", &AIVehicle::rayCastBackLentgh)
         .Field("rayCastAngle", &AIVehicle::rayCastAngle)
         .Field("raycastPoint", &AIVehicle::raycastPoint)
+        .Field("rearRaycastPoint", &AIVehicle::rearRaycastPoint)
         .Field("layerMask", &AIVehicle::layerMask)
         .Field("horn", &AIVehicle::horn)
         .Field("recheckWaitTime", &AIVehicle::recheckWaitTime)

@@ -14,9 +14,14 @@
 //    its DestroyTrafficObject.
 //  - Each placement (activation) starts the driver afresh: its node mode is
 //    read again and its stuck, blocked and junction state is clear.
-//  - The rear ray has a negative length, which our ray query answers with no
-//    hit, so it never brakes the vehicle.
+//  - The rear ray's length is negative (-rayCastBackLentgh x rayCastLentgh):
+//    it looks backwards over that many metres, and a hit brakes a moving
+//    vehicle, so one backing away stops short of what is behind it.
 //  - The front ray blocks within half its length (5 m at rayCastLentgh 1).
+//  - A vehicle that copies the brake of one stopped by a phase counts as
+//    stopped by it too, so a whole queue brakes, not only its first follower.
+//  - The side rays' steering never pushes a vehicle farther than its node's
+//    widthDistance plus a metre from the node line, so dodging keeps it on the road.
 #pragma once
 
 #include "engine/audio/AudioSource.h"
@@ -40,6 +45,7 @@ public:
     static constexpr float kBrakeTime = 3;        // seconds of braking before reversing
     static constexpr float kClearTime = 1;        // seconds without a hit before a blocked vehicle drives on
     static constexpr float kMaxTargetAngle = 65;  // degrees
+    static constexpr float kKerbMargin = 1;       // metres past its lane width the side rays may push a vehicle
 
     // Editor values.
     VehicleStatus vehicleStatus = VehicleStatus::Player;
@@ -50,6 +56,8 @@ public:
     float rayCastBackLentgh = 1;
     float rayCastAngle = 1;        // sideways spread unit of the angled rays, metres
     Ref<GameObject> raycastPoint;  // origin and orientation of the rays
+    // Origin of the rear ray, behind the vehicle's own body; empty: raycastPoint.
+    Ref<GameObject> rearRaycastPoint;
     uint32_t layerMask = Physics::kDefaultRaycastLayers;
     Ref<AudioSource> horn;
     float recheckWaitTime = 0.05f;  // seconds between driving ticks
@@ -102,6 +110,7 @@ private:
     void Blocked(float waitMin, float waitMax);
     void Honk();
     void SteerTarget();
+    void KeepToTheRoad();
     // The current node's Node and WaysControl, looked up when it changes.
     void CacheCurrentNode();
 

@@ -25,8 +25,8 @@ PAVEMENT_MASK = 1 << PAVEMENT_AREA
 NODE_HEIGHT = 1.0    # metres above the road: the spawner casts down from the node onto the road
 LANE_END_GAP = 18.0  # metres from a junction's centre to its lane-end nodes
 NODE_SPACING = 25.0
-TWO_WAY_WIDTH = 5.0  # lane half-width: two-way traffic keeps 3 to 5 m right of the centreline
-ONE_WAY_WIDTH = 3.0  # one-way traffic spreads -3 to 3 m about it
+TWO_WAY_WIDTH = 3.5  # lane half-width: two-way traffic keeps 3 to 3.5 m right of the centreline, nose to tail
+ONE_WAY_WIDTH = 2.0  # one-way traffic spreads -2 to 2 m about it
 GREEN_SECONDS = 4.0  # Go per phase; with the 3 s Wait on each side an approach waits at most 10 s
 
 
@@ -368,10 +368,11 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
     half = length / 2
     return obj(name, [
         comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200),
-        comp("AIVehicle", vehicleStatus="AI", forwardSpeed=cruise, steerSpeed=2, nextNodeDistance=10,
-             rayCastLentgh=1.5, rayCastBackLentgh=1, rayCastAngle=1, raycastPoint=ref("RaycastPoint"),
+        comp("AIVehicle", vehicleStatus="AI", forwardSpeed=cruise, steerSpeed=2, nextNodeDistance=6,
+             rayCastLentgh=1.5, rayCastBackLentgh=2, rayCastAngle=1, raycastPoint=ref("RaycastPoint"),
+             rearRaycastPoint=ref("RearRaycastPoint"),
              layerMask=RAY_LAYERS, horn=ref("Horn")),
-        comp("TrafficCarBody", topSpeed=top_speed),
+        comp("TrafficCarBody", topSpeed=top_speed, reverseSpeed=6, coastDeceleration=8),
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Body"), vehicle=True),
     ], tag="TrafficCar", layer=LAYER_TRAFFIC, active=False, children=[
         # The hull is what strikes pedestrians; the cabin marks the spot as taken.
@@ -386,6 +387,7 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
         box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
         box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
         obj("RaycastPoint", position=(0, 0.3, half + 0.3)),
+        obj("RearRaycastPoint", position=(0, 0.3, -half - 0.3)),
         obj("Horn", [comp("AudioSource", clip=res("Sounds/Beep"), playOnAwake=False, volume=0.4)]),
     ])
 
