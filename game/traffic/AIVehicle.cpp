@@ -101,9 +101,9 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
         const float dz = r == kRearRay ? -rayCastBackLentgh : ray.dz;
         // The rear ray's length is negative: it looks backwards over its size.
         const float length = std::fabs(dz * rayCastLentgh);
-        if (!(length > 0)) continue;
-        const Vector3 start = r == kRearRay && rearRaycastPoint ? rearRaycastPoint->transform().position()
-                                                                : from + turn * Vector3(ray.offset, 0, 0);
+        if (!(length > 0) || (r == kRearRay && !rearRaycastPoint)) continue;
+        const Vector3 start =
+            r == kRearRay ? rearRaycastPoint->transform().position() : from + turn * Vector3(ray.offset, 0, 0);
         const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, dz * rayCastLentgh);
         auto hit = Physics::Raycast(start, direction, length, layerMask);
         if (!hit) continue;

@@ -15,8 +15,9 @@
 //  - Each placement (activation) starts the driver afresh: its node mode is
 //    read again and its stuck, blocked and junction state is clear.
 //  - The rear ray's length is negative (-rayCastBackLentgh x rayCastLentgh):
-//    it looks backwards over that many metres, and a hit brakes a moving
-//    vehicle, so one backing away stops short of what is behind it.
+//    it looks backwards over that many metres from rearRaycastPoint, and a
+//    hit brakes a moving vehicle, so one backing away stops short of what is
+//    behind it.
 //  - The front ray blocks within half its length (5 m at rayCastLentgh 1).
 //  - A vehicle that copies the brake of one stopped by a phase counts as
 //    stopped by it too, so a whole queue brakes, not only its first follower.
@@ -56,7 +57,8 @@ public:
     float rayCastBackLentgh = 1;
     float rayCastAngle = 1;        // sideways spread unit of the angled rays, metres
     Ref<GameObject> raycastPoint;  // origin and orientation of the rays
-    // Origin of the rear ray, behind the vehicle's own body; empty: raycastPoint.
+    // Origin of the rear ray, behind the vehicle's own body; empty: no rear ray
+    // (from raycastPoint it would start in front of the body and strike it).
     Ref<GameObject> rearRaycastPoint;
     uint32_t layerMask = Physics::kDefaultRaycastLayers;
     Ref<AudioSource> horn;
