@@ -149,7 +149,8 @@ void CreateAI::Update() {
         }
     }
 
-    if (!createVehicles || vehicleTimer != 0) return;
+    // With every vehicle out no node could take one: the search is skipped.
+    if (!createVehicles || vehicleTimer != 0 || settings->currentVehicles >= settings->maxVehicles) return;
     FindNodes(settings->areaRadiusToGenerateVehicleTraffic);
     const Vector3 here = transform().position();
     const Frustum view = cam ? cam->frustum() : Frustum{};
