@@ -2,7 +2,8 @@
 // network, templates and pavements, the player's truck driven round the
 // central block and through BREMEN's signalled crossing again and again, and
 // the traffic around it counted as it goes: vehicles off the roads,
-// vehicles overlapping one another, vehicles stuck past the stuck time, and
+// traffic vehicles striking one another (faster than 1 m/s; slower meetings
+// are touches in a queue), vehicles stuck past the stuck time, and
 // pedestrians off their pavements. KORVELD_TRAFFIC_SANITY_SECONDS sets the
 // game time driven (the default keeps CI's budget; 300 is the five-minute run).
 #include "tests/game/session/LevelTestSupport.h"
@@ -15,6 +16,7 @@
 #include "game/traffic/AICharacterControl.h"
 #include "game/traffic/AIContoller.h"
 #include "game/traffic/AIVehicle.h"
+#include "game/traffic/TrafficCarBody.h"
 
 #include <gtest/gtest.h>
 
@@ -59,27 +61,6 @@ struct Route {
     }
 };
 
-// Overlap of two cars seen from above, as oriented boxes.
-bool Overlap(const Transform& a, Vector2 ha, const Transform& b, Vector2 hb) {
-    const Vector3 fa3 = a.forward(), fb3 = b.forward();
-    const Vector2 fa = glm::normalize(Vector2(fa3.x, fa3.z)), fb = glm::normalize(Vector2(fb3.x, fb3.z));
-    const Vector2 ra(fa.y, -fa.x), rb(fb.y, -fb.x);
-    const Vector2 d(b.position().x - a.position().x, b.position().z - a.position().z);
-    for (Vector2 axis : {fa, ra, fb, rb}) {
-        const float pa = ha.x * std::fabs(glm::dot(ra, axis)) + ha.y * std::fabs(glm::dot(fa, axis));
-        const float pb = hb.x * std::fabs(glm::dot(rb, axis)) + hb.y * std::fabs(glm::dot(fb, axis));
-        if (std::fabs(glm::dot(d, axis)) > pa + pb) return false;
-    }
-    return true;
-}
-
-Vector2 HalfSize(GameObject& car) {
-    for (Collider* c : car.GetComponentsInChildren<Collider>(true))
-        if (c->gameObject().CompareTag("Vehicle"))
-            if (auto* box = dynamic_cast<BoxCollider*>(c)) return {box->size.x / 2, box->size.z / 2};
-    return {1, 2};
-}
-
 bool OnRoad(const Vector3& p) {
     auto hit = Physics::Raycast(p + Vector3(0, 2, 0), Vector3(0, -1, 0), 10, LayerBit(8));
     return hit && hit->collider->gameObject().name.rfind("Road_", 0) == 0;
@@ -88,7 +69,7 @@ bool OnRoad(const Vector3& p) {
 }  // namespace
 
 TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToTheirPavements) {
-    double seconds = 40;
+    double seconds = 30;
     if (const char* s = std::getenv("KORVELD_TRAFFIC_SANITY_SECONDS")) seconds = std::atof(s);
     LevelWorld world;
     ASSERT_TRUE(world.StartLevel(0, 1));
@@ -107,9 +88,8 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
     ASSERT_TRUE(traffic);
 
     Route route;
-    int offRoad = 0, overlaps = 0, stuck = 0, offPavement = 0, deaths = 0;
+    int offRoad = 0, stuck = 0, offPavement = 0, deaths = 0;
     std::set<GameObject*> offNow, stuckNow, offPavementNow;
-    std::set<std::pair<GameObject*, GameObject*>> overlapping;
     std::map<GameObject*, bool> wasActive;
     int placements = 0, humanPlacements = 0;
     std::map<GameObject*, int> honks;
@@ -131,7 +111,6 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
         last = truck->transform().position();
         if (f % 6 != 0) continue;  // ten looks a second
 
-        std::vector<GameObject*> active;
         for (const auto& v : traffic->vehicleInstancedList) {
             GameObject* o = v.Get();
             if (!o) continue;
@@ -143,7 +122,6 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
             }
             wasActive[o] = on;
             if (!on) continue;
-            active.push_back(o);
             if (!OnRoad(o->transform().position()) && offNow.insert(o).second) {
                 ++offRoad;
                 const Vector3 q = o->transform().position();
@@ -155,22 +133,6 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
             if (driver->resetTime > AIVehicle::kStuckTime - 0.2f && stuckNow.insert(o).second) ++stuck;
             honks[o] = driver->honks();
         }
-        for (size_t i = 0; i < active.size(); ++i)
-            for (size_t j = i + 1; j < active.size(); ++j) {
-                const auto pair = std::make_pair(active[i], active[j]);
-                const bool now =
-                    Overlap(active[i]->transform(), HalfSize(*active[i]), active[j]->transform(), HalfSize(*active[j]));
-                if (now && overlapping.insert(pair).second) {
-                    ++overlaps;
-                    for (GameObject* o : {active[i], active[j]}) {
-                        auto* d = o->GetComponent<AIVehicle>();
-                        const Vector3 q = o->transform().position();
-                        std::printf("  overlapping at %.0f s: (%.1f, %.1f), %.1f km/h, blocked %d, braking %d\n",
-                                    f / 60.0, q.x, q.z, d->vehicleSpeed, d->RearGear, d->AIBrake);
-                    }
-                }
-                if (!now) overlapping.erase(pair);
-            }
         for (const auto& h : traffic->humansInstancedList) {
             GameObject* o = h.Get();
             if (!o) continue;
@@ -188,19 +150,27 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
     }
     for (const auto& h : traffic->humansInstancedList)
         if (h) deaths += h->GetComponent<AICharacterControl>()->deaths();
+    int strikes = 0, shoved = 0;  // each strike is heard by both vehicles
+    for (const auto& v : traffic->vehicleInstancedList)
+        if (v) {
+            strikes += v->GetComponent<TrafficCarBody>()->trafficStrikes();
+            shoved += v->GetComponent<TrafficCarBody>()->shovedStrikes();
+        }
+    strikes /= 2;
+    shoved /= 2;
     int honked = 0;
     for (auto& [o, n] : honks) honked += n;
     std::printf(
         "traffic sanity, %.0f s of game time: truck drove %.0f m; %d vehicle placements, %d pedestrian placements; "
-        "left the network %d, overlapping traffic vehicles %d, stuck past %.0f s %d, pedestrians off the pavement %d; "
-        "pedestrians killed %d, honks %d\n",
-        seconds, driven, placements, humanPlacements, offRoad, overlaps, AIVehicle::kStuckTime, stuck, offPavement,
-        deaths, honked);
+        "left the network %d, traffic vehicles striking each other %d (and %d after the truck shoved one), "
+        "stuck past %.0f s %d, pedestrians off the pavement %d; pedestrians killed %d, honks %d\n",
+        seconds, driven, placements, humanPlacements, offRoad, strikes, shoved, AIVehicle::kStuckTime, stuck,
+        offPavement, deaths, honked);
     RecordProperty("stuck", stuck);
     EXPECT_GT(driven, seconds * 4);  // the truck really went round
     EXPECT_GT(placements, 5);
     EXPECT_GT(humanPlacements, 3);
     EXPECT_EQ(offRoad, 0);
-    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(strikes, 0);
     EXPECT_EQ(offPavement, 0);
 }

@@ -367,7 +367,8 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
     saved inactive: the pool keeps them idle until the spawner places them."""
     half = length / 2
     return obj(name, [
-        comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200),
+        comp("Rigidbody", useGravity=False, mass=1200, angularDrag=0,
+             constraints=["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]),
         comp("AIVehicle", vehicleStatus="AI", forwardSpeed=cruise, steerSpeed=2, nextNodeDistance=6,
              rayCastLentgh=1.5, rayCastBackLentgh=2, rayCastAngle=1, raycastPoint=ref("RaycastPoint"),
              rearRaycastPoint=ref("RearRaycastPoint"),
