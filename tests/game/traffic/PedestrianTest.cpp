@@ -8,7 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "game/traffic/AICharacterControl.h"
+#include "game/traffic/DestroyTrafficObject.h"
+#include "game/traffic/DisableRagdollOnPlayerSpawn.h"
+#include "game/traffic/ThirdPersonCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +161,46 @@ TEST(Pedestrian, TheSpawnerPlacesPedestriansOnThePavementNotOnTheRoadBesideIt) {
         street.settings->currentHumans = 0;
     }
     EXPECT_GT(placed, 20);
+}
+
+TEST(PedestrianSetUp, SwitchesTheRagdollOffAndAddsOnlyWhatIsMissingWithTheTemplatesSounds) {
+    korveld::testing::TestWorld world;
+    const AudioClipPtr step = AudioClip::Create("Step", 0.2f), cry = AudioClip::Create("Cry", 0.5f);
+    GameObject* finished = GameObject::Create("Finished");
+    finished->AddComponent<ThirdPersonCharacter>()->footstepSounds = {step};
+    finished->AddComponent<AICharacterControl>()->deathSoundClips = {cry};
+
+    GameObject* root = GameObject::Create("NewPedestrian");
+    root->SetActive(false);
+    root->AddComponent<Rigidbody>()->mass = 55;  // already there: kept as it is
+    GameObject* limb = GameObject::Create("Arm");
+    limb->transform().SetParent(&root->transform());
+    limb->AddComponent<Rigidbody>();
+    limb->AddComponent<BoxCollider>()->isTrigger = true;
+    auto* setUp = root->AddComponent<DisableRagdollOnPlayerSpawn>();
+    setUp->propertiesToCopyFrom = finished;
+    setUp->doRun = true;
+    root->SetActive(true);
+
+    EXPECT_FALSE(setUp->doRun);
+    EXPECT_TRUE(limb->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(limb->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(limb->GetComponent<BoxCollider>()->enabled());
+    EXPECT_EQ(root->GetComponents<Rigidbody>().size(), 1u);
+    EXPECT_FLOAT_EQ(root->GetComponent<Rigidbody>()->mass, 55);
+    EXPECT_FALSE(root->GetComponent<Rigidbody>()->isKinematic);
+    for (bool has :
+         {root->GetComponent<Animator>() != nullptr, root->GetComponent<CapsuleCollider>() != nullptr,
+          root->GetComponent<NavMeshAgent>() != nullptr, root->GetComponent<DestroyTrafficObject>() != nullptr,
+          root->GetComponent<AudioSource>() != nullptr})
+        EXPECT_TRUE(has);
+    ASSERT_TRUE(root->GetComponent<ThirdPersonCharacter>());
+    EXPECT_EQ(root->GetComponent<ThirdPersonCharacter>()->footstepSounds, std::vector<AudioClipPtr>{step});
+    ASSERT_TRUE(root->GetComponent<AICharacterControl>());
+    EXPECT_EQ(root->GetComponent<AICharacterControl>()->deathSoundClips, std::vector<AudioClipPtr>{cry});
+
+    // Edited again without doRun: nothing happens.
+    limb->GetComponent<BoxCollider>()->SetEnabled(true);
+    setUp->OnValidate();
+    EXPECT_TRUE(limb->GetComponent<BoxCollider>()->enabled());
 }
