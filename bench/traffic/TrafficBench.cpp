@@ -91,7 +91,9 @@ struct City {
     AIContoller* settings = nullptr;
     GameObject* player = nullptr;
 
-    explicit City(bool withPavements) {
+    // kinematicCars: the car templates with kinematic bodies, moved by their
+    // TrafficCarBody (pushing, never pushed) instead of driven by velocity.
+    explicit City(bool withPavements, bool kinematicCars = false) {
         WorldOptions options;
         options.frameStep = kFrame;
         options.randomState = 20261223;
@@ -116,9 +118,16 @@ struct City {
         s->SetActive(false);
         settings = s->AddComponent<AIContoller>();
         settings->player = player;
-        settings->vehiclesTemplates = {Resources::LoadPrefab("TrafficCars/Sedan"),
-                                       Resources::LoadPrefab("TrafficCars/Van"),
-                                       Resources::LoadPrefab("TrafficCars/Hatchback")};
+        for (const char* car : {"TrafficCars/Sedan", "TrafficCars/Van", "TrafficCars/Hatchback"}) {
+            PrefabRef prefab = Resources::LoadPrefab(car);
+            if (kinematicCars) {
+                auto copy = std::make_shared<Prefab>(*prefab);
+                for (auto& c : copy->document["components"])
+                    if (c["type"] == "Rigidbody") c["isKinematic"] = true;
+                prefab = copy;
+            }
+            settings->vehiclesTemplates.push_back(prefab);
+        }
         settings->humansTemplates = {Resources::LoadPrefab("Pedestrians/Walker1"),
                                      Resources::LoadPrefab("Pedestrians/Walker2")};
         s->SetActive(true);
@@ -375,7 +384,7 @@ BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(30
 void BM_TrafficFrame(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     const int pedestrians = static_cast<int>(state.range(1));
-    City city(pedestrians > 0);
+    City city(pedestrians > 0, state.range(2) != 0);
     // Every vehicle stays in play wherever it is: far and unseen would send most of the city back to the pool.
     city.settings->areaRadiusToDisableTraffic = 1e6f;
     city.PlaceVehicles(vehicles);
@@ -385,13 +394,16 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (auto _ : state) city.world->Frame(kFrame);
     Report(state, Active(city.settings->vehicleInstancedList), Active(city.settings->humansInstancedList));
 }
+// Args: vehicles, pedestrians, kinematic car bodies (1) or the shipped dynamic ones (0).
 BENCHMARK(BM_TrafficFrame)
-    ->Args({100, 0})
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({5000, 0})
-    ->Args({10000, 0})
-    ->Args({5000, 256})
+    ->Args({100, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({2000, 0, 0})
+    ->Args({5000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({5000, 256, 0})
+    ->Args({1000, 0, 1})
+    ->Args({10000, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
 
