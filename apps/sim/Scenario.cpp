@@ -107,7 +107,8 @@ constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expec
 
 bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
     if (!j.is_object())
-        return r.Fail(where, "must be an object with one of wait, press, release, call, expect, tap, type; got " + Described(j));
+        return r.Fail(
+            where, "must be an object with one of wait, press, release, call, expect, tap, type; got " + Described(j));
     const char* kind = nullptr;
     for (const char* k : kStepKinds) {
         if (!j.contains(k)) continue;
@@ -344,7 +345,12 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 for (size_t i = 0; i < step.typed.size();) {
                     size_t n = 1;
                     const auto lead = static_cast<unsigned char>(step.typed[i]);
-                    if (lead >= 0xF0) n = 4; else if (lead >= 0xE0) n = 3; else if (lead >= 0xC0) n = 2;
+                    if (lead >= 0xF0)
+                        n = 4;
+                    else if (lead >= 0xE0)
+                        n = 3;
+                    else if (lead >= 0xC0)
+                        n = 2;
                     field->AppendText(step.typed.substr(i, n));
                     i += n;
                 }
@@ -384,7 +390,10 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                         std::cerr << "scenario: expectation failed: " << problem << "\n";
                         ++result.failures;
                     } else {
-                        std::cout << "ok " << (step.check == ScenarioStep::Check::Coins ? "coins " + std::to_string(step.coins) : step.text) << "\n";
+                        std::cout << "ok "
+                                  << (step.check == ScenarioStep::Check::Coins ? "coins " + std::to_string(step.coins)
+                                                                               : step.text)
+                                  << "\n";
                     }
                     break;
                 }

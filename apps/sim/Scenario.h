@@ -40,9 +40,9 @@ struct ScenarioStep {
     std::optional<nlohmann::json> arg;   // Call: the argument, when given beside the name
     std::string text, equals;            // Expect: the text's object path and the text it must show
     enum class Check { Text, Shown, Hidden, Key, Coins };
-    Check check = Check::Text;           // Expect: what is checked (text, shown, hidden and key use `text`)
-    int coins = 0;                       // Expect coins: the balance every label shows
-    std::string path, typed;             // Tap, Type: the element's path; Type: the characters typed
+    Check check = Check::Text;  // Expect: what is checked (text, shown, hidden and key use `text`)
+    int coins = 0;              // Expect coins: the balance every label shows
+    std::string path, typed;    // Tap, Type: the element's path; Type: the characters typed
 
     static ScenarioStep Wait(double seconds) {
         ScenarioStep s;

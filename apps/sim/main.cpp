@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
     if (graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*graphicsMemory);
     const bool career = keys::IsCareer(keys::Mode.Get(store));
     if (firstScene == "GamePlay")
-        std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level "
-                  << keys::CurrentLevel.Get(store) << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+        std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
+                  << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
     else
         std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
     if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;

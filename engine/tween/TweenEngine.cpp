@@ -72,7 +72,9 @@ Vector3 Apply(TweenRecord& r, GameObject& object, float k) {
                     m->SetColor(c);
                 }
             break;
-        case TweenKind::AlphaGraphic: static_cast<Graphic*>(r.target.Get())->color.a = std::clamp(v.x, 0.0f, 1.0f); break;
+        case TweenKind::AlphaGraphic:
+            static_cast<Graphic*>(r.target.Get())->color.a = std::clamp(v.x, 0.0f, 1.0f);
+            break;
         case TweenKind::AlphaGroup: static_cast<CanvasGroup*>(r.target.Get())->SetAlpha(v.x); break;
         case TweenKind::RotateAround: break;
     }

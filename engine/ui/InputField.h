@@ -16,7 +16,7 @@ class InputField : public Selectable {
 public:
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0;   // 0: no limit
     Ref<Text> textComponent;  // shows the text (with a caret while focused), when set
     Ref<Text> placeholder;    // shown while the text is empty, when set
 

@@ -15,7 +15,7 @@ class Slider : public Selectable {
 public:
     Event<float> onValueChanged;
     bool wholeNumbers = false;
-    Ref<Image> fillImage;          // a filled image that shows the value, when set
+    Ref<Image> fillImage;           // a filled image that shows the value, when set
     Ref<RectTransform> handleRect;  // a handle kept at the value along the track, when set
 
     float value() const { return value_; }

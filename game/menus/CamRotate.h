@@ -13,7 +13,7 @@ class CamRotate : public Component {
 public:
     Ref<GameObject> camObj;  // the camera rig that is turned
     Ref<GameObject> target;  // the turntable pivot
-    float speed = 10;       // degrees per second of automatic turning
+    float speed = 10;        // degrees per second of automatic turning
     Vector3 prevPos{0, 0, 0};
 
     void Update() override;

@@ -78,8 +78,8 @@ void DailyRewards::Refresh() {
     // A clock set back before the last claim waits for the day after that claim.
     const int64_t daysAhead = LastDay() - RewardClock::LocalDay(now);
     const int64_t left = RewardClock::SecondsToNextLocalDay(now) + daysAhead * 86400;
-    statusText->text = "NEXT REWARD IN " + std::to_string(left / 3600) + " H " + std::to_string(left % 3600 / 60) +
-                       " MIN";
+    statusText->text =
+        "NEXT REWARD IN " + std::to_string(left / 3600) + " H " + std::to_string(left % 3600 / 60) + " MIN";
 }
 
 }  // namespace korveld

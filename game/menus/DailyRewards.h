@@ -19,10 +19,10 @@ namespace korveld {
 class DailyRewards : public Component {
 public:
     std::vector<int> rewards{100, 150, 200, 250, 300, 400, 500};  // coins by day of the cycle
-    std::vector<Ref<Text>> dayTexts;     // "DAY 1\n100", by day of the cycle
-    std::vector<Ref<GameObject>> claimedMarks;  // shown over the days claimed in this cycle
-    Ref<Button> claimButton;             // interactable while a claim is open
-    Ref<Text> statusText;                // what the player can do next
+    std::vector<Ref<Text>> dayTexts;                              // "DAY 1\n100", by day of the cycle
+    std::vector<Ref<GameObject>> claimedMarks;                    // shown over the days claimed in this cycle
+    Ref<Button> claimButton;                                      // interactable while a claim is open
+    Ref<Text> statusText;                                         // what the player can do next
 
     static constexpr const char* kLastDayKey = "DailyRewardLastDay";
     static constexpr const char* kNextIndexKey = "DailyRewardNextIndex";

@@ -10,10 +10,12 @@ namespace {
 
 struct LastPlayed : Service {
     std::string clip;
+    int count = 0;
 };
 
 void Play(const char* clip) {
     WorldService<LastPlayed>().clip = clip;
+    ++WorldService<LastPlayed>().count;
     GameObject* effects = GameObject::Find("SoundManager/Effects");
     AudioSource* source = effects ? effects->GetComponent<AudioSource>() : nullptr;
     if (!source) return;
@@ -25,5 +27,6 @@ void Play(const char* clip) {
 void MenuSound::Click() { Play("Sounds/ButtonClick"); }
 void MenuSound::Purchase() { Play("Sounds/Purchase"); }
 const std::string& MenuSound::lastPlayed() { return WorldService<LastPlayed>().clip; }
+int MenuSound::playedCount() { return WorldService<LastPlayed>().count; }
 
 }  // namespace korveld

@@ -12,8 +12,9 @@ namespace korveld {
 struct MenuSound {
     static void Click();
     static void Purchase();
-    // The clip resource played last, for tests ("" before any).
+    // The clip resource played last ("" before any) and how many have played, for tests.
     static const std::string& lastPlayed();
+    static int playedCount();
 };
 
 }  // namespace korveld

@@ -21,7 +21,8 @@ void ModeSelection::Describe(ComponentType<ModeSelection>& t) {
 
 bool ModeSelection::IsOpenWorldUnlocked() {
     DatabaseManager& data = DatabaseManager::Get();
-    return data.GetCareerLevelsUnlocked() >= progress::kCareerCountThatOpensOpenWorld || data.GetOpenWorldLevelsUnlocked() > 0;
+    return data.GetCareerLevelsUnlocked() >= progress::kCareerCountThatOpensOpenWorld ||
+           data.GetOpenWorldLevelsUnlocked() > 0;
 }
 
 void ModeSelection::OnEnable() {

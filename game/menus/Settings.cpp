@@ -46,8 +46,9 @@ void Settings::Start() {
     if (qualityLevel >= kLowQualityStep && qualityLevel <= kHighQualityStep) ApplyQuality(qualityLevel);
     if (soundSlider) soundSlider->SetValueWithoutNotify(Prefs().GetFloat(keys::Sound.name, 0.0f));
     const int controls = Prefs().GetInt(keys::Controls.name, 0);
-    ApplyControls(controls == 1 ? MobileControls::Tilt : controls == 0 ? MobileControls::Buttons
-                                                                       : MobileControls::SteeringWheel);
+    ApplyControls(controls == 1   ? MobileControls::Tilt
+                  : controls == 0 ? MobileControls::Buttons
+                                  : MobileControls::SteeringWheel);
     canPlaySounds = true;
 }
 

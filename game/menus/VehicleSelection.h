@@ -21,8 +21,8 @@ public:
     Ref<Image> raceFillBar, brakeFillBar, handlingFillBar;
     Ref<Text> priceText;
     int currentVehicle = 0;
-    std::vector<bool> vehiclesUnlocked;  // built at creation, as long as prices
-    std::vector<int> prices;             // coins, by truck index
+    std::vector<bool> vehiclesUnlocked;        // built at creation, as long as prices
+    std::vector<int> prices;                   // coins, by truck index
     std::vector<float> race, brake, handling;  // 0..1, by truck index
     float fillAmountSpeed = 0;                 // the bars' approach factor of the current frame
     std::vector<Ref<GameObject>> vehicles;     // one preview model per truck

@@ -26,9 +26,9 @@ class AdConsentController : public Singleton<AdConsentController> {
 public:
     ConsentStatus status = ConsentStatus::Unknown;
     // The consent service stand-in.
-    bool consentRequired = false;                    // the player's region asks for consent
+    bool consentRequired = false;                        // the player's region asks for consent
     ConsentStatus formAnswer = ConsentStatus::Obtained;  // the status after the player answers the form
-    std::string updateFailure;                       // non-empty: the update fails with this text
+    std::string updateFailure;                           // non-empty: the update fails with this text
 
     bool CanRequestAds() const { return status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired; }
     void SetStatus(ConsentStatus s) { status = s; }

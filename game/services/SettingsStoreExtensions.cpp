@@ -33,9 +33,7 @@ int SettingsStoreExtensions::CurrentPostProcessingSettings() { return keys::Post
 void SettingsStoreExtensions::SetCurrentPostProcessingSettings(int v) { keys::PostProcessingSettings.Set(Prefs(), v); }
 int SettingsStoreExtensions::CurrentQualitySettings() { return keys::CurrentQualitySettings.Get(Prefs()); }
 void SettingsStoreExtensions::SetCurrentQualitySettings(int v) { keys::CurrentQualitySettings.Set(Prefs(), v); }
-int SettingsStoreExtensions::CurrentScriptQualitySettings() {
-    return keys::CurrentScriptQualitySettings.Get(Prefs());
-}
+int SettingsStoreExtensions::CurrentScriptQualitySettings() { return keys::CurrentScriptQualitySettings.Get(Prefs()); }
 void SettingsStoreExtensions::SetCurrentScriptQualitySettings(int v) {
     keys::CurrentScriptQualitySettings.Set(Prefs(), v);
 }

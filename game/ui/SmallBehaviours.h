@@ -73,9 +73,7 @@ public:
     Ref<Image> _image;
     bool isSetted = false;
     void Update() override;
-    static void Describe(ComponentType<HeightAndWidthMatcher>& t) {
-        t.Field("_image", &HeightAndWidthMatcher::_image);
-    }
+    static void Describe(ComponentType<HeightAndWidthMatcher>& t) { t.Field("_image", &HeightAndWidthMatcher::_image); }
 };
 
 // [SECTION] ChangeAnimatorSettingsInSplash

@@ -99,7 +99,8 @@ void TweenCustomAnimator::PlayAnimation() {
                 return;
             }
             if (AnimationType == MOTION_TYPE::_move && ui && !EndTargetTranform->GetComponent<RectTransform>()) {
-                Log::Error("End target should have a rect tranform if using this script on a UI object or canvas object");
+                Log::Error(
+                    "End target should have a rect tranform if using this script on a UI object or canvas object");
                 Endtarget = t.position();
             } else {
                 Endtarget = ValueOf(AnimationType, *EndTargetTranform, ui);
