@@ -121,7 +121,7 @@ def startup(managers):
                on("ConsentScreen", "SetUserAccessValueForAdNetworkds.SetConsentToYes"), "#2F855A"),
         button("NoButton", "NO, THANKS", centre((320, 90), (190, -120)),
                on("ConsentScreen", "SetUserAccessValueForAdNetworkds.SetConsentToNo"), "#4A5568", back=True),
-    ], colour="#0B1420F5")
+    ], colour="#0B1420FF")
     kept = [
         obj("HardCoreSystemSettingsController", [comp("HardCoreSystemSettingsController", dontDestroyOnLoad=True)]),
         obj("AdConsentController", [comp("AdConsentController", dontDestroyOnLoad=True)]),
@@ -143,7 +143,7 @@ def main_panel():
     left = [("PlayButton", "PLAY", "Play", "#2F855A"), ("TutorialButton", "TUTORIAL", "PlayTutorial", "#2B6CB0"),
             ("SettingsButton", "SETTINGS", "OpenSettings", "#4A5568"),
             ("DailyRewardButton", "DAILY REWARD", "OpenDailyReward", "#B7791F")]
-    buttons = [button(name, label, rect((0, 0.5), pivot=(0, 0.5), size=(300, 76), pos=(60, 150 - 92 * i)),
+    buttons = [button(name, label, rect((0, 0.5), pivot=(0, 0.5), size=(300, 76), pos=(60, 100 - 90 * i)),
                       menu(op), colour, size=28) for i, (name, label, op, colour) in enumerate(left)]
     small = [("RateUsButton", "RATE US", menu("RateUs")), ("MoreGamesButton", "MORE GAMES", menu("MoreGame")),
              ("PrivacyButton", "PRIVACY", menu("OpenPrivacyPolicy")), ("QuitButton", "QUIT", menu("Quit"))]
@@ -164,14 +164,14 @@ def main_panel():
                                     PLAYER_PICTURES[0]),
                               text("PlayerNameTextFinal", "", 26, rect((0, 0.5), pivot=(0, 0.5), size=(220, 40),
                                                                        pos=(116, 22)), align="MiddleLeft"),
-                              text("CompanyNameTextFinal", "", 22, rect((0, 0.5), pivot=(0, 0.5), size=(180, 36),
+                              text("CompanyNameTextFinal", "", 18, rect((0, 0.5), pivot=(0, 0.5), size=(150, 36),
                                                                         pos=(116, -24)), "#CBD5E0", "MiddleLeft"),
                               image("CompanyImageFinal", rect((1, 0.5), pivot=(1, 0.5), size=(44, 44), pos=(-12, -24)),
                                     COMPANY_LOGOS[0])])
     return obj("MainPanel", [stretch()] + fade_in(), children=[
         text("Logo", "KORVELD", 84, rect((0, 1), pivot=(0, 1), size=(600, 120), pos=(60, -40)), "#F6E05E",
              "MiddleLeft"),
-        text("Tagline", "TRUCK DRIVING", 30, rect((0, 1), pivot=(0, 1), size=(600, 50), pos=(64, -150)), "#E2E8F0",
+        text("Tagline", "TRUCK DRIVING", 30, rect((0, 1), pivot=(0, 1), size=(600, 50), pos=(64, -140)), "#E2E8F0",
              "MiddleLeft"),
         summary,
     ] + buttons)
@@ -259,7 +259,8 @@ def level_panel(career_levels, open_world_levels):
     buttons = []
     for i in range(LEVEL_BUTTONS):
         row, col = divmod(i, 5)
-        badge = image("LockBadge", stretch(), "#000000B0", children=[text("Label", "LOCKED", 18)], raycast=False)
+        badge = image("LockBadge", stretch(), "#1A202CF8", children=[text("Label", "LOCKED", 18, colour="#A0AEC0")],
+                      raycast=False)
         buttons.append(button(f"Level{i + 1}", str(i + 1), centre((160, 100), (-360 + 180 * col, 170 - 120 * row)),
                               on(lp, "LevelSelection.SelectLevel", i), "#2B6CB0", size=40, children=[badge]))
     fields = dict(vehicleSelectionPanel=ref(f"{C}/VehiclePanel"), modeSelectionPanel=ref(f"{C}/ModePanel"),
@@ -333,12 +334,12 @@ def player_info_panel():
                                active=False)]),
         help_hint("PlayerImageHelp", "CHOOSE A PICTURE", (-120, 10)),
         help_hint("CompanyImageHelp", "CHOOSE A LOGO", (120, 10)),
-        obj("PlayersPanel", [centre((800, 170), (0, -100))],
+        obj("PlayersPanel", [centre((800, 170), (0, -90))],
             children=picture_grid("Player", PLAYER_PICTURES, "PlayerInfo.SelectPlayer", "Glow")),
-        obj("CompaniesPanel", [centre((800, 170), (0, -100))],
+        obj("CompaniesPanel", [centre((800, 170), (0, -90))],
             children=picture_grid("Company", COMPANY_LOGOS, "PlayerInfo.SelectCompanyLogo", "Glow"), active=False),
-        button("SaveButton", "SAVE", centre((260, 76), (0, -260)), on("PlayerInfo", "PlayerInfo.Save"), "#2F855A"),
-        image("EnterFullInfoMsg", centre((700, 60), (0, -190)), "#9B2C2CE0",
+        button("SaveButton", "SAVE", centre((260, 70), (0, -275)), on("PlayerInfo", "PlayerInfo.Save"), "#2F855A"),
+        image("EnterFullInfoMsg", centre((700, 56), (0, -205)), "#9B2C2CE0",
               children=[text("Label", "PLEASE FILL IN EVERYTHING", 26)], active=False, raycast=False),
     ], colour="#0B1420F8")
 
