@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -447,6 +448,82 @@ int ReadLayout(sqlite3* db, Layout* layout, std::string* why) {
     return SQLITE_OK;
 }
 
+// A store larger than this is not copied for the write probe below; it is
+// still refused when SQLite can only read it.
+constexpr sqlite3_int64 kMaxProbeCopyBytes = 64 << 20;
+
+// Tries the game's writes (a value of each kind, then deleting it) on an
+// in-memory copy of the open database, so the file itself is never written
+// by the probe. A file that reads but cannot be written (a constraint on the
+// table, damage that only a write reaches) is refused at open instead of
+// losing every write of the session. Returns a SQLite code; *error on failure.
+int ProbeWritesOnACopy(sqlite3* db, std::string* error) {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = nullptr;
+    sqlite3_int64 pages = 0, pageSize = 0;
+    {
+        std::string text;
+        if (Query(db, "PRAGMA page_count", &text) == SQLITE_OK) pages = std::atoll(text.c_str());
+        if (Query(db, "PRAGMA page_size", &text) == SQLITE_OK) pageSize = std::atoll(text.c_str());
+    }
+    if (pages * pageSize > kMaxProbeCopyBytes) return SQLITE_OK;
+    bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (!bytes) {
+        *error = "out of memory copying the file for the write check";
+        return SQLITE_NOMEM;
+    }
+    // A copy in memory cannot be in WAL mode: its header says rollback.
+    if (size >= 20) bytes[18] = bytes[19] = 1;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DbPtr copy(raw);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(copy.get(), "main", bytes, size, size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    else
+        sqlite3_free(bytes);
+    if (rc != SQLITE_OK) {
+        *error = copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(rc);
+        return rc;
+    }
+    sqlite3_extended_result_codes(copy.get(), 1);
+    static const std::string kProbeKey = "\x01korveld write probe";
+    auto run = [&](const char* sql, auto&& bind) {
+        sqlite3_stmt* statement = nullptr;
+        int code = sqlite3_prepare_v2(copy.get(), sql, -1, &statement, nullptr);
+        StatementPtr owned(statement);
+        if (code == SQLITE_OK) code = bind(statement);
+        if (code == SQLITE_OK) code = sqlite3_step(statement);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        if (code != SQLITE_OK) *error = sqlite3_errmsg(copy.get());
+        return code;
+    };
+    auto key = [&](sqlite3_stmt* st) {
+        return sqlite3_bind_text(st, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()), SQLITE_STATIC);
+    };
+    auto kind = [](sqlite3_stmt* st, const char* name) { return sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC); };
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "int");
+            return c == SQLITE_OK ? sqlite3_bind_int(st, 3, 1) : c;
+        });
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "float");
+            return c == SQLITE_OK ? sqlite3_bind_double(st, 3, 0.5) : c;
+        });
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "string");
+            return c == SQLITE_OK ? sqlite3_bind_text(st, 3, "probe", -1, SQLITE_STATIC) : c;
+        });
+    if (rc == SQLITE_OK) rc = run(kDeleteOne, key);
+    return rc;
+}
+
 // [SECTION] Opening
 
 // A URI for sqlite3_open_v2 naming exactly this path, with a query appended.
@@ -549,10 +626,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     sqlite3* const connection = db.get();  // owned by db, later by the store
     sqlite3_extended_result_codes(connection, 1);
     sqlite3_busy_timeout(connection, options.busyTimeoutMs);
+    // Until the open succeeds, closing must neither fold a -wal found beside
+    // the file into it nor remove that -wal: a file refused for any reason is
+    // left as it was found, and one moved aside keeps its own log.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto corrupt = [&](const std::string& why) {
-        // The file is about to be moved aside: closing must not fold its -wal into it or remove it.
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return fail(StoreOpenProblem::Corrupt, "is corrupt or not a database: " + why);
     };
     auto failed = [&](int code, const std::string& during) {
@@ -562,8 +641,11 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     };
 
     // Reads first, so a file that is damaged or not ours is left as it was.
+    // The full check, not quick_check: a key missing from the table's index
+    // reads as fine and fails the first write into its page. A store holds a
+    // few hundred rows at most, so the check costs well under a millisecond.
     std::string check;
-    if ((rc = Query(connection, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
+    if ((rc = Query(connection, "PRAGMA integrity_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
     if (check != "ok") return corrupt("the integrity check says " + check);
     // Somebody else's database is not corrupt: it is refused and left as it
     // is, never given a prefs table or switched to WAL.
@@ -574,19 +656,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         return fail(StoreOpenProblem::Foreign, "is a SQLite database but not a Korveld store: " + foreignWhy);
     if (layout == Layout::Empty && !create)
         return fail(StoreOpenProblem::Unusable, "holds no prefs table: it is an empty database");
-
-    if (!options.readOnly) {
-        std::string mode;
-        if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
-        if (mode != "wal") {
-            Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
-                         " mode); writes are still committed one by one");
-        }
-        // synchronous is not kept in the file: every connection sets it again.
-        if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
-        if (create && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
-            return failed(rc, "creating the prefs table");
-    }
+    if (layout == Layout::Empty && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
+        return failed(rc, "creating the prefs table");
 
     // The entry limit stays below what this SQLite takes in a row, so the
     // store refuses an entry before SQLite would.
@@ -601,7 +672,28 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         return fail(StoreOpenProblem::Unusable, "cannot be read: " + error);
     }
     if (!store->Prepare(&error)) return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
+
     if (!options.readOnly) {
+        // Everything that may refuse the file comes before the switch to WAL,
+        // which changes the file.
+        // SQLite falls back to reading a file it may not write (its modes, a
+        // format newer than it writes) without saying so at open.
+        if (sqlite3_db_readonly(connection, "main") == 1)
+            return fail(StoreOpenProblem::Unusable, "cannot be written: SQLite can only read it (" +
+                                                        std::string(sqlite3_errstr(SQLITE_READONLY)) + ")");
+        if ((rc = ProbeWritesOnACopy(connection, &error)) != SQLITE_OK) {
+            if (IsCorruption(rc)) return corrupt(error);
+            return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
+        }
+        std::string mode;
+        if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
+        if (mode != "wal") {
+            Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
+                         " mode); writes are still committed one by one");
+        }
+        // synchronous is not kept in the file: every connection sets it again.
+        if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
+
         // SQLite has the file now (it may have just made it): record that the
         // -wal and -shm beside it are its own before any value is written. A
         // kill before this line leaves at most a new file's empty table in a
@@ -617,6 +709,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         }
         store->RememberOwnLog(opened, store_detail::Examine(path + "-wal"), store_detail::Examine(path + "-shm"));
     }
+    // An open store closes as SQLite does by default: its log folded into the file.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     SqliteOpenResult result;
     result.store = std::move(store);
     return result;
