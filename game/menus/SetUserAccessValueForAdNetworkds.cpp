@@ -23,7 +23,7 @@ void SetUserAccessValueForAdNetworkds::Awake() {
         PostUserAction();
         return;
     }
-    frozen_.Hold("consent screen");
+    frozen_ = TimeFreeze::Current().Hold("consent screen");
     if (consentPanelToEnable) consentPanelToEnable->SetActive(true);
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "game/menus/BlockingScreenTime.h"
 #include "game/menus/SceneLoader.h"
+#include "game/services/TimeFreeze.h"
 #include "game/util/Singleton.h"
 
 namespace korveld {
@@ -29,7 +29,7 @@ public:
 
 private:
     void Answer(int value);
-    BlockingScreenTime frozen_;
+    FreezeHold frozen_;  // game time stands still while the panel waits
 };
 
 }  // namespace korveld

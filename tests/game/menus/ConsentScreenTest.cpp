@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "game/services/ServiceKeys.h"
+#include "game/services/TimeFreeze.h"
 
 using namespace korveld;
 using korveld::testing::MenuWorld;
@@ -28,6 +29,16 @@ TEST(ConsentScreen, TheFirstLaunchWaitsFrozenForAnAnswerAndEitherAnswerMovesOn) 
         world.Step(3.5);
         EXPECT_TRUE(MenuWorld::Shown("Canvas/MainPanel")) << answer;
     }
+}
+
+TEST(ConsentScreen, AnAnswerGivenBehindAnotherBlockingScreenLeavesTheGameFrozen) {
+    MenuWorld world(false);
+    world.Open("StartUp");
+    FreezeHold other = TimeFreeze::Current().Hold("no connection");
+    ASSERT_TRUE(world.Tap("Canvas/ConsentPanel/YesButton"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    other.Release();
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST(ConsentScreen, ALaterLaunchShowsNoPanelAndLoadsTheMenuAtOnce) {
