@@ -422,7 +422,7 @@ def daily_panel():
         button("HourlyButton", "OPEN", centre((180, 60), (-80, -250)), on(dp, "TimedRewards.Claim", 0), "#B7791F",
                size=22),
         text("HourlyStatus", "", 24, centre((200, 40), (110, -250)), align="MiddleLeft"),
-        button("CloseButton", "CLOSE", rect((1, 1), pivot=(1, 1), size=(180, 70), pos=(-40, -30)),
+        button("CloseButton", "CLOSE", rect((0, 1), pivot=(0, 1), size=(180, 70), pos=(40, -30)),
                [{"target": ref(dp), "call": "GameObjectSwitch.Hide"}], "#4A5568", back=True),
     ], extra=[comp("DailyRewards", rewards=DAILY_REWARDS, dayTexts=[ref(f"{dp}/Day{i + 1}/Text") for i in range(7)],
                    claimedMarks=[ref(f"{dp}/Day{i + 1}/Claimed") for i in range(7)],
