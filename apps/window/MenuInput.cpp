@@ -4,6 +4,7 @@
 #include "engine/platform/InputSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIEvents.h"
 #include "engine/ui/UINavigation.h"
 #include "game/session/GameManager.h"
@@ -14,6 +15,16 @@ namespace korveld::window {
 namespace {
 
 bool InLevel() { return GameManager::Instance() != nullptr; }
+
+// An arrow on a selected slider moves its value a tenth of the way (left and
+// right, or down and up); otherwise it moves the selection.
+void Steer(const Vector2& dir) {
+    if (auto* slider = dynamic_cast<Slider*>(UINavigation::selected()); slider && dir.x != 0) {
+        slider->SetValue(slider->value() + dir.x * 0.1f * (slider->maxValue() - slider->minValue()));
+        return;
+    }
+    UINavigation::Move(dir);
+}
 
 // A stick or trigger past this share of its travel counts as pressed; it is
 // let go below the smaller share, so a resting stick does not flicker.
@@ -89,7 +100,7 @@ bool MenuInput::Key(const SDL_KeyboardEvent& key) {
                                 : key.keysym.sym == SDLK_DOWN ? Vector2(0, -1)
                                 : key.keysym.sym == SDLK_LEFT ? Vector2(-1, 0)
                                                               : Vector2(1, 0);
-            UINavigation::Move(dir);
+            Steer(dir);
             return true;
         }
         case SDLK_RETURN:
@@ -106,10 +117,10 @@ bool MenuInput::Key(const SDL_KeyboardEvent& key) {
 
 void MenuInput::ControllerButton(const SDL_ControllerButtonEvent& button) {
     switch (button.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: UINavigation::Move({0, 1}); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: UINavigation::Move({0, -1}); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: UINavigation::Move({-1, 0}); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: UINavigation::Move({1, 0}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: Steer({0, 1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Steer({0, -1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Steer({-1, 0}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Steer({1, 0}); break;
         case SDL_CONTROLLER_BUTTON_A:
         case SDL_CONTROLLER_BUTTON_START:
             if (!UINavigation::Submit()) UINavigation::Next();

@@ -5,8 +5,8 @@
 //     field do not also drive or navigate;
 //   - keyboard navigation: Tab / Shift-Tab walk the buttons, arrows move the
 //     selection once there is one, Enter presses it, Escape presses the Back
-//     button shown. While a level runs, Tab stays the level's own key and
-//     arrows drive until a selection is made with Enter;
+//     button shown; left and right on a selected slider move its value. While a level runs, Tab stays the level's own
+//     key and arrows drive until a selection is made with Enter;
 //   - a pointer press ends keyboard selection and ends editing a field it
 //     did not press;
 //   - a game controller (SDL's controller API): the d-pad moves the

@@ -8,6 +8,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UINavigation.h"
 #include "engine/vehicle/MobileControls.h"
 #include "game/menus/MenuSound.h"
 #include "game/menus/ModeSelection.h"
@@ -91,6 +92,27 @@ TEST(MainMenu, OpenWorldIsLockedUntilTheFifthCareerLevelAndItsButtonOpensTheLock
             EXPECT_TRUE(world.Tap("Canvas/ModePanel/CareerButton")) << at;  // Career stays open
         }
     }
+}
+
+TEST(MainMenu, TheKeyboardWalksThePanelsWithTabEnterAndEscape) {
+    MenuWorld world(false);
+    world.Returning();
+    world.Open();
+    Selectable* play = GameObject::Find("Canvas/MainPanel/PlayButton")->GetComponent<Selectable>();
+    for (int i = 0; i < 30 && UINavigation::selected() != play; ++i) UINavigation::Next();
+    ASSERT_EQ(UINavigation::selected(), play);
+    EXPECT_TRUE(UINavigation::Submit());
+    world.StepFrames(1);
+    EXPECT_TRUE(MenuWorld::Shown("Canvas/ModePanel"));
+    EXPECT_EQ(UINavigation::selected(), nullptr);  // the pressed button went with its panel
+    EXPECT_TRUE(UINavigation::Cancel());           // Escape: the mode panel's Back
+    world.StepFrames(1);
+    EXPECT_TRUE(MenuWorld::Shown("Canvas/MainPanel"));
+    EXPECT_TRUE(UINavigation::Cancel());  // on the main panel Escape asks to quit
+    EXPECT_TRUE(MenuWorld::Shown("Canvas/QuitPanel"));
+    EXPECT_TRUE(UINavigation::Cancel());  // and again says no
+    EXPECT_FALSE(MenuWorld::Shown("Canvas/QuitPanel"));
+    EXPECT_FALSE(Application::quitRequested());
 }
 
 TEST(MainMenu, QuitAsksFirstAndDecliningThePolicyEndsTheGame) {

@@ -147,8 +147,9 @@ def main_panel():
                       menu(op), colour, size=28) for i, (name, label, op, colour) in enumerate(left)]
     small = [("RateUsButton", "RATE US", menu("RateUs")), ("MoreGamesButton", "MORE GAMES", menu("MoreGame")),
              ("PrivacyButton", "PRIVACY", menu("OpenPrivacyPolicy")), ("QuitButton", "QUIT", menu("Quit"))]
+    # Escape on the main panel asks to quit.
     buttons += [button(name, label, rect((0, 0), pivot=(0, 0), size=(180, 56), pos=(60 + 196 * i, 40)), click,
-                       "#2D3748", size=20) for i, (name, label, click) in enumerate(small)]
+                       "#2D3748", size=20, back=(name == "QuitButton")) for i, (name, label, click) in enumerate(small)]
     right = [("ProfileButton", "PROFILE", on("PlayerInfo", "PlayerInfo.OpenPlayerInfoPanel"), "#805AD5"),
              ("StoreButton", "COIN STORE", on(f"{C}/StorePanel", "Store.OpenStore"), "#B7791F"),
              ("FreeCoinsButton", "FREE COINS", None, "#C05621"),
