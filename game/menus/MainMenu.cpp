@@ -10,6 +10,7 @@
 #include "game/data/PlayerDataKeys.h"
 #include "game/menus/MenuSound.h"
 #include "game/menus/QualityIndex.h"
+#include "game/services/TimeFreeze.h"
 
 namespace korveld {
 
@@ -57,9 +58,10 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
-    // Game time is not written here: nothing blocks the menu, and whatever
-    // froze time before (a pause, a consent form) released its hold when its
-    // screen went away.
+    // Game time runs as the freezes still held say: the menu writes no time
+    // scale of its own, but puts the clock back in line with the holds (a
+    // pause released its hold when its scene went away).
+    TimeFreeze::Current().Apply();
     KeyValueStore& store = World::Current().store();
     if (!store.HasKey(keys::Sound.name)) keys::Sound.Set(store, 1.0f);
     if (!store.HasKey(keys::Controls.name)) keys::Controls.Set(store, 0);

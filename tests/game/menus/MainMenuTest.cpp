@@ -4,6 +4,7 @@
 #include "tests/game/menus/MenuWorld.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +14,7 @@
 #include "game/menus/MenuSound.h"
 #include "game/menus/ModeSelection.h"
 #include "game/menus/QualityIndex.h"
+#include "game/services/TimeFreeze.h"
 
 using namespace korveld;
 using korveld::testing::MenuWorld;
@@ -42,6 +44,17 @@ TEST(MainMenu, TheFirstStartWritesOnlyTheAbsentSettingsAndShowsPolicyAndProfile)
     next.Open();
     EXPECT_FALSE(MenuWorld::Shown("Canvas/PolicyPanel"));
     EXPECT_TRUE(MenuWorld::Shown("Canvas/PlayerInfoPanel"));  // the profile is still not saved
+}
+
+TEST(MainMenu, OpensWithGameTimeAsTheHeldFreezesSayIt) {
+    MenuWorld world(false);
+    world.Returning();
+    Time::SetTimeScale(0);  // left behind by a screen that wrote the clock itself
+    world.Open();
+    EXPECT_EQ(Time::timeScale(), 1);
+    FreezeHold held = TimeFreeze::Current().Hold("a blocking screen");
+    world.Open();
+    EXPECT_EQ(Time::timeScale(), 0);  // a hold still standing keeps the game frozen
 }
 
 TEST(MainMenu, PlayModeTruckLevelAndBackWalkThePanelsAndStoreTheChoices) {
