@@ -187,6 +187,7 @@ int Run(const Options& options) {
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &displayMode) == 0 &&
             displayMode.refresh_rate > 0)
             refresh = displayMode.refresh_rate;
+        DeviceInfo::SetReportedRefreshRate(refresh);
         const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
         while (running) {

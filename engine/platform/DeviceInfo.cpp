@@ -12,6 +12,7 @@ struct DeviceState : Service {
     std::optional<int> forced;
     int reported = 0;
     int system = -1;  // read on first use
+    int refresh = 60;
 };
 
 DeviceState& State() { return WorldService<DeviceState>(); }
@@ -38,6 +39,11 @@ int DeviceInfo::graphicsMemorySize() {
     if (s.forced) return *s.forced;
     if (s.reported > 0) return s.reported;
     return systemMemorySize();
+}
+
+int DeviceInfo::refreshRate() { return State().refresh; }
+void DeviceInfo::SetReportedRefreshRate(int hertz) {
+    if (hertz > 0) State().refresh = hertz;
 }
 
 void DeviceInfo::SetReportedGraphicsMemory(int megabytes) { State().reported = megabytes; }

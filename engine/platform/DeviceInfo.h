@@ -1,5 +1,5 @@
 // The machine's figures that quality choices sort devices by: graphics
-// memory and system memory in megabytes. Read from the real machine: system
+// memory and system memory in megabytes, and the display's refresh rate. Read from the real machine: system
 // memory from the operating system, graphics memory as the window's GL
 // driver reports it (SetReportedGraphicsMemory); headless runs, with no GPU,
 // report the system memory as the graphics memory, as shared-memory phones
@@ -14,6 +14,9 @@ class DeviceInfo {
 public:
     static int graphicsMemorySize();  // megabytes
     static int systemMemorySize();    // megabytes
+    // Hertz, as the window's display reports it; 60 until it does.
+    static int refreshRate();
+    static void SetReportedRefreshRate(int hertz);
 
     // What the window's driver says (0 or less: unknown).
     static void SetReportedGraphicsMemory(int megabytes);
