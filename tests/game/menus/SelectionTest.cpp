@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/data/Data_Container.h"
+#include "game/menus/LevelSelection.h"
 #include "game/menus/VehicleSelection.h"
 
 using namespace korveld;
@@ -94,10 +95,11 @@ TEST_F(TruckPanel, BuyingTheFifthTruckMarksTheAchievementOnlyWhileUnclaimed) {
 
 TEST(LevelPanel, ButtonsOpenUpToTheCurrentModesCounterAndNeverPastTheLevelsThereAre) {
     struct Case {
-        int mode, careerCounter, openWorldCounter, open;
+        int mode, careerCounter, openWorldCounter, levelsMade, open;
     };
-    // The game has two levels per mode: a counter past them opens only those.
-    for (Case c : {Case{1, 0, 3, 1}, Case{0, 0, 3, 2}, Case{0, 0, 1, 2}, Case{1, 25, 0, 2}, Case{0, 0, 0, 1}}) {
+    // levelsMade 0: as the content has them (20 a mode); fewer stands for a build with fewer levels.
+    for (Case c : {Case{1, 0, 3, 0, 1}, Case{0, 0, 3, 0, 4}, Case{1, 25, 0, 0, 20}, Case{0, 0, 0, 0, 1},
+                   Case{1, 25, 0, 2, 2}, Case{0, 0, 5, 3, 3}}) {
         MenuWorld world(false);
         world.Returning();
         world.store().SetInt(keys::Mode.name, c.mode);
@@ -106,6 +108,10 @@ TEST(LevelPanel, ButtonsOpenUpToTheCurrentModesCounterAndNeverPastTheLevelsThere
         world.Open();
         GameObject* panel = MenuWorld::Any("Canvas/LevelPanel");
         ASSERT_TRUE(panel);
+        if (c.levelsMade > 0) {
+            auto* levels = panel->GetComponent<LevelSelection>();
+            levels->careerLevelCount = levels->openWorldLevelCount = c.levelsMade;
+        }
         panel->SetActive(true);
         for (int b = 0; b < 20; ++b) {
             const std::string button = "Canvas/LevelPanel/Levels/Level" + std::to_string(b + 1);
