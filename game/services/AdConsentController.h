@@ -44,6 +44,7 @@ public:
     // Gathers consent; onComplete gets "" on success or the error text. Called
     // once per gathering, on the main thread, in a later frame.
     void GatherConsent(const std::vector<std::string>& testDeviceIds, std::function<void(std::string)> onComplete);
+    void GatherConsent(std::function<void(std::string)> onComplete) { GatherConsent({}, std::move(onComplete)); }
 
     // Whether the live controller allows ad requests; false while there is
     // none. The query handed to SequenceExtensions::WaitUntilConsentIsTaken.

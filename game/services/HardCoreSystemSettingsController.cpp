@@ -21,7 +21,8 @@ RamType HardCoreSystemSettingsController::TierOf(int mb) {
 TierSettings HardCoreSystemSettingsController::SettingsOf(RamType tier) {
     static constexpr TierSettings kTable[] = {{0, 0, 0, 30}, {1, 1, 0, 30}, {2, 1, 0, 30},
                                               {3, 2, 1, 60}, {3, 2, 2, 60}, {3, 3, 3, 60}};
-    return kTable[static_cast<int>(tier)];
+    const int i = static_cast<int>(tier);
+    return kTable[i >= 0 && i < 6 ? i : 0];
 }
 
 RamType HardCoreSystemSettingsController::GetCurrentRamType() { return TierOf(SettingsStoreExtensions::MobileRam()); }

@@ -55,8 +55,14 @@ void LiquidBar::Awake() {
 
 void LiquidBar::UpdateMaterial() {
     if (!material) return;
-    static constexpr float kDegrees[] = {0, 180, 90, 270};
-    material->SetFloat("_Rotation", kDegrees[static_cast<int>(rotation)]);
+    float degrees = 0;
+    switch (rotation) {
+        case Rotation::Right: degrees = 0; break;
+        case Rotation::Left: degrees = 180; break;
+        case Rotation::Up: degrees = 90; break;
+        case Rotation::Down: degrees = 270; break;
+    }
+    material->SetFloat("_Rotation", degrees);
     Vector2 size{0, 0};
     if (mask) {
         if (mask->preserveAspect && mask->sprite)
