@@ -32,6 +32,8 @@ void VehicleSelection::Describe(ComponentType<VehicleSelection>& t) {
         .Field("brake", &VehicleSelection::brake)
         .Field("handling", &VehicleSelection::handling)
         .Field("vehicles", &VehicleSelection::vehicles)
+        .Field("vehicleNameText", &VehicleSelection::vehicleNameText)
+        .Field("vehicleNames", &VehicleSelection::vehicleNames)
         .Operation("Next", &VehicleSelection::Next)
         .Operation("Previous", &VehicleSelection::Previous)
         .Operation("BuyVehicle", &VehicleSelection::BuyVehicle)
@@ -79,6 +81,7 @@ void VehicleSelection::Update() {
 
 void VehicleSelection::ShowPreview(int index, bool value) {
     if (index >= 0 && index < static_cast<int>(vehicles.size())) Show(vehicles[index], value);
+    if (value && vehicleNameText) vehicleNameText->text = At(vehicleNames, index);
 }
 
 void VehicleSelection::ShowOwnership() {

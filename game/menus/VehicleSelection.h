@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <string>
 #include <vector>
 
 namespace korveld {
@@ -26,6 +27,8 @@ public:
     std::vector<float> race, brake, handling;  // 0..1, by truck index
     float fillAmountSpeed = 0;                 // the bars' approach factor of the current frame
     std::vector<Ref<GameObject>> vehicles;     // one preview model per truck
+    Ref<Text> vehicleNameText;                 // the name of the truck on show, when set
+    std::vector<std::string> vehicleNames;     // by truck index
 
     void Awake() override;
     void OnEnable() override;

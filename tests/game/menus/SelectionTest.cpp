@@ -32,8 +32,10 @@ TEST_F(TruckPanel, TruckZeroIsOwnedUnwrittenAndTheNextOneShowsItsPrice) {
     EXPECT_TRUE(MenuWorld::Shown(At("ContinueButton")));
     EXPECT_FALSE(MenuWorld::Shown(At("PrevButton")));
     EXPECT_FALSE(world.store().HasKey("Vehicle0"));
+    EXPECT_EQ(MenuWorld::Text(At("TruckName")), "CITY HAULER");
     ASSERT_TRUE(world.Tap(At("NextButton")));
     EXPECT_EQ(MenuWorld::Text(At("BuyButton/Label")), "BUY: 5000");
+    EXPECT_EQ(MenuWorld::Text(At("TruckName")), "ROAD RUNNER");
     EXPECT_FALSE(MenuWorld::Shown(At("ContinueButton")));
     EXPECT_TRUE(MenuWorld::Shown("Showroom/Turntable/Truck2Preview"));
     EXPECT_FALSE(MenuWorld::Shown("Showroom/Turntable/Truck1Preview"));

@@ -12,6 +12,7 @@ LEVEL_BUTTONS = 20
 # Prices, and race / brake / handling values 0..1, by truck index.
 TRUCK_PRICES = [0, 5000, 12000, 20000]
 TRUCK_STATS = [(0.45, 0.5, 0.55), (0.6, 0.55, 0.5), (0.72, 0.65, 0.6), (0.85, 0.8, 0.7)]
+TRUCK_NAMES = ["CITY HAULER", "ROAD RUNNER", "HEAVY LIFTER", "LONG ROAD KING"]
 PLAYER_PICTURES = ["#E53E3E", "#3182CE", "#38A169", "#D69E2E"]
 COMPANY_LOGOS = ["#805AD5", "#DD6B20", "#319795", "#718096"]
 DAILY_REWARDS = [100, 150, 200, 250, 300, 400, 500]
@@ -229,10 +230,13 @@ def vehicle_panel():
         handlingFillBar=ref(f"{vp}/HandlingRow/Track/HandlingFillBar"), priceText=ref(f"{vp}/BuyButton/Label"),
         prices=TRUCK_PRICES, race=[s[0] for s in TRUCK_STATS], brake=[s[1] for s in TRUCK_STATS],
         handling=[s[2] for s in TRUCK_STATS],
-        vehicles=[ref(f"Showroom/Turntable/{t[0]}Preview") for t in TRUCKS])
+        vehicles=[ref(f"Showroom/Turntable/{t[0]}Preview") for t in TRUCKS],
+        vehicleNameText=ref(f"{vp}/TruckName"), vehicleNames=TRUCK_NAMES)
     vs = "VehicleSelection"
     return obj("VehiclePanel", [stretch(), comp(vs, **fields)] + fade_in(), children=[
         title("CHOOSE YOUR TRUCK", 290),
+        text("TruckName", TRUCK_NAMES[0], 34, rect((0, 0.5), pivot=(0, 0.5), size=(440, 50), pos=(60, 40)), "#F6E05E",
+             "MiddleLeft"),
         coins_label("CoinsText", rect((1, 1), pivot=(1, 1), size=(360, 50), pos=(-40, -30))),
         stat_bar("Race", "RACE", -40), stat_bar("Brake", "BRAKE", -90), stat_bar("Handling", "HANDLING", -140),
         button("PrevButton", "<", rect((0, 0.5), pivot=(0, 0.5), size=(90, 120), pos=(560, 80)),
