@@ -239,7 +239,7 @@ def vehicle_panel():
              "MiddleLeft"),
         coins_label("CoinsText", rect((1, 1), pivot=(1, 1), size=(360, 50), pos=(-40, -30))),
         stat_bar("Race", "RACE", -40), stat_bar("Brake", "BRAKE", -90), stat_bar("Handling", "HANDLING", -140),
-        button("PrevButton", "<", rect((0, 0.5), pivot=(0, 0.5), size=(90, 120), pos=(560, 80)),
+        button("PrevButton", "<", rect((1, 0.5), pivot=(1, 0.5), size=(90, 120), pos=(-170, 80)),
                on(vp, f"{vs}.Previous"), "#2D3748C0", size=48),
         button("NextButton", ">", rect((1, 0.5), pivot=(1, 0.5), size=(90, 120), pos=(-60, 80)),
                on(vp, f"{vs}.Next"), "#2D3748C0", size=48),
