@@ -33,9 +33,9 @@ TEST_F(Tweens, AScaleReachesItsTargetAtTheDurationThroughTheEasedWayAndCompletes
         .OnComplete([&] { ++completions; });
     world.Step(0.5);
     // In-quad at half time: a quarter of the way from 1 to 3.
-    EXPECT_NEAR(box->transform().localScale.x, 1.5f, 0.05f);
+    EXPECT_NEAR(box->transform().localScale.value().x, 1.5f, 0.05f);
     world.Step(0.6);
-    EXPECT_FLOAT_EQ(box->transform().localScale.y, 3);
+    EXPECT_FLOAT_EQ(box->transform().localScale.value().y, 3);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(updates.back().z, 3);

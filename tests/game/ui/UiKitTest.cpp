@@ -104,7 +104,7 @@ TEST_F(Ui, StoppingOtherTweensCancelsARunningOneAndAMissingEndTargetPlaysNothing
     box->SetActive(true);
     world.Step(1);
     EXPECT_LT(box->transform().position().x, 2);  // the move stopped at once
-    EXPECT_EQ(box->transform().localScale.x, 2);
+    EXPECT_EQ(box->transform().localScale.value().x, 2);
 
     box->SetActive(false);
     auto* broken = box->AddComponent<TweenCustomAnimator>();
@@ -136,10 +136,10 @@ TEST_F(Ui, AHoverCompanionPlaysOnlyForItsOwnPointerEvent) {
     UIEvents::PointerDown(centre);
     UIEvents::PointerUp(centre);
     world.Step(0.3);
-    EXPECT_EQ(button->transform().localScale.x, 1);
+    EXPECT_EQ(button->transform().localScale.value().x, 1);
     UIEvents::PointerMove({5, 5});  // leaves the button
     world.Step(0.3);
-    EXPECT_FLOAT_EQ(button->transform().localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(button->transform().localScale.value().x, 1.5f);
 }
 
 struct Bar : Ui {
@@ -232,9 +232,9 @@ TEST_F(Ui, AScalerGrowsWhileItsMarkerIsInsideTheCornerThenSwingsAroundIt) {
     scaler->referenceObjectTransform = reference;
     scaler->scaleType = ScaleType::TopRight;
     world.StepFrames(5);
-    EXPECT_NEAR(target->transform().localScale.x, 1.05f, 1e-4f);
+    EXPECT_NEAR(target->transform().localScale.value().x, 1.05f, 1e-4f);
     world.StepFrames(30);  // past the reference it shrinks, then grows again
-    EXPECT_NEAR(target->transform().localScale.x, 10.0f / 9.0f, 0.02f);
+    EXPECT_NEAR(target->transform().localScale.value().x, 10.0f / 9.0f, 0.02f);
     EXPECT_EQ(ScaleStep(ScaleType::BottomLeft, {1, 5, 0}, {1, 2, 0}), 0);  // a shared coordinate: left
 }
 
