@@ -16,7 +16,11 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+<<<<<<< HEAD
 #include "engine/sdk/SdkLaunch.h"
+=======
+#include "engine/platform/DeviceInfo.h"
+>>>>>>> frontend
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/telemetry/EventStore.h"
@@ -26,9 +30,13 @@
 
 #include <chrono>
 #include <cstdint>
+<<<<<<< HEAD
 #include <cstdlib>
+=======
+>>>>>>> frontend
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 using namespace korveld;
 
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
         "have); with 2 nothing has been played or stored.");
     app.require_subcommand(0, 1);
     app.fallthrough();
-    std::string storePath, scenarioFile, assets, logFile;
+    std::string storePath, scenarioFile, assets, logFile, scene;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
     bool drive = false, profile = false;
@@ -89,6 +97,12 @@ int main(int argc, char** argv) {
     CLI::Option* reportOption = app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
                                     ->check(CLI::NonNegativeNumber)
                                     ->capture_default_str();
+    CLI::Option* sceneOption = app.add_option(
+        "--scene", scene, "the first scene: StartUp plays the game from its launch (default: the level, GamePlay)");
+    std::optional<int> graphicsMemory;
+    app.add_option("--graphics-memory", graphicsMemory,
+                   "the device's graphics memory in MB, for the quality profile (default: as measured)")
+        ->check(CLI::Range(1, 1 << 20));
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
     CLI::Option* profileOption = app.add_flag(
@@ -193,7 +207,7 @@ int main(int argc, char** argv) {
 
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
-                                    scenarioOption, reportOption, profileOption})
+                                    scenarioOption, reportOption, sceneOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() +
                                 " does not apply to soak: it plays its own rotation of "
@@ -245,6 +259,7 @@ int main(int argc, char** argv) {
         if (!problem.empty()) return BadInput(problem);
     }
 
+<<<<<<< HEAD
     // The stand-ins' settings are checked before the player's file is opened.
     ScratchFolder scratch;
     {
@@ -255,18 +270,28 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
     }
+=======
+    const std::string firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
+    if (!std::filesystem::exists(std::filesystem::path(world.assetsRoot()) / "scenes" / (firstScene + ".json")))
+        return BadInput((sceneOption->count() > 0 ? std::string("--scene: ") : scenarioFile + ": scene: ") +
+                        "there is no scene \"" + firstScene + "\" under " + world.assetsRoot() + "/scenes");
+>>>>>>> frontend
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
     if (choice.vehicle) keys::CurrentVehicle.Set(store, *choice.vehicle);
 
+    if (graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*graphicsMemory);
     const bool career = keys::IsCareer(keys::Mode.Get(store));
-    std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
-              << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    if (firstScene == "GamePlay")
+        std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
+                  << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    else
+        std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
     world.profile().SetEnabled(profile);
     const auto started = std::chrono::steady_clock::now();
-    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
+    if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;
 
     if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
