@@ -8,12 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-<<<<<<< HEAD
 #include "engine/platform/Reachability.h"
 #include "engine/telemetry/EventStore.h"
-=======
 #include "engine/ui/InputField.h"
->>>>>>> frontend
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvents.h"
 #include "engine/vehicle/CarController.h"
@@ -108,32 +105,20 @@ private:
     std::string error_;
 };
 
-<<<<<<< HEAD
-constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network"};
+constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network", "tap", "type"};
 
 bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
     if (!j.is_object())
         return r.Fail(where,
-                      "must be an object with one of wait, press, release, call, expect, network; got " + Described(j));
-=======
-constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "tap", "type"};
-
-bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
-    if (!j.is_object())
-        return r.Fail(
-            where, "must be an object with one of wait, press, release, call, expect, tap, type; got " + Described(j));
->>>>>>> frontend
+                      "must be an object with one of wait, press, release, call, expect, network, tap, type; got " +
+                          Described(j));
     const char* kind = nullptr;
     for (const char* k : kStepKinds) {
         if (!j.contains(k)) continue;
         if (kind) return r.Fail(where, "names two steps, \"" + std::string(kind) + "\" and \"" + k + "\"");
         kind = k;
     }
-<<<<<<< HEAD
-    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network)");
-=======
-    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, tap, type)");
->>>>>>> frontend
+    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network, tap, type)");
     const std::string kindName = kind;
     const std::string field = where + "." + kindName;
     const json& value = j[kindName];
@@ -166,7 +151,6 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
             return r.Fail(field, problem);
         return true;
     }
-<<<<<<< HEAD
     if (kindName == "network") {
         step.kind = ScenarioStep::Kind::Network;
         if (!r.OnlyKeys(j, where, {"network"}, "a network step")) return false;
@@ -174,7 +158,7 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
             return r.Fail(field, "must be \"on\", \"off\" or \"system\", got " + Described(value));
         step.network = value.get<std::string>();
         return true;
-=======
+    }
     if (kindName == "tap") {
         step.kind = ScenarioStep::Kind::Tap;
         if (!r.OnlyKeys(j, where, {"tap"}, "a tap step")) return false;
@@ -185,19 +169,17 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
         if (!r.OnlyKeys(j, where, {"type", "into"}, "a type step")) return false;
         if (!j.contains("into")) return r.Fail(where, "needs \"into\", the path of the input field");
         return r.String(value, field, step.typed) && r.String(j["into"], where + ".into", step.path, false);
->>>>>>> frontend
     }
     step.kind = ScenarioStep::Kind::Expect;
     if (!r.OnlyKeys(j, where, {"expect"}, "an expect step")) return false;
     if (!value.is_object())
         return r.Fail(field, "must be an object with \"text\" and \"equals\", got " + Described(value));
-<<<<<<< HEAD
     if (value.contains("event")) {
         step.kind = ScenarioStep::Kind::ExpectEvent;
         if (!r.OnlyKeys(value, field, {"event", "service"}, "an event expectation")) return false;
         return r.String(value["event"], field + ".event", step.event, false) &&
                (!value.contains("service") || r.String(value["service"], field + ".service", step.service, false));
-=======
+    }
     if (value.contains("shown") || value.contains("hidden")) {
         const bool shown = value.contains("shown");
         step.check = shown ? ScenarioStep::Check::Shown : ScenarioStep::Check::Hidden;
@@ -219,7 +201,6 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
         if (!value.contains("equals")) return r.Fail(field, "needs \"equals\", the stored value as text");
         return r.String(value["key"], field + ".key", step.text, false) &&
                r.String(value["equals"], field + ".equals", step.equals);
->>>>>>> frontend
     }
     if (!r.OnlyKeys(value, field, {"text", "equals"}, "an expectation")) return false;
     if (!value.contains("text")) return r.Fail(field, "needs \"text\", the path of the object whose text is checked");
@@ -361,7 +342,6 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 std::cout << "call " << step.call << "\n";
                 break;
             }
-<<<<<<< HEAD
             case ScenarioStep::Kind::Network:
                 Reachability::ApplySetting(step.network);
                 std::cout << "network " << step.network << "\n";
@@ -386,7 +366,8 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 } else {
                     std::cout << "ok " << what << "\n";
                 }
-=======
+                break;
+            }
             case ScenarioStep::Kind::Tap:
                 if (!UIEvents::PressPath(step.path)) {
                     std::cerr << "scenario: tap on \"" << step.path << "\" reached no control there\n";
@@ -418,7 +399,6 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 }
                 field->DeactivateInputField();
                 std::cout << "type \"" << step.typed << "\" into " << step.path << "\n";
->>>>>>> frontend
                 break;
             }
             case ScenarioStep::Kind::Expect: {

@@ -16,11 +16,8 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-<<<<<<< HEAD
-#include "engine/sdk/SdkLaunch.h"
-=======
 #include "engine/platform/DeviceInfo.h"
->>>>>>> frontend
+#include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/telemetry/EventStore.h"
@@ -30,10 +27,7 @@
 
 #include <chrono>
 #include <cstdint>
-<<<<<<< HEAD
 #include <cstdlib>
-=======
->>>>>>> frontend
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -259,7 +253,6 @@ int main(int argc, char** argv) {
         if (!problem.empty()) return BadInput(problem);
     }
 
-<<<<<<< HEAD
     // The stand-ins' settings are checked before the player's file is opened.
     ScratchFolder scratch;
     {
@@ -270,12 +263,10 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
     }
-=======
     const std::string firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
     if (!std::filesystem::exists(std::filesystem::path(world.assetsRoot()) / "scenes" / (firstScene + ".json")))
         return BadInput((sceneOption->count() > 0 ? std::string("--scene: ") : scenarioFile + ": scene: ") +
                         "there is no scene \"" + firstScene + "\" under " + world.assetsRoot() + "/scenes");
->>>>>>> frontend
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);

@@ -15,10 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
-<<<<<<< HEAD
-=======
 #include "engine/platform/DeviceInfo.h"
->>>>>>> frontend
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdk/SdkLaunch.h"
@@ -55,10 +52,13 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
-<<<<<<< HEAD
-    bool mute = false;     // keep the recording audio back-end, open no sound device
-    bool overlay = false;  // start with the frame-time overlay shown
-    std::string network;   // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
+    bool mute = false;              // keep the recording audio back-end, open no sound device
+    std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
+    int tapEvery = 20;
+    std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
+    bool offline = false;               // the game sees no network, whatever the machine has
+    bool overlay = false;               // start with the frame-time overlay shown
+    std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
 };
 
@@ -70,14 +70,7 @@ void CycleNetwork() {
     Reachability::ApplySetting(kOrder[next]);
     Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
     next = (next + 1) % 3;
-=======
-    bool mute = false;              // keep the recording audio back-end, open no sound device
-    std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
-    int tapEvery = 20;
-    std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
-    bool offline = false;               // the game sees no network, whatever the machine has
-    bool overlay = false;               // start with the frame-time overlay shown
-};
+}
 
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
 int DriverVideoMemory() {
@@ -92,7 +85,6 @@ int DriverVideoMemory() {
         }
     }
     return 0;
->>>>>>> frontend
 }
 
 const char* const kFontCandidates[] = {

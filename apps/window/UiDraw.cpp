@@ -70,43 +70,7 @@ void UiDraw::Draw(int width, int height) {
     auto topLeft = [&](const Rect& r) { return ImVec2(r.x, screenHeight - r.yMax()); };
     auto bottomRight = [&](const Rect& r) { return ImVec2(r.xMax(), screenHeight - r.y); };
 
-<<<<<<< HEAD
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, width, height);
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-
-    // Texts go to ImGui's list, drawn after every canvas's images: a text is
-    // left out where an opaque image of a canvas sorted above covers it (a
-    // blocking screen over the HUD), as drawing in canvas order would.
-    std::vector<std::vector<Rect>> opaqueAbove(canvases.size());
-    for (size_t i = canvases.size(); i-- > 1;) {
-        opaqueAbove[i - 1] = opaqueAbove[i];
-        for (Graphic* g : canvases[i]->gameObject().GetComponentsInChildren<Graphic>()) {
-            auto* image = dynamic_cast<Image*>(g);
-            auto* rt = g->gameObject().GetComponent<RectTransform>();
-            if (image && rt && g->isActiveAndEnabled() && g->color.a * CanvasGroup::On(g->gameObject()).alpha >= 0.9f)
-                opaqueAbove[i - 1].push_back(rt->screenRect());
-        }
-    }
-    auto covered = [&](size_t canvas, const Rect& r) {
-        for (const Rect& o : opaqueAbove[canvas])
-            if (o.x <= r.x && o.y <= r.y && o.xMax() >= r.xMax() && o.yMax() >= r.yMax()) return true;
-        return false;
-    };
-
-    ImDrawList* drawList = ImGui::GetForegroundDrawList();
-    std::vector<Vertex> vertices;
-    for (size_t index = 0; index < canvases.size(); ++index) {
-        Canvas* canvas = canvases[index];
-        vertices.clear();
-=======
     for (Canvas* canvas : canvases) {
->>>>>>> frontend
         for (Graphic* g : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!g->isActiveAndEnabled()) continue;
             auto* rt = g->gameObject().GetComponent<RectTransform>();
@@ -125,22 +89,11 @@ void UiDraw::Draw(int width, int height) {
                     list->AddRectFilled(topLeft(part), bottomRight(part), Colour(color));
                 continue;
             }
-<<<<<<< HEAD
-            Label label;
-            if (auto* text = dynamic_cast<Text*>(g)) {
-                label = {text->shownText(), text->fontSize, text->alignment, color};
-            } else {
-                continue;
-            }
-            if (label.text.empty() || covered(index, r)) continue;
-            float pixels = std::max(1.0f, label.fontSize * rt->canvasScale());
-=======
             auto* text = dynamic_cast<Text*>(g);
             if (!text || color.a <= 0) continue;
             const std::string shown = text->shownText();
             if (shown.empty()) continue;
             float pixels = std::max(1.0f, text->fontSize * rt->canvasScale());
->>>>>>> frontend
             ImFont* font = FontFor(pixels);
             if (!font) font = ImGui::GetFont();
             // Each line is placed by the alignment on its own, so centred text stays centred.
