@@ -1,5 +1,6 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .ads import with_ads
 from .analytics import analytics_objects
 from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
@@ -115,8 +116,8 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + [game_manager()] + cameras() + gameplay_objects() +
-            [gameplay_canvas(), open_world()]}
+    return {"objects": with_ads(managers() + [game_manager()] + cameras() + gameplay_objects() +
+                             [gameplay_canvas(), open_world()])}
 
 
 def environment():
