@@ -9,7 +9,7 @@
 #include "game/ads/AdsRunState.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsFlag_ServerDownload.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/util/DebugExtensions.h"
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "game/ads/RewardedAds.h"
+#include "game/menus/Store.h"
 
 #include <thread>
 
@@ -23,15 +24,15 @@ std::string LastDecisionOf(const AdInspector& inspector) {
 }
 
 struct Policy : AdsFixture {
-    // Reward id 1 pays 1000 coins, registered as the coin store registers its pack.
-    Component* store = GameObject::Create("CoinStore")->AddComponent<Component>();
+    // The coin store: its 1000-coin pack is registered with the wallet under its own id.
+    Store* store = GameObject::Create("CoinStore")->AddComponent<Store>();
     std::thread::id rewardThread;
     int rewardsGranted = 0;
+    ScopedConnection counting;
     void SetUp() override {
-        wallet->RegisterReward(RewardId::MainMenuVideo, *store, [this] {
+        counting = wallet->onCoinsUpdate.Connect([this] {
             rewardThread = std::this_thread::get_id();
             ++rewardsGranted;
-            Data_Container::CoinsAddition(1000);
         });
         StepUntilReady();
         world.Step(1);  // the run's first app-open advert shows as soon as it has loaded, behind its cover
@@ -39,6 +40,11 @@ struct Policy : AdsFixture {
         StepUntilReady();
         policy->lastTimeAppOpenAdCalled = policy->lastTimeInterstitialAdCalled =
             policy->lastTimeRewardedInterstitialAdCalled = ShowAdsController::kStartStamp;
+    }
+    // What the coin store's button does, without asking yet.
+    void AskForTheCoinPack() {
+        store->currentReward = 1;
+        wallet->currentRewardedAdId = Store::kCoinPackRewardId;
     }
     std::string LastDecision() const { return LastDecisionOf(AdInspector::Of()); }
 };
@@ -49,8 +55,7 @@ TEST_F(Policy, EveryKindIsAllowedAtStartAndARewardedAdvertPaysOnce) {
     // The −30 start stamps allow every kind at once; a rewarded advert at the
     // very start too (no rewarded advert of this run to space from).
     EXPECT_EQ(policy->lastTimeRewardedInterstitialAdCalled, -30);
-    wallet->currentRewardedAdId = RewardId::MainMenuVideo;
-    EXPECT_TRUE(RewardedAds::Show(true));
+    store->RewardCoinPack1();
     EXPECT_EQ(LastDecision(), "shown by AdMob");
     EXPECT_TRUE(TimeFreeze::Current().frozen()) << "the advert holds the game";
     WatchToTheEnd();
@@ -152,7 +157,7 @@ TEST_F(Policy, NoFillOnEitherNetworkIsSaidSoAndPaysNothing) {
     WatchToTheEnd();
     const int before = wallet->Coins();
     policy->lastTimeRewardedInterstitialAdCalled = -30;
-    wallet->currentRewardedAdId = RewardId::MainMenuVideo;
+    AskForTheCoinPack();
     EXPECT_FALSE(policy->ShowRewardedAd(true));
     EXPECT_EQ(LastDecision(), "no fill on either network; notice shown");
     EXPECT_TRUE(NoticeShown());
@@ -164,7 +169,7 @@ TEST_F(Policy, DuplicateAndLateRewardCallbacksPayOnceAndAFailedShowPaysNothing) 
     runtime.settings().admob.duplicateRewardCallbacks = 3;
     runtime.settings().admob.lateRewardDelay = 2;
     runtime.settings().levelplay.duplicateRewardCallbacks = 2;
-    wallet->currentRewardedAdId = RewardId::MainMenuVideo;
+    AskForTheCoinPack();
     ASSERT_TRUE(policy->ShowRewardedAd(true));
     WatchToTheEnd();
     world.Step(3);  // the late callback arrives
@@ -193,7 +198,7 @@ TEST_F(Policy, DuplicateAndLateRewardCallbacksPayOnceAndAFailedShowPaysNothing) 
 }
 
 TEST_F(Policy, AnInterstitialAsRewardPaysOnCloseOnAdMobAndOnOpenOnLevelPlay) {
-    wallet->currentRewardedAdId = RewardId::MainMenuVideo;
+    AskForTheCoinPack();
     policy->ShowInterstitialAd(true, true);
     world.Step(0.2);
     EXPECT_EQ(rewardsGranted, 0) << "AdMob pays when it closes";
@@ -234,7 +239,7 @@ TEST_F(Policy, AnAppOpenAdvertExpiresAfterFourHours) {
 TEST_F(Policy, AdvertsInTheWindowCloseWithTheButtonAndAnEarlyCloseEarnsNothing) {
     runtime.settings().admob.closeByItself = false;
     runtime.settings().admob.watchSeconds = 5;
-    wallet->currentRewardedAdId = RewardId::MainMenuVideo;
+    AskForTheCoinPack();
     ASSERT_TRUE(policy->ShowRewardedAd(true));
     world.Step(2);
     ASSERT_TRUE(runtime.screen().fullScreen);

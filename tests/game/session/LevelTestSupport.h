@@ -6,7 +6,7 @@
 
 #include "engine/platform/Reachability.h"
 #include "game/data/PlayerDataKeys.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/session/GameManager.h"
 
 #include <gtest/gtest.h>

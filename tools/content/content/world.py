@@ -3,6 +3,7 @@ the gameplay scene, `env`) and the Career yard (the "Environment" scene)."""
 import random
 
 from .nodes import box, comp, obj, point
+from .traffic import career_traffic, open_world_traffic
 
 ROAD = "#3a3a3e"
 GROUND = "#5f7f4a"
@@ -64,11 +65,12 @@ def open_world():
         cities.append(obj(name, position=city_position(i),
                           children=buildings_around(name, (0, 0, 0), rng)))
     children.append(obj("Cities", children=cities))
+    children += open_world_traffic(CITIES, city_position, ROAD_WIDTH)
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
     children.append(box("Lake", (250, -0.3, 60), (120, 0.4, 60), WATER, trigger=True, tag="Water"))
     # The marker tells the level controller (and the minimap) that the world is there.
     children.append(obj("EnvironmentSceneInfo", [comp("EnvironmentSceneInfo")]))
-    return obj("env", components=[comp("NavMeshSurface")], children=children, active=False)
+    return obj("env", components=[comp("NavMeshSurface", bakedMesh="GamePlay.env")], children=children, active=False)
 
 
 YARD_HALF = 150.0
@@ -96,10 +98,10 @@ def career_yard():
     ]
     return [
         obj("EnvironmentSceneInfo", components=[comp("EnvironmentSceneInfo")]),
-        obj("Yard", components=[comp("NavMeshSurface")], children=[
+        obj("Yard", components=[comp("NavMeshSurface", bakedMesh="Environment.Yard")], children=[
             box("Ground", (0, -0.5, 0), (2 * YARD_HALF, 1.0, 2 * YARD_HALF), GROUND, layer=LAYER_GROUND),
             obj("Lanes", children=lanes),
             obj("Depots", children=depots),
             obj("Fences", children=fences),
-        ]),
+        ] + career_traffic()),
     ]
