@@ -67,23 +67,41 @@ void Transform::SetLocalPose(const Vector3& p, const Quaternion& r, const Vector
     Changed();
 }
 
+// The world setters read back exactly what they were given: the local value
+// is derived through the parent's inverse, which does not round-trip to the
+// last bit, so the cache holds the given world value until the next change.
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vector3 given = world;  // `world` may be a reference into this cache
+    localPosition = parent_ ? parent_->InverseTransformPoint(given) : given;
+    Compute();
+    world_.position = given;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    const Quaternion given = world;
+    // A turn of its own leaves the world position as it was (as set, if it was).
+    const bool keepPosition = !dirty_;
+    const Vector3 position = world_.position;
+    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * given) : given;
+    Compute();
+    world_.rotation = given;
+    if (keepPosition) world_.position = position;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    const Vector3 position = p;
+    const Quaternion rotation = r;
     if (parent_) {
-        localPosition.value_ = parent_->InverseTransformPoint(p);
-        localRotation.value_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+        localPosition.value_ = parent_->InverseTransformPoint(position);
+        localRotation.value_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
     } else {
-        localPosition.value_ = p;
-        localRotation.value_ = r;
+        localPosition.value_ = position;
+        localRotation.value_ = rotation;
     }
     Changed();
+    Compute();
+    world_.position = position;
+    world_.rotation = rotation;
 }
 
 void Transform::Translate(const Vector3& delta, bool inWorldSpace) {
