@@ -16,15 +16,23 @@ void Transform::Compute() const {
     const Vector3& lp = localPosition.value_;
     const Quaternion& lr = localRotation.value_;
     const Vector3& ls = localScale.value_;
-    const glm::mat4 local = glm::translate(glm::mat4(1), lp) * glm::mat4_cast(lr) * glm::scale(glm::mat4(1), ls);
+    // Translation * rotation * scale, built as an affine matrix directly (the
+    // same product as glm's translate, mat4_cast and scale, without two
+    // full 4x4 multiplies).
+    const glm::mat3 turn = glm::mat3_cast(lr);
+    const glm::mat3 local(turn[0] * ls.x, turn[1] * ls.y, turn[2] * ls.z);
     if (parent_) {
         const WorldValues& p = parent_->Cached();
-        world_.matrix = p.matrix * local;
-        world_.position = Vector3(p.matrix * glm::vec4(lp, 1.0f));
+        const glm::mat3 parentLinear(p.matrix);
+        const glm::mat3 linear = parentLinear * local;
+        world_.position = parentLinear * lp + Vector3(p.matrix[3]);
+        world_.matrix = glm::mat4(glm::vec4(linear[0], 0.0f), glm::vec4(linear[1], 0.0f), glm::vec4(linear[2], 0.0f),
+                                  glm::vec4(world_.position, 1.0f));
         world_.rotation = p.rotation * lr;
         world_.scale = p.scale * ls;
     } else {
-        world_.matrix = local;
+        world_.matrix = glm::mat4(glm::vec4(local[0], 0.0f), glm::vec4(local[1], 0.0f), glm::vec4(local[2], 0.0f),
+                                  glm::vec4(lp, 1.0f));
         world_.position = lp;
         world_.rotation = lr;
         world_.scale = ls;
