@@ -10,7 +10,11 @@
 //     "steps": [ { "wait": seconds },
 //                { "press": "Race" }, { "release": "Race" },
 //                { "call": "GameManager.StartEngine", "target": "GameManager", "arg": 1 },
-//                { "expect": { "text": "Canvas/.../TimerText", "equals": "2 : 21" } } ] }
+//                { "expect": { "text": "Canvas/.../TimerText", "equals": "2 : 21" } },
+//                { "network": "off" | "on" | "system" },
+//                { "expect": { "event": "ad_impression", "service": "Firebase" } } ] }
+// An event expectation holds when this run's event store has such an event
+// (service optional).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -24,7 +28,7 @@ namespace korveld {
 class World;
 
 struct ScenarioStep {
-    enum class Kind { Wait, Press, Release, Call, Expect };
+    enum class Kind { Wait, Press, Release, Call, Expect, Network, ExpectEvent };
     Kind kind = Kind::Wait;
     double seconds = 0;                  // Wait: game seconds, at least 0
     std::string control;                 // Press, Release: a touch control's role name
@@ -32,6 +36,8 @@ struct ScenarioStep {
     std::string target = "GameManager";  // Call: the object's name or path
     std::optional<nlohmann::json> arg;   // Call: the argument, when given beside the name
     std::string text, equals;            // Expect: the text's object path and the text it must show
+    std::string network;                 // Network: "on", "off" or "system"
+    std::string event, service;          // ExpectEvent: the event's name, and its service when given
 
     static ScenarioStep Wait(double seconds) {
         ScenarioStep s;

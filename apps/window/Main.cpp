@@ -14,7 +14,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
+#include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "game/data/PlayerDataKeys.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -47,7 +50,19 @@ struct Options {
     std::string screenshot;
     bool mute = false;     // keep the recording audio back-end, open no sound device
     bool overlay = false;  // start with the frame-time overlay shown
+    std::string network;   // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
+    std::string collector;
 };
+
+// F9 walks the network through the machine's own reading, off and on, so the
+// no-connection screen can be seen and left without pulling a cable.
+void CycleNetwork() {
+    static const char* const kOrder[] = {"off", "on", "system"};
+    static int next = 0;
+    Reachability::ApplySetting(kOrder[next]);
+    Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
+    next = (next + 1) % 3;
+}
 
 const char* const kFontCandidates[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -155,6 +170,17 @@ int Run(const Options& options) {
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
+        {
+            const std::string storePath = ResolveStorePath(options.store);
+            LaunchSetup launch = LaunchSetupBeside(storePath);
+            launch.network = options.network;
+            launch.collectorUrl = options.collector;
+            std::string problem;
+            if (!StartLaunchServices(world, launch, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            }
+        }
         if (!options.mute)
             if (auto mixer = MixerAudioBackend::Open()) WorldService<AudioSystem>().SetBackend(std::move(mixer));
         if (options.mode >= 0) keys::Mode.Set(world.store(), options.mode);
@@ -195,6 +221,7 @@ int Run(const Options& options) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
                     Screen::SetDisplay(width, height, dpi);
@@ -284,6 +311,10 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_flag("--overlay", options.overlay, "start with the frame-time overlay shown (F1 toggles it)");
+    app.add_option("--network", options.network,
+                   "on, off or system: whether the game sees a network (F9 switches while playing)")
+        ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

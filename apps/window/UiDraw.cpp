@@ -121,9 +121,29 @@ void UiDraw::Draw(int width, int height) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 
+    // Texts go to ImGui's list, drawn after every canvas's images: a text is
+    // left out where an opaque image of a canvas sorted above covers it (a
+    // blocking screen over the HUD), as drawing in canvas order would.
+    std::vector<std::vector<Rect>> opaqueAbove(canvases.size());
+    for (size_t i = canvases.size(); i-- > 1;) {
+        opaqueAbove[i - 1] = opaqueAbove[i];
+        for (Graphic* g : canvases[i]->gameObject().GetComponentsInChildren<Graphic>()) {
+            auto* image = dynamic_cast<Image*>(g);
+            auto* rt = g->gameObject().GetComponent<RectTransform>();
+            if (image && rt && g->isActiveAndEnabled() && g->color.a * CanvasGroup::On(g->gameObject()).alpha >= 0.9f)
+                opaqueAbove[i - 1].push_back(rt->screenRect());
+        }
+    }
+    auto covered = [&](size_t canvas, const Rect& r) {
+        for (const Rect& o : opaqueAbove[canvas])
+            if (o.x <= r.x && o.y <= r.y && o.xMax() >= r.xMax() && o.yMax() >= r.yMax()) return true;
+        return false;
+    };
+
     ImDrawList* drawList = ImGui::GetForegroundDrawList();
     std::vector<Vertex> vertices;
-    for (Canvas* canvas : canvases) {
+    for (size_t index = 0; index < canvases.size(); ++index) {
+        Canvas* canvas = canvases[index];
         vertices.clear();
         for (Graphic* g : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!g->isActiveAndEnabled()) continue;
@@ -145,7 +165,7 @@ void UiDraw::Draw(int width, int height) {
             } else {
                 continue;
             }
-            if (label.text.empty()) continue;
+            if (label.text.empty() || covered(index, r)) continue;
             float pixels = std::max(1.0f, label.fontSize * rt->canvasScale());
             ImFont* font = FontFor(pixels);
             if (!font) font = ImGui::GetFont();
