@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/platform/Reachability.h"
+#include "engine/telemetry/EventStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvents.h"
@@ -103,19 +105,20 @@ private:
     std::string error_;
 };
 
-constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "tap", "type"};
+constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network", "tap", "type"};
 
 bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
     if (!j.is_object())
-        return r.Fail(
-            where, "must be an object with one of wait, press, release, call, expect, tap, type; got " + Described(j));
+        return r.Fail(where,
+                      "must be an object with one of wait, press, release, call, expect, network, tap, type; got " +
+                          Described(j));
     const char* kind = nullptr;
     for (const char* k : kStepKinds) {
         if (!j.contains(k)) continue;
         if (kind) return r.Fail(where, "names two steps, \"" + std::string(kind) + "\" and \"" + k + "\"");
         kind = k;
     }
-    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, tap, type)");
+    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network, tap, type)");
     const std::string kindName = kind;
     const std::string field = where + "." + kindName;
     const json& value = j[kindName];
@@ -148,6 +151,14 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
             return r.Fail(field, problem);
         return true;
     }
+    if (kindName == "network") {
+        step.kind = ScenarioStep::Kind::Network;
+        if (!r.OnlyKeys(j, where, {"network"}, "a network step")) return false;
+        if (!value.is_string() || (value != "on" && value != "off" && value != "system"))
+            return r.Fail(field, "must be \"on\", \"off\" or \"system\", got " + Described(value));
+        step.network = value.get<std::string>();
+        return true;
+    }
     if (kindName == "tap") {
         step.kind = ScenarioStep::Kind::Tap;
         if (!r.OnlyKeys(j, where, {"tap"}, "a tap step")) return false;
@@ -163,6 +174,12 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
     if (!r.OnlyKeys(j, where, {"expect"}, "an expect step")) return false;
     if (!value.is_object())
         return r.Fail(field, "must be an object with \"text\" and \"equals\", got " + Described(value));
+    if (value.contains("event")) {
+        step.kind = ScenarioStep::Kind::ExpectEvent;
+        if (!r.OnlyKeys(value, field, {"event", "service"}, "an event expectation")) return false;
+        return r.String(value["event"], field + ".event", step.event, false) &&
+               (!value.contains("service") || r.String(value["service"], field + ".service", step.service, false));
+    }
     if (value.contains("shown") || value.contains("hidden")) {
         const bool shown = value.contains("shown");
         step.check = shown ? ScenarioStep::Check::Shown : ScenarioStep::Check::Hidden;
@@ -323,6 +340,32 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                     break;
                 }
                 std::cout << "call " << step.call << "\n";
+                break;
+            }
+            case ScenarioStep::Kind::Network:
+                Reachability::ApplySetting(step.network);
+                std::cout << "network " << step.network << "\n";
+                break;
+            case ScenarioStep::Kind::ExpectEvent: {
+                EventStore* store = world.FindService<EventStore>();
+                bool found = false;
+                std::string error;
+                if (store && store->Flush()) {
+                    EventFilter filter;
+                    filter.service = step.service;
+                    for (const StoredEvent& e : EventStore::ReadFile(store->path(), filter, error))
+                        found = found || (e.name == step.event && e.session == store->session());
+                }
+                const std::string what =
+                    (step.service.empty() ? "" : step.service + " ") + "event \"" + step.event + "\"";
+                if (!found) {
+                    std::cerr << "scenario: expected " << what << " in this run's event store, found none"
+                              << (store ? "" : " (the run has no event store)") << (error.empty() ? "" : ": " + error)
+                              << "\n";
+                    ++result.failures;
+                } else {
+                    std::cout << "ok " << what << "\n";
+                }
                 break;
             }
             case ScenarioStep::Kind::Tap:

@@ -18,6 +18,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
+#include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/ui/UIEvents.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -56,7 +58,19 @@ struct Options {
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
     bool overlay = false;               // start with the frame-time overlay shown
+    std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
+    std::string collector;
 };
+
+// F9 walks the network through the machine's own reading, off and on, so the
+// no-connection screen can be seen and left without pulling a cable.
+void CycleNetwork() {
+    static const char* const kOrder[] = {"off", "on", "system"};
+    static int next = 0;
+    Reachability::ApplySetting(kOrder[next]);
+    Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
+    next = (next + 1) % 3;
+}
 
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
 int DriverVideoMemory() {
@@ -179,6 +193,17 @@ int Run(const Options& options) {
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
+        {
+            const std::string storePath = ResolveStorePath(options.store);
+            LaunchSetup launch = LaunchSetupBeside(storePath);
+            launch.network = options.network;
+            launch.collectorUrl = options.collector;
+            std::string problem;
+            if (!StartLaunchServices(world, launch, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            }
+        }
         if (!options.mute)
             if (auto mixer = MixerAudioBackend::Open()) WorldService<AudioSystem>().SetBackend(std::move(mixer));
         if (options.mode >= 0) keys::Mode.Set(world.store(), options.mode);
@@ -225,6 +250,7 @@ int Run(const Options& options) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
                     Screen::SetDisplay(width, height, dpi);
@@ -329,6 +355,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1 << 20));
     app.add_flag("--offline", options.offline, "play as a device without a network connection");
     app.add_flag("--overlay", options.overlay, "start with the frame-time overlay shown (F1 toggles it)");
+    app.add_option("--network", options.network,
+                   "on, off or system: whether the game sees a network (F9 switches while playing)")
+        ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,9 +1,12 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .analytics import analytics_objects
+from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
 from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
 from .menus import menu_scene, startup
 from .nodes import comp, obj, ref, res
+from .traffic import game_manager_fields, gameplay_objects
 from .world import career_yard, open_world
 
 SOUNDS = {
@@ -38,7 +41,7 @@ def managers():
         obj("Data_Container", [comp("Data_Container", dontDestroyOnLoad=True)]),
         obj("GameAnalyticsController", [comp("GameAnalyticsController")]),
         sound,
-    ]
+    ] + analytics_objects() + connectivity_objects()
 
 
 def game_manager():
@@ -86,6 +89,7 @@ def game_manager():
                         ("lifterDownButton", "LifterDownButton"), ("fireExtinguishButton", "FireExtinguishButton"),
                         ("giveFoodButton", "GiveFoodButton"), ("refuelTankerButton", "RefuelTankerButton")]:
         fields[field] = ref(f"{work}/{name}")
+    fields.update(game_manager_fields())
     return obj("GameManager", [comp("GameManager", **fields)])
 
 
@@ -111,7 +115,8 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + [game_manager()] + cameras() + [gameplay_canvas(), open_world()]}
+    return {"objects": managers() + [game_manager()] + cameras() + gameplay_objects() +
+            [gameplay_canvas(), open_world()]}
 
 
 def environment():
