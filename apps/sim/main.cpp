@@ -6,6 +6,7 @@
 // Every value is checked before anything is played or stored: a bad option,
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
+#include "NavBake.h"
 #include "Records.h"
 #include "Scenario.h"
 #include "Soak.h"
@@ -23,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     std::string storePath, scenarioFile, assets, logFile;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
-    bool drive = false;
+    bool drive = false, profile = false;
     CLI::Option* storeOption =
         app.add_option("--store", storePath, "player store file (default: a store in memory, nothing is saved)");
     CLI::Option* modeOption = app.add_option("--mode", mode, "0 Open World, 1 Career (default: as stored)");
@@ -113,6 +115,10 @@ int main(int argc, char** argv) {
         "notifications", "lists the local notifications pending on the device: beside --store, or the data folder");
     notifications->add_option("--file", recordsFile,
                               "the notifications file (default: notifications.db beside the store)");
+    CLI::Option* profileOption = app.add_flag(
+        "--profile", profile,
+        "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
+        "and print the table after the run, with the game time played per second of wall time");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -147,6 +153,15 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
 
+    CLI::App* nav = app.add_subcommand("nav", "navigation meshes");
+    nav->require_subcommand(1);
+    std::vector<std::string> bakeScenes;
+    CLI::App* navBake = nav->add_subcommand(
+        "bake",
+        "bakes the navigation mesh of every NavMeshSurface that names a bakedMesh, in the given scenes (default: "
+        "all under assets/scenes), into assets/scenes/<bakedMesh>.navmesh; exit 1 when one fails");
+    navBake->add_option("scenes", bakeScenes, "scene names, as in assets/scenes/<name>.json");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -166,10 +181,19 @@ int main(int argc, char** argv) {
         }
         return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
     }
+    if (navBake->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption, profileOption})
+            if (option->count() > 0) return BadInput(option->get_name() + " does not apply to nav bake");
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        return RunNavBake(world, bakeScenes, std::cout, std::cerr);
+    }
 
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
-                                    scenarioOption, reportOption})
+                                    scenarioOption, reportOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() +
                                 " does not apply to soak: it plays its own rotation of "
@@ -240,6 +264,8 @@ int main(int argc, char** argv) {
     const bool career = keys::IsCareer(keys::Mode.Get(store));
     std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
               << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    world.profile().SetEnabled(profile);
+    const auto started = std::chrono::steady_clock::now();
     if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
 
     if (scenarioFile.empty()) {
@@ -263,6 +289,14 @@ int main(int argc, char** argv) {
         if (delivery.failedAttempts)
             std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
         std::cout << "\n";
+    }
+    if (profile) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double played = world.clock().unscaledTime;
+        std::cout << "profile: " << world.profile().frames() << " frames of " << world.frameStep() * 1e3 << " ms; "
+                  << played << " s of game in " << wall << " s of wall time (" << played / wall
+                  << " times real time, scene load included)\n"
+                  << world.profile().Table();
     }
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
