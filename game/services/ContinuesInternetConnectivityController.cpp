@@ -18,6 +18,16 @@ void ContinuesInternetConnectivityController::SetInterstitialRequest(std::functi
     WorldService<InterstitialRequest>().request = std::move(request);
 }
 
+namespace {
+struct WatchSwitch : Service {
+    bool watching = true;
+};
+}  // namespace
+
+void ContinuesInternetConnectivityController::SetWatching(bool watching) {
+    WorldService<WatchSwitch>().watching = watching;
+}
+
 bool ContinuesInternetConnectivityController::IsInternetAvailable() {
     return Reachability::Current() != NetworkReachability::NotReachable;
 }
@@ -30,6 +40,7 @@ void ContinuesInternetConnectivityController::PauseTimeScale() {
 void ContinuesInternetConnectivityController::ResumeTimeScale() { hold_.Release(); }
 
 void ContinuesInternetConnectivityController::Update() {
+    if (WatchSwitch* w = FindWorldService<WatchSwitch>(); w && !w->watching) return;
     timeCounter += Time::fixedDeltaTime();
     // 250 float steps of 0.02 sum to just under 5: the tolerance keeps the poll on frame 250.
     if (timeCounter + 1e-4f < waitTimeToCheck) return;

@@ -35,6 +35,11 @@ public:
     // policy installs it for its world. Nothing is asked while none is set.
     static void SetInterstitialRequest(std::function<void(bool doForceAdmobAd, bool doConsiderAsRewardedAd)> request);
 
+    // Whether the watch runs in the current world (on by default). A run that
+    // plays offline on purpose (level tests keep every advert and download
+    // away) switches it off instead of being frozen behind its screen.
+    static void SetWatching(bool watching);
+
     static void Describe(ComponentType<ContinuesInternetConnectivityController>& t) {
         t.Field("waitTimeToCheck", &ContinuesInternetConnectivityController::waitTimeToCheck)
             .Field("internetConnectivityCanvas", &ContinuesInternetConnectivityController::internetConnectivityCanvas)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +24,11 @@
 namespace korveld::crashtest {
 
 // Named and kept out of line so the backtrace shows them.
+// A write to a page that may not be touched: a real memory fault, which the
+// sanitizers leave to the hardware (a null pointer they would report first).
 [[gnu::noinline]] void FollowANullTruckPointer() {
-    volatile int* truck = nullptr;
-    *truck = 1;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
 }
 [[gnu::noinline]] void BreakTheHitch() { throw std::runtime_error("the trailer hitch broke"); }
 // An exception leaving a noexcept function ends in std::terminate, as one nobody catches does.

@@ -6,8 +6,9 @@
 
 #include "engine/platform/Reachability.h"
 #include "game/data/PlayerDataKeys.h"
-#include "game/ui/SceneLoader.h"
+#include "game/services/ContinuesInternetConnectivityController.h"
 #include "game/session/GameManager.h"
+#include "game/ui/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,16 @@ inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/ass
 class LevelWorld : public TestWorld {
 public:
     // The level worlds play offline: no publisher server or ad network runs
-    // beside these tests (tests/game/ads starts its own).
-    LevelWorld() : TestWorld(GameAssets()) { Reachability::SetOverride(NetworkReachability::NotReachable); }
-    ~LevelWorld() { Reachability::ClearOverride(); }
+    // beside these tests (tests/game/ads starts its own), so no advert covers
+    // the level and no document is fetched.
+    LevelWorld() : TestWorld(GameAssets()) {
+        Reachability::SetOverride(NetworkReachability::NotReachable);
+        // Offline on purpose: the no-connection screen would freeze every
+        // level; it has tests of its own (tests/game/services).
+        ContinuesInternetConnectivityController::SetWatching(false);
+    }
+    // Back to what every test process starts with (tests/TestMain.cpp).
+    ~LevelWorld() { Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork); }
 
     // Stores the menu's choices and loads the gameplay scene.
     GameManager* StartLevel(int mode, int level, int vehicle = 0) {
