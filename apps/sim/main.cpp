@@ -228,7 +228,9 @@ int main(int argc, char** argv) {
         launch.installCrashHandler = false;
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
-        return RunSoak(world, soakOptions, std::cout);
+        const int status = RunSoak(world, soakOptions, std::cout);
+        if (adSummary) AdInspector::Of().PrintSummary(std::cout);
+        return status;
     }
 
     Scenario scenario;
