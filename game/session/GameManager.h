@@ -76,6 +76,9 @@ public:
     bool isGameOver = false;
     SequenceHandle timerSequence, writeTextSequence;
     std::vector<std::string> openWorldLevelsString, careerLevelsString, trucksString, trailersString;
+    // Area scenes loaded on top for this level, shared by every AreaScript:
+    // a name is added when its load starts and removed when its unload starts.
+    std::vector<std::string> levelsStringsCurrentlyLoaded;
     bool isEnvironmentLoaded = false;
     bool isPostStartCalled = false;
     Ref<GameObject> welcomePanel, chooseControlPanel;

@@ -1,5 +1,6 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .areas import area_scenes
 from .hud import gameplay_canvas
 from .nodes import comp, obj, ref, res
 from .world import career_yard, open_world
@@ -133,4 +134,4 @@ def main_menu():
 
 
 def all_scenes():
-    return {"GamePlay": gameplay(), "Environment": environment(), "MainMenu": main_menu()}
+    return {"GamePlay": gameplay(), "Environment": environment(), "MainMenu": main_menu(), **area_scenes()}
