@@ -185,7 +185,7 @@ private:
             if (list.empty() && !required) return;
             if (static_cast<int>(list.size()) < target)
                 Problem(nullptr, field,
-                        std::to_string(list.size()) + " entries for levelTarget " + std::to_string(target));
+                        "has " + std::to_string(list.size()) + " entries for levelTarget " + std::to_string(target));
             for (size_t i = 0; i < list.size(); ++i)
                 if (!list[i]) Problem(nullptr, field + "[" + std::to_string(i) + "]", "is not set");
         };
@@ -235,8 +235,9 @@ private:
         const size_t needed = 1 + static_cast<size_t>(approaches);
         if (info.cameraAnimPositions.size() < needed)
             Problem(nullptr, "LevelInfo.cameraAnimPositions",
-                    std::to_string(info.cameraAnimPositions.size()) + " flights for " + std::to_string(needed) +
-                        " (the intro and " + std::to_string(approaches) + " approaches that fly the camera)");
+                    "has " + std::to_string(info.cameraAnimPositions.size()) + " of the " + std::to_string(needed) +
+                        " flights the level needs (the intro and one per approach that flies the camera: " +
+                        std::to_string(approaches) + ")");
         for (size_t i = 0; i < info.cameraAnimPositions.size(); ++i) {
             const std::string field = "LevelInfo.cameraAnimPositions[" + std::to_string(i) + "]";
             if (!info.cameraAnimPositions[i].startPos) Problem(nullptr, field + ".startPos", "is not set");
@@ -323,15 +324,19 @@ bool LevelLint::BuildDrivingWorld(bool career, std::vector<LintProblem>& out) {
 void LevelLint::LintLevel(bool career, const std::string& name, std::vector<LintProblem>& out) {
     const std::string resource = ResourceOf(career, name);
     GameObject* root = nullptr;
+    size_t said = 0;
     {
         // Whatever reading and building the file says is a fault of the level.
         LogCapture capture;
         if (PrefabRef prefab = Resources::LoadPrefab(resource)) root = ObjectBuilder::BuildPrefab(*prefab);
         for (const LogLine& line : capture.Lines())
-            if (line.level != LogLevel::Info) out.push_back({resource, name, "file", line.text});
+            if (line.level != LogLevel::Info) {
+                out.push_back({resource, name, "file", line.text});
+                ++said;
+            }
     }
     if (!root) {
-        out.push_back({resource, name, "file", "the level resource could not be built"});
+        if (said == 0) out.push_back({resource, name, "file", "the level resource could not be built"});
         return;
     }
     if (const LevelInfo* info = root->GetComponent<LevelInfo>())

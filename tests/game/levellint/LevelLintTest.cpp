@@ -1,0 +1,123 @@
+// The level lint on a small Open World of its own: one straight road, a sound
+// level that passes, and a level planted with one fault of each kind, each
+// reported once naming the level, the object and the field.
+#include "tests/support/ScratchAssets.h"
+#include "tests/support/TestWorld.h"
+
+#include "game/levellint/LevelLint.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+using namespace korveld;
+using korveld::testing::ScratchAssets;
+using korveld::testing::TestWorld;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A road along x through the origin, 14 m wide and 200 m long, on grass.
+constexpr const char* kGamePlay = R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "GameManager", "env": {"ref": "env"}}]},
+  {"name": "env", "active": false, "components": [{"type": "NavMeshSurface"}], "children": [
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+    {"name": "Road", "position": [0, 0, 0], "scale": [200, 0.2, 14],
+     "components": [{"type": "BoxCollider"}, {"type": "NavMeshArea", "area": 0}]}]}]})";
+
+std::string Trigger(const std::string& name, const std::string& tag, double x, double z, bool active = true,
+                    const std::string& more = "") {
+    return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "active": )" + (active ? "true" : "false") +
+           R"(, "position": [)" + std::to_string(x) + ", 1.5, " + std::to_string(z) +
+           R"(], "components": [{"type": "BoxCollider", "size": [6, 3, 6], "isTrigger": true})" + more + "]}";
+}
+
+std::string Point(const std::string& name, double x, double z) {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0.8, " + std::to_string(z) + "]}";
+}
+
+const std::string kGood = R"({"name": "Good", "components": [{"type": "LevelInfo", "levelTarget": 2,
+    "startPos": {"ref": "StartPos"}, "trailerPos": {"ref": "TrailerPos"}, "parkingPoint": {"ref": "Bay"},
+    "checkPoints": [{"ref": "CP0"}, {"ref": "CP1"}],
+    "cameraAnimPositions": [{"startPos": {"ref": "CamStart"}, "endPos": {"ref": "CamEnd"}}]}],
+  "children": [)" + Point("StartPos", -80, 0) +
+                          "," + Point("TrailerPos", -60, 2) + "," + Trigger("Bay", "ParkingPoint", 80, 0, false) + "," +
+                          Trigger("CP0", "CheckPoint", -20, 0) + "," + Trigger("CP1", "CheckPoint", 20, 0, false) +
+                          "," + Trigger("Toll", "Untagged", 40, 0, true, R"(, {"type": "ToolPlazaCounter"})") + "," +
+                          Point("CamStart", -90, 30) + "," + Point("CamEnd", -85, 10) + "]}";
+
+const std::string kBad = R"({"name": "Bad", "components": [{"type": "LevelInfo", "levelTarget": 3,
+    "startPos": {"ref": "StartPos"}, "parkingPoint": {"ref": "Bay"},
+    "checkPoints": [{"ref": "CP0"}, {"ref": "CP1"}],
+    "cameraAnimPositions": [{"startPos": {"ref": "CamStart"}}]}],
+  "children": [)" + Point("StartPos", -80, 40) +
+                         "," + Trigger("Bay", "ParkingPoint", 80, 0, true) + "," +
+                         Trigger("CP0", "CheckPoint", -20, 0) + "," + Trigger("CP1", "CheckPoint", 20, 60) + "," +
+                         Trigger("Fuel", "FuelParking", 60, 0) + "," + Trigger("Typo", "Hurdel", 0, 30) + "," +
+                         Point("CamStart", -90, 30) + "," +
+                         R"({"name": "Beggar", "components": [{"type": "MoveBeggar"}]}]})";
+
+struct Lint : ::testing::Test {
+    ScratchAssets assets;
+    std::vector<LintProblem> Run(const std::vector<std::string>& names) {
+        assets.Write("scenes/GamePlay.json", kGamePlay);
+        assets.Write("resources/OpenWorldLevels/Good.json", kGood);
+        assets.Write("resources/OpenWorldLevels/Bad.json", kBad);
+        assets.Write("resources/OpenWorldLevels/Broken.json", R"({"name": "Broken", "components": [)");
+        TestWorld world(assets.root());
+        return LevelLint::LintMode(false, names);
+    }
+    // "object: field" of each problem, in order.
+    static std::vector<std::string> Where(const std::vector<LintProblem>& problems) {
+        std::vector<std::string> out;
+        for (const LintProblem& p : problems) out.push_back(p.object + ": " + p.field);
+        return out;
+    }
+};
+
+TEST_F(Lint, ASoundLevelHasNoProblem) {
+    const std::vector<LintProblem> problems = Run({"Good"});
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0].Line());
+}
+
+TEST_F(Lint, APlantedLevelGetsOneLineForEachFaultNamingItsObjectAndField) {
+    const std::vector<LintProblem> problems = Run({"Bad"});
+    for (const LintProblem& p : problems) EXPECT_EQ(p.level, "OpenWorldLevels/Bad");
+    EXPECT_THAT(Where(problems),
+                ::testing::UnorderedElementsAre("Bad: LevelInfo.checkPoints",          // 2 for levelTarget 3
+                                                "Typo: tag",                           // no such tag
+                                                "Bad: LevelInfo.cameraAnimPositions",  // the fuel stop flies too
+                                                "Bad: LevelInfo.cameraAnimPositions[0].endPos",  // half a flight
+                                                "StartPos: LevelInfo.startPos",   // on the grass: off the mesh
+                                                "StartPos: LevelInfo.startPos",   // and off the road
+                                                "Bad: LevelInfo.trailerPos",      // Open World needs one
+                                                "CP1: LevelInfo.checkPoints[1]",  // off the mesh
+                                                "CP1: LevelInfo.checkPoints[1]",  // and off the road
+                                                "Bay: LevelInfo.parkingPoint",    // saved shown
+                                                "Beggar: MoveBeggar.enabled"));   // walks at the start
+    auto line = [&](const std::string& where) {
+        for (const LintProblem& p : problems)
+            if (p.object + ": " + p.field == where) return p.Line();
+        return std::string();
+    };
+    EXPECT_EQ(line("Bad: LevelInfo.checkPoints"),
+              "OpenWorldLevels/Bad: Bad: LevelInfo.checkPoints: has 2 entries for levelTarget 3");
+    EXPECT_THAT(line("Typo: tag"), HasSubstr("\"Hurdel\""));
+    EXPECT_THAT(line("Bad: LevelInfo.cameraAnimPositions"), HasSubstr("has 1 of the 2 flights"));
+    EXPECT_THAT(line("Bay: LevelInfo.parkingPoint"), HasSubstr("saved shown"));
+    EXPECT_THAT(line("CP1: LevelInfo.checkPoints[1]"), HasSubstr("(20.0, 1.5, 60.0)"));
+}
+
+TEST_F(Lint, ALevelThatCannotBeReadIsOneProblemAndTheOthersAreStillChecked) {
+    const std::vector<LintProblem> problems = Run({"Missing", "Broken", "Good"});
+    ASSERT_FALSE(problems.empty());
+    for (const LintProblem& p : problems) {
+        EXPECT_EQ(p.field, "file") << p.Line();
+        EXPECT_TRUE(p.level == "OpenWorldLevels/Missing" || p.level == "OpenWorldLevels/Broken") << p.Line();
+    }
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const LintProblem& p) {
+        return p.level == "OpenWorldLevels/Broken" && p.message.find("Broken.json") != std::string::npos;
+    }));
+}
+
+}  // namespace
