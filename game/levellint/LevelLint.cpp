@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -169,6 +170,7 @@ public:
         CameraFlights(info);
         Points(info);
         SavedHidden(info);
+        AreaScenes();
     }
 
 private:
@@ -284,9 +286,37 @@ private:
         std::set<const GameObject*> named{info.parkingPoint.Get(), info.craneParkingPoint.Get()};
         for (const Ref<GameObject>& c : info.checkPoints) named.insert(c.Get());
         Walk(root_, [&](GameObject& o) {
-            if (named.count(&o) || !HasTriggerCollider(o) || !BayTags().count(o.tag)) return;
-            OnRoad(o, "position");
+            if (named.count(&o) || !HasTriggerCollider(o)) return;
+            // Bays, checkpoints, and the plazas and barriers the truck drives through.
+            if (BayTags().count(o.tag) || o.GetComponent<ToolPlazaCounter>() || o.GetComponent<DoorAnim>())
+                OnRoad(o, "position");
         });
+    }
+
+    void AreaScenes() {
+        bool anyArea = false;
+        auto exists = [](const std::string& scene) {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(World::Current().assetsRoot() + "/scenes/" + scene + ".json", ec);
+        };
+        Walk(root_, [&](GameObject& o) {
+            const AreaScript* area = o.GetComponent<AreaScript>();
+            if (!area) return;
+            anyArea = true;
+            if (area->environmentStringToLoad.empty())
+                Problem(&o, "AreaScript.environmentStringToLoad", "is empty: the area streams nothing");
+            else if (!exists(area->environmentStringToLoad))
+                Problem(&o, "AreaScript.environmentStringToLoad",
+                        "names the scene \"" + area->environmentStringToLoad + "\", which the content does not have");
+            if (area->treesStringToLoad != AreaScript::kNoScene && !exists(area->treesStringToLoad))
+                Problem(&o, "AreaScript.treesStringToLoad",
+                        "names the scene \"" + area->treesStringToLoad + "\", which the content does not have (\"" +
+                            AreaScript::kNoScene + "\" for none)");
+        });
+        if (anyArea && !exists(AreaScript::kLightingScene))
+            Problem(nullptr, "AreaScript",
+                    std::string("the areas load the scene \"") + AreaScript::kLightingScene +
+                        "\", which the content does not have");
     }
 
     void SavedHidden(const LevelInfo& info) {

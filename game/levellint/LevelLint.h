@@ -12,8 +12,10 @@
 //    actor that reacts to entries itself (toll plaza, area, door, prop);
 //  - cameraAnimPositions has both points of every entry and one entry for
 //    the intro and for each approach that flies the camera;
-//  - the start point, the trailer point (Open World), the checkpoints and the
-//    bays lie on the navigation mesh and above a road;
+//  - the start point, the trailer point (Open World), the checkpoints, the
+//    bays, and the toll plazas and barriers lie on the navigation mesh and
+//    above a road;
+//  - the scenes its areas stream, and "Lightning", are in the content;
 //  - pathTriggersObj, parkingPoint and connectingAnimObj are saved hidden,
 //    and the walkers of the people to feed are saved switched off.
 #pragma once

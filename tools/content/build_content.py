@@ -11,6 +11,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.levels import all_levels  # noqa: E402
+from content.props import all_props  # noqa: E402
 from content.scenes import all_scenes  # noqa: E402
 from content.vehicles import all_vehicles  # noqa: E402
 
@@ -29,7 +30,7 @@ def write(path, document):
 def main():
     for name, scene in all_scenes().items():
         write(ASSETS / "scenes" / f"{name}.json", scene)
-    for name, tree in {**all_levels(), **all_vehicles()}.items():
+    for name, tree in {**all_levels(), **all_vehicles(), **all_props()}.items():
         write(ASSETS / "resources" / f"{name}.json", tree)
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)

@@ -61,6 +61,8 @@ struct Lint : ::testing::Test {
     ScratchAssets assets;
     std::vector<LintProblem> Run(const std::vector<std::string>& names) {
         assets.Write("scenes/GamePlay.json", kGamePlay);
+        assets.Write("scenes/Lightning.json", R"({"objects": []})");
+        assets.Write("scenes/AreaGood.json", R"({"objects": []})");
         assets.Write("resources/OpenWorldLevels/Good.json", kGood);
         assets.Write("resources/OpenWorldLevels/Bad.json", kBad);
         assets.Write("resources/OpenWorldLevels/Broken.json", R"({"name": "Broken", "components": [)");
