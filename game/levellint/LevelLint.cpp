@@ -378,6 +378,7 @@ void LevelLint::LintLevel(bool career, const std::string& name, std::vector<Lint
 
 std::vector<LintProblem> LevelLint::LintMode(bool career, const std::vector<std::string>& names) {
     std::vector<LintProblem> out;
+    if (names.empty()) return out;  // no world to build for a mode without levels
     if (!BuildDrivingWorld(career, out)) return out;
     for (const std::string& name : names) LintLevel(career, name, out);
     return out;

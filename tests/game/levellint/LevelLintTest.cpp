@@ -1,6 +1,7 @@
 // The level lint on a small Open World of its own: one straight road, a sound
 // level that passes, and a level planted with one fault of each kind, each
 // reported once naming the level, the object and the field.
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/ScratchAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -8,7 +9,12 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 using namespace korveld;
 using korveld::testing::ScratchAssets;
@@ -19,7 +25,8 @@ namespace {
 
 // A road along x through the origin, 14 m wide and 200 m long, on grass.
 constexpr const char* kGamePlay = R"({"objects": [
-  {"name": "GameManager", "components": [{"type": "GameManager", "env": {"ref": "env"}}]},
+  {"name": "GameManager", "components": [{"type": "GameManager", "env": {"ref": "env"},
+    "openWorldLevelsString": ["Good", "Bad"], "careerLevelsString": [], "trucksString": []}]},
   {"name": "env", "active": false, "components": [{"type": "NavMeshSurface"}], "children": [
     {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
     {"name": "Road", "position": [0, 0, 0], "scale": [200, 0.2, 14],
@@ -36,15 +43,18 @@ std::string Point(const std::string& name, double x, double z) {
     return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0.8, " + std::to_string(z) + "]}";
 }
 
-const std::string kGood = R"({"name": "Good", "components": [{"type": "LevelInfo", "levelTarget": 2,
+const std::string kGood =
+    R"({"name": "Good", "components": [{"type": "LevelInfo", "levelTarget": 2,
     "startPos": {"ref": "StartPos"}, "trailerPos": {"ref": "TrailerPos"}, "parkingPoint": {"ref": "Bay"},
     "checkPoints": [{"ref": "CP0"}, {"ref": "CP1"}],
     "cameraAnimPositions": [{"startPos": {"ref": "CamStart"}, "endPos": {"ref": "CamEnd"}}]}],
-  "children": [)" + Point("StartPos", -80, 0) +
-                          "," + Point("TrailerPos", -60, 2) + "," + Trigger("Bay", "ParkingPoint", 80, 0, false) + "," +
-                          Trigger("CP0", "CheckPoint", -20, 0) + "," + Trigger("CP1", "CheckPoint", 20, 0, false) +
-                          "," + Trigger("Toll", "Untagged", 40, 0, true, R"(, {"type": "ToolPlazaCounter"})") + "," +
-                          Point("CamStart", -90, 30) + "," + Point("CamEnd", -85, 10) + "]}";
+  "children": [)" +
+    Point("StartPos", -80, 0) + "," + Point("TrailerPos", -60, 2) + "," + Trigger("Bay", "ParkingPoint", 80, 0, false) +
+    "," + Trigger("CP0", "CheckPoint", -20, 0) + "," + Trigger("CP1", "CheckPoint", 20, 0, false) + "," +
+    Trigger("Toll", "Untagged", 40, 0, true, R"(, {"type": "ToolPlazaCounter"})") + "," +
+    Trigger("Area", "Untagged", 0, 0, true,
+            R"(, {"type": "AreaScript", "environmentStringToLoad": "AreaGood", "treesStringToLoad": "NULL"})") +
+    "," + Point("CamStart", -90, 30) + "," + Point("CamEnd", -85, 10) + "]}";
 
 const std::string kBad = R"({"name": "Bad", "components": [{"type": "LevelInfo", "levelTarget": 3,
     "startPos": {"ref": "StartPos"}, "parkingPoint": {"ref": "Bay"},
@@ -55,17 +65,24 @@ const std::string kBad = R"({"name": "Bad", "components": [{"type": "LevelInfo",
                          Trigger("CP0", "CheckPoint", -20, 0) + "," + Trigger("CP1", "CheckPoint", 20, 60) + "," +
                          Trigger("Fuel", "FuelParking", 60, 0) + "," + Trigger("Typo", "Hurdel", 0, 30) + "," +
                          Point("CamStart", -90, 30) + "," +
-                         R"({"name": "Beggar", "components": [{"type": "MoveBeggar"}]}]})";
+                         Trigger("Toll", "Untagged", 40, 30, true, R"(, {"type": "ToolPlazaCounter"})") + "," +
+                         Trigger("Area", "Untagged", 0, 0, true,
+                                 R"(, {"type": "AreaScript", "environmentStringToLoad": "AreaGood",
+                                      "treesStringToLoad": "Trees AreaGood"})") +
+                         "," + R"({"name": "Beggar", "components": [{"type": "MoveBeggar"}]}]})";
 
 struct Lint : ::testing::Test {
     ScratchAssets assets;
-    std::vector<LintProblem> Run(const std::vector<std::string>& names) {
+    void WriteContent() {
         assets.Write("scenes/GamePlay.json", kGamePlay);
         assets.Write("scenes/Lightning.json", R"({"objects": []})");
         assets.Write("scenes/AreaGood.json", R"({"objects": []})");
         assets.Write("resources/OpenWorldLevels/Good.json", kGood);
         assets.Write("resources/OpenWorldLevels/Bad.json", kBad);
         assets.Write("resources/OpenWorldLevels/Broken.json", R"({"name": "Broken", "components": [)");
+    }
+    std::vector<LintProblem> Run(const std::vector<std::string>& names) {
+        WriteContent();
         TestWorld world(assets.root());
         return LevelLint::LintMode(false, names);
     }
@@ -90,13 +107,16 @@ TEST_F(Lint, APlantedLevelGetsOneLineForEachFaultNamingItsObjectAndField) {
                                                 "Typo: tag",                           // no such tag
                                                 "Bad: LevelInfo.cameraAnimPositions",  // the fuel stop flies too
                                                 "Bad: LevelInfo.cameraAnimPositions[0].endPos",  // half a flight
-                                                "StartPos: LevelInfo.startPos",   // on the grass: off the mesh
-                                                "StartPos: LevelInfo.startPos",   // and off the road
-                                                "Bad: LevelInfo.trailerPos",      // Open World needs one
-                                                "CP1: LevelInfo.checkPoints[1]",  // off the mesh
-                                                "CP1: LevelInfo.checkPoints[1]",  // and off the road
-                                                "Bay: LevelInfo.parkingPoint",    // saved shown
-                                                "Beggar: MoveBeggar.enabled"));   // walks at the start
+                                                "StartPos: LevelInfo.startPos",          // on the grass: off the mesh
+                                                "StartPos: LevelInfo.startPos",          // and off the road
+                                                "Bad: LevelInfo.trailerPos",             // Open World needs one
+                                                "CP1: LevelInfo.checkPoints[1]",         // off the mesh
+                                                "CP1: LevelInfo.checkPoints[1]",         // and off the road
+                                                "Bay: LevelInfo.parkingPoint",           // saved shown
+                                                "Beggar: MoveBeggar.enabled",            // walks at the start
+                                                "Toll: position",                        // beside the road:
+                                                "Toll: position",                        // off the mesh and the road
+                                                "Area: AreaScript.treesStringToLoad"));  // no such scene
     auto line = [&](const std::string& where) {
         for (const LintProblem& p : problems)
             if (p.object + ": " + p.field == where) return p.Line();
@@ -120,6 +140,29 @@ TEST_F(Lint, ALevelThatCannotBeReadIsOneProblemAndTheOthersAreStillChecked) {
     EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const LintProblem& p) {
         return p.level == "OpenWorldLevels/Broken" && p.message.find("Broken.json") != std::string::npos;
     }));
+}
+
+// The runner's command over the same content: the problems on stdout, one a
+// line, exit 1; a mode that is none is bad input.
+TEST_F(Lint, TheRunnerPrintsOneLinePerProblemAndExitsOne) {
+    const std::string sim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
+    KORVELD_REQUIRE_PROGRAM(sim);
+    WriteContent();
+    auto run = [&](const std::string& args, std::string& output) {
+        const std::string file = assets.outside().string() + "/lint.txt";
+        const int status =
+            std::system((sim + " --assets '" + assets.root() + "' " + args + " > '" + file + "' 2>&1").c_str());
+        std::ifstream in(file);
+        output.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string output;
+    EXPECT_EQ(run("levels lint", output), 1) << output;
+    EXPECT_THAT(output, HasSubstr("OpenWorldLevels/Bad: Typo: tag: trigger tagged \"Hurdel\""));
+    EXPECT_THAT(output, HasSubstr("korveld-sim levels lint: 2 levels, 14 problem(s)\n"));
+    EXPECT_THAT(output, ::testing::Not(HasSubstr("OpenWorldLevels/Good")));
+    EXPECT_EQ(run("levels lint --mode 1", output), 0) << output;  // no Career levels listed
+    EXPECT_EQ(run("levels lint --mode 3", output), 2) << output;
 }
 
 }  // namespace
