@@ -148,6 +148,56 @@ public:
                PrepareOne(kDeleteAll, &deleteAll_, error);
     }
 
+    // Writes the probe key once of each kind and deletes it, inside a savepoint
+    // that is rolled back: the file is left as it was. A file that reads but
+    // cannot be written (opened read-only by SQLite, a constraint on the table,
+    // damage that only a write reaches) is refused here, at open, instead of
+    // losing every write of the session. Returns a SQLite code.
+    int ProbeWrite(std::string* error) {
+        sqlite3* db = db_.get();
+        int rc = sqlite3_exec(db, "SAVEPOINT korveld_probe", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *error = sqlite3_errmsg(db);
+            return rc;
+        }
+        static const std::string kProbeKey = "\x01korveld write probe";
+        auto step = [&](sqlite3_stmt* s) {
+            int code = sqlite3_step(s);
+            if (code == SQLITE_DONE) code = SQLITE_OK;
+            if (code != SQLITE_OK) *error = sqlite3_errmsg(db);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return code;
+        };
+        sqlite3_stmt* up = upsert_.get();
+        for (int kind = 0; kind < 3 && rc == SQLITE_OK; ++kind) {
+            rc = BindText(up, 1, kProbeKey);
+            const Value value = kind == 0 ? Value(int32_t{1}) : kind == 1 ? Value(0.5f) : Value(std::string("probe"));
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_text(up, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK)
+                rc = kind == 0   ? sqlite3_bind_int(up, 3, 1)
+                     : kind == 1 ? sqlite3_bind_double(up, 3, 0.5)
+                                 : sqlite3_bind_text(up, 3, "probe", -1, SQLITE_STATIC);
+            if (rc != SQLITE_OK) {
+                *error = sqlite3_errmsg(db);
+                sqlite3_clear_bindings(up);
+                break;
+            }
+            rc = step(up);
+        }
+        if (rc == SQLITE_OK) rc = BindText(deleteOne_.get(), 1, kProbeKey);
+        if (rc == SQLITE_OK) rc = step(deleteOne_.get());
+        // The rollback's own failure matters only when the probe succeeded.
+        const int undo =
+            sqlite3_exec(db, "ROLLBACK TO korveld_probe; RELEASE korveld_probe", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && undo != SQLITE_OK) {
+            *error = sqlite3_errmsg(db);
+            rc = undo;
+        }
+        return rc;
+    }
+
     // Loads every row; a row this build cannot read is reported and left in the file.
     int Load(std::string* error) {
         sqlite3_stmt* raw = nullptr;
@@ -549,10 +599,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     sqlite3* const connection = db.get();  // owned by db, later by the store
     sqlite3_extended_result_codes(connection, 1);
     sqlite3_busy_timeout(connection, options.busyTimeoutMs);
+    // Until the open succeeds, closing must neither fold a -wal found beside
+    // the file into it nor remove that -wal: a file refused for any reason is
+    // left as it was found, and one moved aside keeps its own log.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto corrupt = [&](const std::string& why) {
-        // The file is about to be moved aside: closing must not fold its -wal into it or remove it.
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return fail(StoreOpenProblem::Corrupt, "is corrupt or not a database: " + why);
     };
     auto failed = [&](int code, const std::string& during) {
@@ -562,8 +614,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     };
 
     // Reads first, so a file that is damaged or not ours is left as it was.
+    // The full check, not quick_check: a key missing from the table's index
+    // reads as fine and fails the first write into its page. A store holds a
+    // few hundred rows at most, so the check costs well under a millisecond.
     std::string check;
-    if ((rc = Query(connection, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
+    if ((rc = Query(connection, "PRAGMA integrity_check", &check)) != SQLITE_OK)
+        return failed(rc, "integrity check");
     if (check != "ok") return corrupt("the integrity check says " + check);
     // Somebody else's database is not corrupt: it is refused and left as it
     // is, never given a prefs table or switched to WAL.
@@ -574,19 +630,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         return fail(StoreOpenProblem::Foreign, "is a SQLite database but not a Korveld store: " + foreignWhy);
     if (layout == Layout::Empty && !create)
         return fail(StoreOpenProblem::Unusable, "holds no prefs table: it is an empty database");
-
-    if (!options.readOnly) {
-        std::string mode;
-        if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
-        if (mode != "wal") {
-            Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
-                         " mode); writes are still committed one by one");
-        }
-        // synchronous is not kept in the file: every connection sets it again.
-        if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
-        if (create && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
-            return failed(rc, "creating the prefs table");
-    }
+    if (layout == Layout::Empty && (rc = Query(connection, kCreateTable)) != SQLITE_OK)
+        return failed(rc, "creating the prefs table");
 
     // The entry limit stays below what this SQLite takes in a row, so the
     // store refuses an entry before SQLite would.
@@ -601,7 +646,23 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         return fail(StoreOpenProblem::Unusable, "cannot be read: " + error);
     }
     if (!store->Prepare(&error)) return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
+
     if (!options.readOnly) {
+        // Everything that may refuse the file comes before the switch to WAL,
+        // which changes the file.
+        if ((rc = store->ProbeWrite(&error)) != SQLITE_OK) {
+            if (IsCorruption(rc)) return corrupt(error);
+            return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
+        }
+        std::string mode;
+        if ((rc = Query(connection, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc, "WAL mode");
+        if (mode != "wal") {
+            Log::Warning("store file " + path + ": SQLite would not switch to WAL mode (it stays in " + mode +
+                         " mode); writes are still committed one by one");
+        }
+        // synchronous is not kept in the file: every connection sets it again.
+        if ((rc = Query(connection, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "synchronous mode");
+
         // SQLite has the file now (it may have just made it): record that the
         // -wal and -shm beside it are its own before any value is written. A
         // kill before this line leaves at most a new file's empty table in a
@@ -617,6 +678,8 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
         }
         store->RememberOwnLog(opened, store_detail::Examine(path + "-wal"), store_detail::Examine(path + "-shm"));
     }
+    // An open store closes as SQLite does by default: its log folded into the file.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     SqliteOpenResult result;
     result.store = std::move(store);
     return result;

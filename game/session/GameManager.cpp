@@ -35,7 +35,9 @@ void Show(const Ref<GameObject>& o, bool shown) {
 void GameManager::Awake() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     SingletonSlot<GameManager>::Created(*this, kSingletonRules);
-    Time::SetTimeScale(1);
+    // A pause taken in the previous level died with it; a screen that still
+    // holds game time (no connection) keeps it frozen.
+    TimeFreeze::Current().Apply();
     Data_Container& wallet = Data_Container::Get();
     startCoins = wallet.Coins();
     // The rewarded videos of the complete panel and the skip-level button are
@@ -141,7 +143,10 @@ void GameManager::PostEnvironmentLoad() {
 void GameManager::FindObjects() {}
 
 void GameManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Tab)) Time::SetTimeScale(5 - Time::timeScale());
+    if (Input::GetKeyDown(KeyCode::Tab)) {
+        TimeFreeze& freeze = TimeFreeze::Current();
+        freeze.SetRunningScale(5 - freeze.runningScale());
+    }
     checkPointOffset.y += 0.5f * Time::deltaTime();
     if (checkPointMat) checkPointMat->SetTextureOffset(StaticObjects::_MainTex, checkPointOffset);
 }

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/FollowCamera.h"
+#include "game/services/TimeFreeze.h"
 #include "game/session/LevelInfo.h"
 #include "game/session/TutorialClass.h"
 #include "game/util/Singleton.h"
@@ -141,6 +142,7 @@ public:
     static void Describe(ComponentType<GameManager>& t);
 
 private:
+    FreezeHold pauseHold_;  // held while the pause panel shows
     Sequence CloseWelcome();
     Sequence HideMessageLater();
     Sequence CompletionSequence();

@@ -171,7 +171,7 @@ void GameManager::LoadThroughLoader(const std::string& scene) {
 void GameManager::ButtonClick() { SoundManager::Play(&SoundManager::buttonClickClip); }
 
 void GameManager::Pause() {
-    Time::SetTimeScale(0);
+    if (!pauseHold_.held()) pauseHold_ = TimeFreeze::Current().Hold("pause");
     Show(pausePanel, true);
     Show(gameplayPanel, false);
     if (vehicleObj)
@@ -181,7 +181,7 @@ void GameManager::Pause() {
 }
 
 void GameManager::Resume() {
-    Time::SetTimeScale(1);
+    pauseHold_.Release();
     Show(pausePanel, false);
     Show(gameplayPanel, true);
     ButtonClick();
@@ -191,19 +191,19 @@ void GameManager::Resume() {
 }
 
 void GameManager::Home() {
-    Time::SetTimeScale(1);
+    pauseHold_.Release();
     LoadThroughLoader("MainMenu");
     ButtonClick();
 }
 
 void GameManager::Restart() {
-    Time::SetTimeScale(1);
+    pauseHold_.Release();
     LoadThroughLoader("GamePlay");
     ButtonClick();
 }
 
 void GameManager::Next() {
-    Time::SetTimeScale(1);
+    pauseHold_.Release();
     // The Open World list's length counts in both modes.
     if (std::optional<int> next = progress::NextLevel(Store(), static_cast<int>(openWorldLevelsString.size()))) {
         keys::CurrentLevel.Set(Store(), *next);

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/services/TimeFreeze.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -219,6 +220,20 @@ TEST_F(Outcome, PauseHidesTheTruckAndResumeGivesBackItsSpeedAndDirection) {
     EXPECT_TRUE(LevelWorld::Shown(gm->vehicleObj));
     Vector3 after = gm->vehicleObj->GetComponent<Rigidbody>()->velocity();
     EXPECT_NEAR(after.z, before.z, 0.5f);
+}
+
+TEST_F(Outcome, ResumingBehindABlockingScreenLeavesTheGameFrozen) {
+    Start(0, 1);
+    gm->Pause();
+    FreezeHold offline = TimeFreeze::Current().Hold("no connection");
+    gm->Resume();  // the pause panel closes, the no-connection screen still stands
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    offline.Release();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    gm->Pause();
+    gm->Pause();  // pressed twice: one hold, one resume frees it
+    gm->Resume();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(Outcome, NextFromLevelTwoGoesHomeAndOtherwiseToTheNextLevel) {
