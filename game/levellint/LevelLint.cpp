@@ -71,13 +71,13 @@ const std::set<std::string>& FlyingApproachTags() {
     return tags;
 }
 
-// Volumes the truck drives into and stops in or passes: they must be on a road.
+// Volumes the truck drives into and stops in or passes: they must be on a
+// road. (The car carrier's deck volumes sit on the trailer, not on a road.)
 const std::set<std::string>& BayTags() {
-    static const std::set<std::string> tags{S::ParkingPointTag, S::ParkingCareerTag, S::CraneParkingTag,
-                                            S::FuelParkingTag,  S::WoodenParkingTag, S::FireExtinguishParkingTag,
-                                            S::FoodParkingTag,  S::RefuelTankerTag,  S::LifterUpTag,
-                                            S::LifterDownTag,   S::LoaderParkingTag, S::CheckPointParkingTag,
-                                            S::CheckPointTag};
+    static const std::set<std::string> tags{S::ParkingPointTag, S::ParkingCareerTag,     S::CraneParkingTag,
+                                            S::FuelParkingTag,  S::WoodenParkingTag,     S::FireExtinguishParkingTag,
+                                            S::FoodParkingTag,  S::RefuelTankerTag,      S::LifterUpTag,
+                                            S::LifterDownTag,   S::CheckPointParkingTag, S::CheckPointTag};
     return tags;
 }
 
