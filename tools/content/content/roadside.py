@@ -9,10 +9,13 @@ streaming from 14. Open World deliveries (level 1 on) get a toll plaza on
 every road between two cities and area streaming around the cities; level 0
 ends at hitching and gets none.
 
-Optional, from the level's author: `keep_clear`, points (x, z) no actor may
-stand within KEEP_CLEAR metres of (the start, the bays, the work spots), and
-`route`, the points (x, z) of an Open World route at which the route sound
-points stand, in the order the truck passes them."""
+Optional, from the level's author (`level_hints(children)` reads both from
+the level's own nodes): `keep_clear`, points (x, z) no actor may stand within
+KEEP_CLEAR metres of (the start, the bays, the work spots, the checkpoints),
+and `route`, the level's map points (x, z) in order. An Open World route's
+sound point stands on its last stretch, between the last checkpoint and the
+bay, where the route marker already aims at its last point: passing it plays
+its clip and leaves the marker where it is."""
 import random
 
 from .areas import TREES_PREFIX, YARD_AREAS, city_area
@@ -129,13 +132,18 @@ def _roads():
     return out
 
 
+# Where along a road (from its first city) its toll plaza stands: clear of
+# the checkpoint a delivery puts halfway.
+TOLL_ALONG = 0.35
+
+
 def _open_world(index, keep_clear, route):
     if index == 0:
         return []
     nodes = []
     for a, b in _roads():
         (ax, _, az), (bx, _, bz) = city_position(a), city_position(b)
-        x, z = (ax + bx) / 2, (az + bz) / 2
+        x, z = ax + (bx - ax) * TOLL_ALONG, az + (bz - az) * TOLL_ALONG
         if not _clear(x, z, keep_clear):
             continue
         rotation = (0, 90, 0) if az == bz else (0, 0, 0)
@@ -148,9 +156,33 @@ def _open_world(index, keep_clear, route):
                                          treesStringToLoad=TREES_PREFIX + city_area(city))])
         node["scale"] = [320, 8, 320]
         nodes.append(node)
-    for i, (x, z) in enumerate(route):
-        nodes.append(instance("Roadside/PathSound", name=f"PathSound{i}", position=(x, 0, z)))
+    if len(route) >= 2:
+        (x0, z0), (x1, z1) = route[-2], route[-1]
+        x, z = x0 + (x1 - x0) * 0.55, z0 + (z1 - z0) * 0.55
+        rotation = (0, 90, 0) if abs(x1 - x0) > abs(z1 - z0) else (0, 0, 0)
+        nodes.append(instance("Roadside/PathSound", name="PathSound", position=(x, 0, z), rotation=rotation))
     return nodes
+
+
+def level_hints(children):
+    """keep_clear and route read from a level's nodes: the places of its points
+    and volumes (camera points left out), and the map points in order."""
+    keep_clear, route = [], []
+
+    def walk(nodes, placed_parent):
+        for node in nodes:
+            position = node.get("position")
+            if node.get("name") == "MapPoints":
+                route.extend((c["position"][0], c["position"][2]) for c in node.get("children", [])
+                             if "position" in c)
+                continue
+            if position is not None and not placed_parent and not node.get("name", "").startswith("Cam"):
+                keep_clear.append((position[0], position[2]))
+            # Children of a placed node stand relative to it: the node's own place stands for them.
+            walk(node.get("children", []), placed_parent or position is not None)
+
+    walk(children, False)
+    return {"keep_clear": keep_clear, "route": route}
 
 
 def roadside_children(mode, index, keep_clear=(), route=()):
