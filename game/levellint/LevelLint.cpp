@@ -92,7 +92,7 @@ bool ReactsItself(const GameObject& o) {
 constexpr float kNavReach = 4;          // metres searched around a point for the mesh
 constexpr float kNavHorizontal = 1.5f;  // metres off the mesh, sideways, that still count as on it
 constexpr float kRayLift = 3;           // metres above the point a road ray starts
-constexpr float kRayDepth = 6;          // metres below the point it reaches
+constexpr float kRayDepth = 12;         // metres below the point it reaches: volumes stand up to that tall
 
 const nlohmann::json* FindNode(const nlohmann::json& nodes, const std::string& name) {
     if (!nodes.is_array()) return nullptr;
@@ -247,13 +247,23 @@ private:
         }
     }
 
+    // The point, or the volume centred on it, stands on a road: the first
+    // surface below it is a road, and the mesh lies there.
     void OnRoad(const GameObject& o, const std::string& field) {
         const Vector3 p = o.transform().position();
-        const auto hit = Navigation::SamplePosition(p, kNavReach, 1);
+        const auto ray = Physics::Raycast(p + Vector3(0, kRayLift, 0), Vector3(0, -1, 0), kRayLift + kRayDepth);
+        const GameObject* below = ray && ray->collider ? &ray->collider->gameObject() : nullptr;
+        if (!below || !below->GetComponent<NavMeshArea>() || below->GetComponent<NavMeshArea>()->area != 0)
+            Problem(&o, field,
+                    "position " + Position(p) + " is not above a road (below it: " +
+                        (below ? "\"" + below->name + "\"" : std::string("nothing")) + ")");
+        // A tall volume is judged where it meets the ground.
+        const Vector3 ground = ray ? ray->point : p;
+        const auto hit = Navigation::SamplePosition(ground, kNavReach, 1);
         if (!hit) {
             Problem(&o, field,
                     "position " + Position(p) + " is not on the navigation mesh (none within " +
-                        std::to_string(int(kNavReach)) + " m)");
+                        std::to_string(int(kNavReach)) + " m of " + Position(ground) + ")");
         } else {
             const float sideways = glm::length(Vector2(hit->position.x - p.x, hit->position.z - p.z));
             if (sideways > kNavHorizontal)
@@ -261,12 +271,6 @@ private:
                         "position " + Position(p) + " is not on the navigation mesh (nearest point " +
                             Position(hit->position) + ")");
         }
-        const auto ray = Physics::Raycast(p + Vector3(0, kRayLift, 0), Vector3(0, -1, 0), kRayLift + kRayDepth);
-        const GameObject* below = ray && ray->collider ? &ray->collider->gameObject() : nullptr;
-        if (!below || !below->GetComponent<NavMeshArea>() || below->GetComponent<NavMeshArea>()->area != 0)
-            Problem(&o, field,
-                    "position " + Position(p) + " is not above a road (below it: " +
-                        (below ? "\"" + below->name + "\"" : std::string("nothing")) + ")");
     }
 
     void Point(const Ref<GameObject>& point, const std::string& field, bool required) {
