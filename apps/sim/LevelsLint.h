@@ -4,7 +4,7 @@
 // and returns 1 when there is any, 0 when every level is sound.
 #pragma once
 
-#include "StartChoice.h"
+#include "game/session/StartChoice.h"
 
 #include <optional>
 #include <ostream>

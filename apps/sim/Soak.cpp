@@ -37,6 +37,7 @@ constexpr Ending kEndings[] = {Ending::PauseAndRestart, Ending::CompleteAndNext,
                                Ending::HomeWithTheOtherMode};
 constexpr int kEndingCount = static_cast<int>(std::size(kEndings));
 constexpr int kRotation = 4 * kEndingCount;
+constexpr int kLevelsInTurn = 2;
 
 bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -145,7 +146,9 @@ bool PlayAndLeave(World& world, GameManager& level, int restart, double playSeco
             const int switches = restart / kEndingCount;
             const bool nextCareer = !career;
             const auto& levels = nextCareer ? gm->careerLevelsString : gm->openWorldLevelsString;
-            const int count = std::max<int>(1, static_cast<int>(levels.size()));
+            // The first two levels of each mode: the rotation's means compare
+            // like with like, so a bigger level later in the list never reads as growth.
+            const int count = std::clamp(static_cast<int>(levels.size()), 1, kLevelsInTurn);
             keys::Mode.Set(store, nextCareer ? keys::kCareerMode : keys::kOpenWorldMode);
             keys::CurrentLevel.Set(store, (switches / 2) % count);
             gm->Home();

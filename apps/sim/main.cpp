@@ -9,7 +9,7 @@
 #include "LevelsLint.h"
 #include "Scenario.h"
 #include "Soak.h"
-#include "StartChoice.h"
+#include "game/session/StartChoice.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
@@ -34,16 +34,6 @@ constexpr int kBadInput = 2;
 int BadInput(const std::string& message) {
     std::cerr << "korveld-sim: " << message << "\n";
     return kBadInput;
-}
-
-// The mode a given level belongs to when no mode is given: the store's, read
-// without creating or repairing anything (that is left to the run itself).
-int StoredMode(const std::string& storePath) {
-    if (storePath.empty()) return keys::Mode.fallback;
-    SqliteOpenOptions peek;
-    peek.create = false;
-    SqliteOpenResult opened = TryOpenSqliteStore(storePath, peek);
-    return opened.store ? keys::Mode.Get(*opened.store) : keys::Mode.fallback;
 }
 
 }  // namespace
@@ -178,7 +168,7 @@ int main(int argc, char** argv) {
     PlayableContent content;
     std::string error;
     if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
-    const int storedMode = StoredMode(storePath);
+    const int storedMode = StoredModeOf(storePath);
     // A scenario's values are checked even where an option overrides them: the file is wrong either way.
     if (!scenarioFile.empty()) {
         const StartChoice fromFile{scenario.mode, scenario.level, scenario.vehicle};

@@ -18,6 +18,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/session/StartChoice.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,9 +224,19 @@ int Run(const Options& options) {
 }  // namespace korveld::window
 
 int main(int argc, char** argv) {
-    korveld::window::Options options;
+    using namespace korveld;
+    constexpr int kBadInput = 2;
+    auto badInput = [](const std::string& message) {
+        std::cerr << "korveld: " << message << "\n";
+        return kBadInput;
+    };
+    window::Options options;
     CLI::App app{"Korveld: the desktop window"};
-    app.add_option("--store", options.store, "the player's store file (default: KORVELD_STORE or the XDG data folder)");
+    app.footer(
+        "Exit status: 0 closed normally, 1 the window or a scene could not be made, 2 bad input (an option,\n"
+        "a mode or level the content does not have, an empty --store); nothing is stored on bad input.");
+    auto* storeOption = app.add_option("--store", options.store,
+                                       "the player's store file (default: KORVELD_STORE or the XDG data folder)");
     app.add_option("--mode", options.mode, "0 Open World, 1 Career; written to the store")->check(CLI::Range(0, 1));
     app.add_option("--level", options.level, "the level to play; written to the store as CurrentLevel")
         ->check(CLI::NonNegativeNumber);
@@ -235,6 +247,29 @@ int main(int argc, char** argv) {
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
-    CLI11_PARSE(app, argc, argv);
-    return korveld::window::Run(options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kBadInput;
+    }
+    // An empty --store would otherwise fall back to the player's own store.
+    if (storeOption->count() > 0 && options.store.empty())
+        return badInput("--store needs a file path (it is empty); leave it out to play on the player's own store");
+
+    // A mode or level the content does not have is refused before the store
+    // is opened, so nothing is written for it.
+    {
+        World probe;
+        PlayableContent content;
+        std::string error;
+        if (!ReadPlayableContent(probe.assetsRoot(), content, error)) return badInput(error);
+        StartChoice choice;
+        if (options.mode >= 0) choice.mode = options.mode;
+        if (options.level >= 0) choice.level = options.level;
+        const std::string problem =
+            CheckStartChoice(choice, StoredModeOf(ResolveStorePath(options.store)), content, probe.assetsRoot(),
+                             [](const std::string& field) { return "--" + field; });
+        if (!problem.empty()) return badInput(problem);
+    }
+    return window::Run(options);
 }

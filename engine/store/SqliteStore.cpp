@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -146,56 +147,6 @@ public:
     bool Prepare(std::string* error) {
         return PrepareOne(kUpsert, &upsert_, error) && PrepareOne(kDeleteOne, &deleteOne_, error) &&
                PrepareOne(kDeleteAll, &deleteAll_, error);
-    }
-
-    // Writes the probe key once of each kind and deletes it, inside a savepoint
-    // that is rolled back: the file is left as it was. A file that reads but
-    // cannot be written (opened read-only by SQLite, a constraint on the table,
-    // damage that only a write reaches) is refused here, at open, instead of
-    // losing every write of the session. Returns a SQLite code.
-    int ProbeWrite(std::string* error) {
-        sqlite3* db = db_.get();
-        int rc = sqlite3_exec(db, "SAVEPOINT korveld_probe", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            *error = sqlite3_errmsg(db);
-            return rc;
-        }
-        static const std::string kProbeKey = "\x01korveld write probe";
-        auto step = [&](sqlite3_stmt* s) {
-            int code = sqlite3_step(s);
-            if (code == SQLITE_DONE) code = SQLITE_OK;
-            if (code != SQLITE_OK) *error = sqlite3_errmsg(db);
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            return code;
-        };
-        sqlite3_stmt* up = upsert_.get();
-        for (int kind = 0; kind < 3 && rc == SQLITE_OK; ++kind) {
-            rc = BindText(up, 1, kProbeKey);
-            const Value value = kind == 0 ? Value(int32_t{1}) : kind == 1 ? Value(0.5f) : Value(std::string("probe"));
-            if (rc == SQLITE_OK)
-                rc = sqlite3_bind_text(up, 2, KindName(store_detail::KindOf(value)), -1, SQLITE_STATIC);
-            if (rc == SQLITE_OK)
-                rc = kind == 0   ? sqlite3_bind_int(up, 3, 1)
-                     : kind == 1 ? sqlite3_bind_double(up, 3, 0.5)
-                                 : sqlite3_bind_text(up, 3, "probe", -1, SQLITE_STATIC);
-            if (rc != SQLITE_OK) {
-                *error = sqlite3_errmsg(db);
-                sqlite3_clear_bindings(up);
-                break;
-            }
-            rc = step(up);
-        }
-        if (rc == SQLITE_OK) rc = BindText(deleteOne_.get(), 1, kProbeKey);
-        if (rc == SQLITE_OK) rc = step(deleteOne_.get());
-        // The rollback's own failure matters only when the probe succeeded.
-        const int undo =
-            sqlite3_exec(db, "ROLLBACK TO korveld_probe; RELEASE korveld_probe", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK && undo != SQLITE_OK) {
-            *error = sqlite3_errmsg(db);
-            rc = undo;
-        }
-        return rc;
     }
 
     // Loads every row; a row this build cannot read is reported and left in the file.
@@ -497,6 +448,82 @@ int ReadLayout(sqlite3* db, Layout* layout, std::string* why) {
     return SQLITE_OK;
 }
 
+// A store larger than this is not copied for the write probe below; it is
+// still refused when SQLite can only read it.
+constexpr sqlite3_int64 kMaxProbeCopyBytes = 64 << 20;
+
+// Tries the game's writes (a value of each kind, then deleting it) on an
+// in-memory copy of the open database, so the file itself is never written
+// by the probe. A file that reads but cannot be written (a constraint on the
+// table, damage that only a write reaches) is refused at open instead of
+// losing every write of the session. Returns a SQLite code; *error on failure.
+int ProbeWritesOnACopy(sqlite3* db, std::string* error) {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = nullptr;
+    sqlite3_int64 pages = 0, pageSize = 0;
+    {
+        std::string text;
+        if (Query(db, "PRAGMA page_count", &text) == SQLITE_OK) pages = std::atoll(text.c_str());
+        if (Query(db, "PRAGMA page_size", &text) == SQLITE_OK) pageSize = std::atoll(text.c_str());
+    }
+    if (pages * pageSize > kMaxProbeCopyBytes) return SQLITE_OK;
+    bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (!bytes) {
+        *error = "out of memory copying the file for the write check";
+        return SQLITE_NOMEM;
+    }
+    // A copy in memory cannot be in WAL mode: its header says rollback.
+    if (size >= 20) bytes[18] = bytes[19] = 1;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DbPtr copy(raw);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(copy.get(), "main", bytes, size, size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    else
+        sqlite3_free(bytes);
+    if (rc != SQLITE_OK) {
+        *error = copy ? sqlite3_errmsg(copy.get()) : sqlite3_errstr(rc);
+        return rc;
+    }
+    sqlite3_extended_result_codes(copy.get(), 1);
+    static const std::string kProbeKey = "\x01korveld write probe";
+    auto run = [&](const char* sql, auto&& bind) {
+        sqlite3_stmt* statement = nullptr;
+        int code = sqlite3_prepare_v2(copy.get(), sql, -1, &statement, nullptr);
+        StatementPtr owned(statement);
+        if (code == SQLITE_OK) code = bind(statement);
+        if (code == SQLITE_OK) code = sqlite3_step(statement);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        if (code != SQLITE_OK) *error = sqlite3_errmsg(copy.get());
+        return code;
+    };
+    auto key = [&](sqlite3_stmt* st) {
+        return sqlite3_bind_text(st, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()), SQLITE_STATIC);
+    };
+    auto kind = [](sqlite3_stmt* st, const char* name) { return sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC); };
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "int");
+            return c == SQLITE_OK ? sqlite3_bind_int(st, 3, 1) : c;
+        });
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "float");
+            return c == SQLITE_OK ? sqlite3_bind_double(st, 3, 0.5) : c;
+        });
+    if (rc == SQLITE_OK)
+        rc = run(kUpsert, [&](sqlite3_stmt* st) {
+            int c = key(st);
+            if (c == SQLITE_OK) c = kind(st, "string");
+            return c == SQLITE_OK ? sqlite3_bind_text(st, 3, "probe", -1, SQLITE_STATIC) : c;
+        });
+    if (rc == SQLITE_OK) rc = run(kDeleteOne, key);
+    return rc;
+}
+
 // [SECTION] Opening
 
 // A URI for sqlite3_open_v2 naming exactly this path, with a query appended.
@@ -618,8 +645,7 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     // reads as fine and fails the first write into its page. A store holds a
     // few hundred rows at most, so the check costs well under a millisecond.
     std::string check;
-    if ((rc = Query(connection, "PRAGMA integrity_check", &check)) != SQLITE_OK)
-        return failed(rc, "integrity check");
+    if ((rc = Query(connection, "PRAGMA integrity_check", &check)) != SQLITE_OK) return failed(rc, "integrity check");
     if (check != "ok") return corrupt("the integrity check says " + check);
     // Somebody else's database is not corrupt: it is refused and left as it
     // is, never given a prefs table or switched to WAL.
@@ -650,7 +676,12 @@ SqliteOpenResult OpenAndLoad(const std::string& path, const SqliteOpenOptions& o
     if (!options.readOnly) {
         // Everything that may refuse the file comes before the switch to WAL,
         // which changes the file.
-        if ((rc = store->ProbeWrite(&error)) != SQLITE_OK) {
+        // SQLite falls back to reading a file it may not write (its modes, a
+        // format newer than it writes) without saying so at open.
+        if (sqlite3_db_readonly(connection, "main") == 1)
+            return fail(StoreOpenProblem::Unusable, "cannot be written: SQLite can only read it (" +
+                                                        std::string(sqlite3_errstr(SQLITE_READONLY)) + ")");
+        if ((rc = ProbeWritesOnACopy(connection, &error)) != SQLITE_OK) {
             if (IsCorruption(rc)) return corrupt(error);
             return fail(StoreOpenProblem::Unusable, "cannot be written: " + error);
         }

@@ -15,6 +15,7 @@
 #include "game/roadside/MoveBeggar.h"
 #include "game/roadside/PropScript.h"
 #include "game/roadside/ToolPlazaCounter.h"
+#include "game/session/CarLoader.h"
 #include "game/session/LevelInfo.h"
 #include "game/session/StaticObjects.h"
 
@@ -200,10 +201,17 @@ private:
         check("vehiclePositions", info.vehiclePositions, fire || food);
         check("fireExtinguishVehicles", info.fireExtinguishVehicles, fire);
         check("beggars", info.beggars, food);
-        for (size_t i = 0; i < info.beggars.size(); ++i)
-            if (info.beggars[i] && !info.beggars[i]->GetComponent<MoveBeggar>())
+        for (size_t i = 0; i < info.beggars.size(); ++i) {
+            if (!info.beggars[i]) continue;
+            const MoveBeggar* walker = info.beggars[i]->GetComponent<MoveBeggar>();
+            if (!walker)
                 Problem(info.beggars[i].Get(), "LevelInfo.beggars[" + std::to_string(i) + "]",
                         "carries no MoveBeggar: the person never walks to the truck");
+            else if (!walker->waypoints || walker->waypoints->transform().children().empty())
+                Problem(info.beggars[i].Get(), "MoveBeggar.waypoints",
+                        walker->waypoints ? "\"" + walker->waypoints->name + "\" has no waypoints: the person stays"
+                                          : std::string("is not set: the person stays"));
+        }
     }
 
     bool HasTrigger(const std::string& tag) {
@@ -233,12 +241,16 @@ private:
         int approaches = 0;
         Walk(root_, [&](GameObject& o) {
             if (HasTriggerCollider(o) && FlyingApproachTags().count(o.tag)) ++approaches;
+            // The car carrier's second and last cars end in a flight each.
+            if (const CarLoader* car = o.GetComponent<CarLoader>(); car && (car->isSecondCar || car->isLastCar))
+                ++approaches;
         });
         const size_t needed = 1 + static_cast<size_t>(approaches);
         if (info.cameraAnimPositions.size() < needed)
             Problem(nullptr, "LevelInfo.cameraAnimPositions",
                     "has " + std::to_string(info.cameraAnimPositions.size()) + " of the " + std::to_string(needed) +
-                        " flights the level needs (the intro and one per approach that flies the camera: " +
+                        " flights the level needs (the intro and one per approach or carrier deck that flies the "
+                        "camera: " +
                         std::to_string(approaches) + ")");
         for (size_t i = 0; i < info.cameraAnimPositions.size(); ++i) {
             const std::string field = "LevelInfo.cameraAnimPositions[" + std::to_string(i) + "]";

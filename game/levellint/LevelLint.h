@@ -17,7 +17,8 @@
 //    above a road;
 //  - the scenes its areas stream, and "Lightning", are in the content;
 //  - pathTriggersObj, parkingPoint and connectingAnimObj are saved hidden,
-//    and the walkers of the people to feed are saved switched off.
+//    and the walkers of the people to feed are saved switched off, each with
+//    waypoints to walk.
 #pragma once
 
 #include <string>

@@ -11,7 +11,10 @@ KORVELD_COMPONENT(OnActionCallBack);
 KORVELD_COMPONENT(OnActionCallBackController);
 
 void OnActionCallBack::Describe(ComponentType<OnActionCallBack>& t) {
-    t.Field("shownEvents", &OnActionCallBack::shownEvents).Field("hiddenEvents", &OnActionCallBack::hiddenEvents);
+    t.Field("shownEvents", &OnActionCallBack::shownEvents)
+        .Field("hiddenEvents", &OnActionCallBack::hiddenEvents)
+        .Field("newEndPoint", &OnActionCallBack::newEndPoint)
+        .Operation("SetNewEndPoint", &OnActionCallBack::SetNewEndPointFromScene);
 }
 
 void OnActionCallBack::SetNewEndPoint(GameObject* point) {

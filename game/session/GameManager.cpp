@@ -16,6 +16,7 @@
 #include "game/session/LevelLayout.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
+#include "game/session/TruckMissions.h"
 #include "game/vehicle/M_CarController.h"
 
 namespace korveld {
@@ -50,6 +51,8 @@ void GameManager::Awake() {
     CameraTarget* target = gameObject().AddComponent<CameraTarget>();
     target->drivenVehicle = [self] { return self ? self->vehicleObj.Get() : nullptr; };
     target->worldLoaded = [self] { return self && self->isEnvironmentLoaded; };
+    // What the truck's triggers and hurdles mean in this level.
+    truckMissions_ = gameObject().AddComponent<TruckMissions>();
     // The first camera flight of the level leads on to the start-engine button.
     if (cameraFly)
         cameraFly->onFirstFlightEnd.AddListener([self] {
@@ -102,6 +105,7 @@ void GameManager::PostEnvironmentLoad() {
     vehicleObj = laid.vehicle;
     if (!career) trailerObj = laid.trailer;
     carController = vehicleObj ? vehicleObj->GetComponent<M_CarController>() : nullptr;
+    if (carController) carController->level = truckMissions_.Get();
     if (cameraFly) cameraFly->flights = levelInfo->cameraAnimPositions;
 
     if (career) {
@@ -215,14 +219,24 @@ void GameManager::ChooseControl(int choice) {
 }
 
 Sequence GameManager::StartCameraAnim() {
-    if (levelInfo && !levelInfo->cameraAnimPositions.empty() && followCamera) {
-        if (GameObject* from = levelInfo->cameraAnimPositions[0].startPos.Get())
-            followCamera->transform().SetPositionAndRotation(from->transform().position(),
-                                                             from->transform().rotation());
-    }
+    auto intro = [this]() -> const CameraAnimPositions* {
+        return levelInfo && !levelInfo->cameraAnimPositions.empty() ? &levelInfo->cameraAnimPositions[0] : nullptr;
+    };
+    if (const CameraAnimPositions* flight = intro(); flight && flight->startPos && followCamera)
+        followCamera->transform().SetPositionAndRotation(flight->startPos->transform().position(),
+                                                         flight->startPos->transform().rotation());
     co_await StaticObjects::waitOneSecond();
     co_await StaticObjects::waitOneSecond();
+    // The flight skips itself (and counts) when it cannot fly; the level
+    // must still reach its start-engine button.
+    const CameraAnimPositions* flight = intro();
+    const bool flies = cameraFly && flight && flight->startPos && flight->endPos;
     if (cameraFly) cameraFly->SetEnabled(true);
+    if (!flies) {
+        Log::Error("level \"" + (levelInfo ? levelInfo->gameObject().name : std::string("?")) +
+                   "\" has no intro flight with a start and an end point: the intro flight is skipped");
+        StartSequence(OnCameraAnimEnd());
+    }
 }
 
 Sequence GameManager::OnCameraAnimEnd() {

@@ -7,7 +7,10 @@
 // buttons. The progress rules it applies at the end live in
 // game/data/Progress; the tutorial hints in TutorialClass.
 //
-// Index: [Fields] [Bootstrap] [Intro] [HUD] [Outcome] [Buttons]
+// The work buttons (hitching, crane, fuel, car carrier decks, forks, fire,
+// food, tanker, unhitching) run their jobs here too (GameManagerWork.cpp).
+//
+// Index: [Fields] [Bootstrap] [Intro] [HUD] [Outcome] [Buttons] [Work]
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -32,6 +35,7 @@ namespace korveld {
 class SceneLoader;
 class CameraFly;
 class M_CarController;
+class TruckMissions;
 
 class GameManager : public Component {
 public:
@@ -47,6 +51,7 @@ public:
     Ref<Camera> mainCamera, subCamera;
     uint32_t layerMaskForMainCamera_CareerMode = 0xFFFFFFFFu;
     uint32_t layerMaskForSubCamera_CareerMode = 0xFFFFFFFFu;
+    std::vector<std::string> levelsStringsCurrentlyLoaded;  // area scenes loaded on top
     Ref<GameObject> env;
     Ref<GameObject> pausePanel, gameplayPanel, missionCompletePanel, missionFailPanel, objectivePanel, messagePanel;
     Ref<SceneLoader> sceneLoader, assetSceneLoader;
@@ -77,16 +82,15 @@ public:
     bool isGameOver = false;
     SequenceHandle timerSequence, writeTextSequence;
     std::vector<std::string> openWorldLevelsString, careerLevelsString, trucksString, trailersString;
-    // Area scenes loaded on top for this level, shared by every AreaScript:
-    // a name is added when its load starts and removed when its unload starts.
-    std::vector<std::string> levelsStringsCurrentlyLoaded;
     bool isEnvironmentLoaded = false;
     bool isPostStartCalled = false;
     Ref<GameObject> welcomePanel, chooseControlPanel;
     Ref<Text> welcomeText1, welcomeText2;
     Vector2 checkPointOffset{0, 0};
     float resetTime = 3;
+    SequenceHandle lifterUpSequence, lifterDownSequence;  // the forks move while a lift button is held
     TutorialClass tutorialClass;
+    std::vector<Ref<GameObject>> objs;
 
     // [Bootstrap]
     void Awake() override;
@@ -139,10 +143,55 @@ public:
     void Next();
     void ResetCar();
 
+    // [Work] each hides its own button, then runs its job
+    void AttachTrailer();
+    void LowerCrane();
+    void RotateCrane();
+    void FillFuel();
+    void OpenLoaderTop();
+    void CloseLoaderTop();
+    void OpenLoaderBottom();
+    void CloseLoaderBottom();
+    void LifterUpButtonDown();
+    void LifterUpButtonUp();
+    void LifterDownButtonDown();
+    void LifterDownButtonUp();
+    void FireExtinguish();
+    void GiveFood();
+    void RefuelTanker();
+    void DetachTrailer();
+    // The car carrier: the roof is full; the last car is on the bottom deck.
+    void SecondCarParked();
+    void LastCarParked();
+
+    Sequence AttachTrailerSequence();
+    Sequence EnableRotateCraneButton();
+    Sequence RotateCraneSequence();
+    Sequence FillFuelSequence();
+    Sequence OpenLoaderTopSequence();
+    Sequence CloseLoaderTopSequence();
+    Sequence OpenLoaderBottomSequence();
+    Sequence CloseLoaderBottomSequence();
+    Sequence LifterUpSequence();
+    Sequence LifterDownSequence();
+    Sequence FireExtinguishSequence();
+    Sequence GiveFoodSequence();
+    Sequence RefuelTankerSequence();
+    Sequence DetachTrailerSequence();
+
     static void Describe(ComponentType<GameManager>& t);
 
 private:
+    // Follow camera and driving controls back; the truck (and its trailer) moved by physics again.
+    void GiveControlBack(bool trailerToo);
+    // The fire and tanker bars: a step of half a frame's time every fourth frame.
+    Sequence FillEveryFourthFrame(Ref<Image> bar);
+    // After a fire or a meal: the next target, or the end of the level.
+    void TargetDone();
+    Sequence MoveForks(bool up);
+    Ref<TruckMissions> truckMissions_;
     FreezeHold pauseHold_;  // held while the pause panel shows
+
     Sequence CloseWelcome();
     Sequence HideMessageLater();
     Sequence CompletionSequence();

@@ -98,7 +98,25 @@ void GameManager::Describe(ComponentType<GameManager>& t) {
         .Operation("Next", &GameManager::Next)
         .Operation("ResetCar", &GameManager::ResetCar)
         .Operation("ChooseControl", &GameManager::ChooseControl)
-        .Operation("ShowMessagePanel", &GameManager::ShowMessagePanel);
+        .Operation("ShowMessagePanel", &GameManager::ShowMessagePanel)
+        .Operation("AttachTrailer", &GameManager::AttachTrailer)
+        .Operation("LowerCrane", &GameManager::LowerCrane)
+        .Operation("RotateCrane", &GameManager::RotateCrane)
+        .Operation("FillFuel", &GameManager::FillFuel)
+        .Operation("OpenLoaderTop", &GameManager::OpenLoaderTop)
+        .Operation("CloseLoaderTop", &GameManager::CloseLoaderTop)
+        .Operation("OpenLoaderBottom", &GameManager::OpenLoaderBottom)
+        .Operation("CloseLoaderBottom", &GameManager::CloseLoaderBottom)
+        .Operation("LifterUpButtonDown", &GameManager::LifterUpButtonDown)
+        .Operation("LifterUpButtonUp", &GameManager::LifterUpButtonUp)
+        .Operation("LifterDownButtonDown", &GameManager::LifterDownButtonDown)
+        .Operation("LifterDownButtonUp", &GameManager::LifterDownButtonUp)
+        .Operation("FireExtinguish", &GameManager::FireExtinguish)
+        .Operation("GiveFood", &GameManager::GiveFood)
+        .Operation("RefuelTanker", &GameManager::RefuelTanker)
+        .Operation("DetachTrailer", &GameManager::DetachTrailer)
+        .Operation("SecondCarParked", &GameManager::SecondCarParked)
+        .Operation("LastCarParked", &GameManager::LastCarParked);
 }
 
 }  // namespace korveld

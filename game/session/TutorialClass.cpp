@@ -11,7 +11,11 @@ void Show(const Ref<TouchButton>& b, bool shown) {
 }
 }  // namespace
 
+// The driving buttons move the hints on only while the tutorial is on screen.
+bool TutorialClass::Walking() const { return !tutorialPanel || tutorialPanel->activeInHierarchy(); }
+
 void TutorialClass::LeftButtonClick() {
+    if (!Walking()) return;
     Show(leftHand, false);
     Show(leftButton, false);
     Show(rightHand, true);
@@ -19,6 +23,7 @@ void TutorialClass::LeftButtonClick() {
 }
 
 void TutorialClass::RightButtonClick() {
+    if (!Walking()) return;
     Show(rightHand, false);
     Show(rightButton, false);
     Show(brakeHand, true);
@@ -26,6 +31,7 @@ void TutorialClass::RightButtonClick() {
 }
 
 void TutorialClass::BrakeButtonDown() {
+    if (!Walking()) return;
     Show(brakeHand, false);
     Show(brakeButton, false);
     Show(raceHand, true);
@@ -33,6 +39,7 @@ void TutorialClass::BrakeButtonDown() {
 }
 
 void TutorialClass::RaceButtonDown() {
+    if (!Walking()) return;
     Show(raceHand, false);
     Show(raceButton, false);
 }

@@ -18,6 +18,8 @@ struct TutorialClass {
     void RightButtonClick();  // on to the brake hint
     void BrakeButtonDown();   // on to the race hint
     void RaceButtonDown();    // the walk ends
+    // Whether the hints are on screen (always, for a tutorial with no panel).
+    bool Walking() const;
 
     static void Describe(StructType<TutorialClass>& t) {
         t.Field("tutorialPanel", &TutorialClass::tutorialPanel)

@@ -74,9 +74,12 @@ std::string WriteScenario(const std::string& text) {
 
 TEST(SimRunner, PlaysACareerScenarioToItsChecks) {
     KORVELD_REQUIRE_PROGRAM(kSim);
-    const SimRun run =
-        RunSim("--scenario " KORVELD_SOURCE_DIR "/tests/scenarios/CareerParkingStart.json --report-every 0");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The start of the first Career level, and the same level driven to its end.
+    for (const char* scenario : {"CareerParkingStart", "CareerParkingComplete"}) {
+        const SimRun run = RunSim(std::string("--scenario " KORVELD_SOURCE_DIR "/tests/scenarios/") + scenario +
+                                  ".json --report-every 0");
+        EXPECT_EQ(run.exitCode, 0) << scenario << "\n" << run.output;
+    }
 }
 
 TEST(SimRunner, AFailedCheckOrABadFileGivesAnErrorExit) {
@@ -115,9 +118,9 @@ TEST(SimRunner, ABadScenarioFileIsOneMessageAndExitTwoAndStoresNothing) {
         {R"({"mode": 2, "steps": []})", "mode 2 is not a mode"},
         {R"({"level": "0", "steps": []})", "level: must be a whole number"},
         {R"({"level": 4294967296, "steps": []})", "level: must be a whole number"},
-        {R"({"mode": 1, "level": 2, "steps": []})", "level 2 is out of range: the content has Career levels 0 to 1"},
-        {R"({"mode": 0, "level": 9, "steps": []})",
-         "level 9 is out of range: the content has Open World levels 0 to 1"},
+        {R"({"mode": 1, "level": 20, "steps": []})", "level 20 is out of range: the content has Career levels 0 to 19"},
+        {R"({"mode": 0, "level": 20, "steps": []})",
+         "level 20 is out of range: the content has Open World levels 0 to 19"},
         {R"({"vehicle": true, "steps": []})", "vehicle: must be a whole number from 0 up, got true"},
         {R"({"vehicle": 4, "steps": []})", "vehicle 4 is out of range: the content has trucks 0 to 3"},
         // steps
@@ -185,8 +188,8 @@ TEST(SimRunner, BadStartOptionsAreOneMessageAndExitTwoAndStoreNothing) {
         {"--mode -1", "--mode -1 is not an index"},
         {"--level -1", "--level -1 is not an index"},
         {"--vehicle -1", "--vehicle -1 is not an index"},
-        {"--level 2", "--level 2 is out of range: the content has Career levels 0 to 1"},
-        {"--mode 0 --level 2", "--level 2 is out of range: the content has Open World levels 0 to 1"},
+        {"--level 20", "--level 20 is out of range: the content has Career levels 0 to 19"},
+        {"--mode 0 --level 20", "--level 20 is out of range: the content has Open World levels 0 to 19"},
         {"--vehicle 4", "--vehicle 4 is out of range: the content has trucks 0 to 3"},
         {"--mode x", "--mode"},
         {"--store ''", "--store needs a file path"},

@@ -79,10 +79,29 @@ TEST_F(WindowSmokeTest, MissingSceneFailsAfterStoringModeAndLevel) {
     EXPECT_EQ(opened.store->GetInt(korveld::keys::CurrentLevel.name, -1), 3);
 }
 
-TEST_F(WindowSmokeTest, BadOptionsAreRefused) {
-    for (const char* arguments : {"--mode 2", "--level -1", "--screenshot x.png", "--frames 0", "--no-such-option"}) {
-        EXPECT_NE(Run(arguments), 0) << arguments << "\n" << Output();
+// Bad input is one message naming the option, exit 2, and no store file.
+TEST_F(WindowSmokeTest, BadOptionsAreRefusedWithExitTwoAndNothingStored) {
+    struct Case {
+        const char* arguments;
+        const char* says;
+    };
+    for (Case c : {Case{"--mode 2", "--mode"}, Case{"--level -1", "--level"},
+                   Case{"--mode 1 --level 20", "--level 20 is out of range"},
+                   Case{"--mode 0 --level 20", "Open World levels 0 to 19"}, Case{"--screenshot x.png", "--frames"},
+                   Case{"--frames 0", "--frames"}, Case{"--no-such-option", "no-such-option"}}) {
+        EXPECT_EQ(Run(c.arguments), 2) << c.arguments << "\n" << Output();
+        EXPECT_NE(Output().find(c.says), std::string::npos) << c.arguments << "\n" << Output();
+        EXPECT_FALSE(fs::exists(dir_ / "prefs.db")) << c.arguments << ": a store was written";
     }
+    // An empty --store never falls back to the player's own store.
+    const fs::path home = dir_ / "home";
+    const std::string command = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() +
+                                "' KORVELD_STORE= SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary +
+                                "' --store '' --frames 1 > '" + (dir_ / "out.log").string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << Output();
+    EXPECT_NE(Output().find("--store needs a file path"), std::string::npos) << Output();
+    EXPECT_FALSE(fs::exists(home)) << "the default store was made";
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ const std::string kGood =
 
 const std::string kBad = R"({"name": "Bad", "components": [{"type": "LevelInfo", "levelTarget": 3,
     "startPos": {"ref": "StartPos"}, "parkingPoint": {"ref": "Bay"},
-    "checkPoints": [{"ref": "CP0"}, {"ref": "CP1"}],
+    "checkPoints": [{"ref": "CP0"}, {"ref": "CP1"}], "beggars": [{"ref": "Beggar"}],
     "cameraAnimPositions": [{"startPos": {"ref": "CamStart"}}]}],
   "children": [)" + Point("StartPos", -80, 40) +
                          "," + Trigger("Bay", "ParkingPoint", 80, 0, true) + "," +
@@ -114,6 +114,8 @@ TEST_F(Lint, APlantedLevelGetsOneLineForEachFaultNamingItsObjectAndField) {
                                                 "CP1: LevelInfo.checkPoints[1]",         // and off the road
                                                 "Bay: LevelInfo.parkingPoint",           // saved shown
                                                 "Beggar: MoveBeggar.enabled",            // walks at the start
+                                                "Bad: LevelInfo.beggars",                // 1 for levelTarget 3
+                                                "Beggar: MoveBeggar.waypoints",          // nowhere to walk
                                                 "Toll: position",                        // beside the road:
                                                 "Toll: position",                        // off the mesh and the road
                                                 "Area: AreaScript.treesStringToLoad"));  // no such scene
@@ -159,7 +161,7 @@ TEST_F(Lint, TheRunnerPrintsOneLinePerProblemAndExitsOne) {
     std::string output;
     EXPECT_EQ(run("levels lint", output), 1) << output;
     EXPECT_THAT(output, HasSubstr("OpenWorldLevels/Bad: Typo: tag: trigger tagged \"Hurdel\""));
-    EXPECT_THAT(output, HasSubstr("korveld-sim levels lint: 2 levels, 14 problem(s)\n"));
+    EXPECT_THAT(output, HasSubstr("korveld-sim levels lint: 2 levels, 16 problem(s)\n"));
     EXPECT_THAT(output, ::testing::Not(HasSubstr("OpenWorldLevels/Good")));
     EXPECT_EQ(run("levels lint --mode 1", output), 0) << output;  // no Career levels listed
     EXPECT_EQ(run("levels lint --mode 3", output), 2) << output;

@@ -18,8 +18,9 @@ struct Areas : ::testing::Test {
     GameManager* gm = nullptr;
     Vector3 home{0};
 
+    // Open World level 0 streams no areas of its own.
     void SetUp() override {
-        gm = world.StartLevel(0, 1);
+        gm = world.StartLevel(0, 0);
         ASSERT_NE(gm, nullptr);
         ASSERT_TRUE(world.WaitForLayout());
         world.Step(0.5);

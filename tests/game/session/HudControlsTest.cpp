@@ -11,6 +11,11 @@
 #include "game/session/EnvironmentSceneInfo.h"
 #include "game/session/SoundManager.h"
 
+#include "engine/base/JsonFile.h"
+#include "engine/core/Registry.h"
+
+#include <filesystem>
+
 using namespace korveld;
 using korveld::testing::LevelWorld;
 
@@ -39,6 +44,7 @@ TEST_F(Hud, ChoosingAControlStoresItSetsTheSchemeAndStartsTheTour) {
 
 TEST_F(Hud, TheTutorialHintsWalkFromLeftToRightToBrakeToRace) {
     TutorialClass& t = gm->tutorialClass;
+    t.tutorialPanel->SetActive(true);  // the hints walk only while the tutorial is on screen
     t.leftHand = GameObject::Create("LeftHand");
     t.rightHand = GameObject::Create("RightHand");
     t.brakeHand = GameObject::Create("BrakeHand");
@@ -119,4 +125,32 @@ TEST(HudSound, ALaterSoundManagerRemovesItsOwnObject) {
     world.Frame(1.0 / 60);
     EXPECT_FALSE(copy);
     EXPECT_EQ(SoundManager::Instance(), first);
+}
+
+// Every button and event list of the shipped scenes and resources names an
+// operation that is registered, with an argument it takes.
+TEST(HudWiring, EveryCallInTheShippedContentNamesARegisteredOperation) {
+    const std::string assets = korveld::testing::GameAssets();
+    int calls = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+        if (entry.path().extension() != ".json") continue;
+        nlohmann::json document;
+        std::string error;
+        ASSERT_TRUE(ReadJsonFile(entry.path().string(), document, error)) << error;
+        std::vector<const nlohmann::json*> open{&document};
+        while (!open.empty()) {
+            const nlohmann::json& j = *open.back();
+            open.pop_back();
+            if (j.is_object() && j.contains("call") && j["call"].is_string()) {
+                std::string problem;
+                const nlohmann::json* arg = j.contains("arg") ? &j["arg"] : nullptr;
+                EXPECT_TRUE(Registry::Global().CheckCall(j["call"].get<std::string>(), arg, problem))
+                    << entry.path().filename() << ": " << problem;
+                ++calls;
+            }
+            if (j.is_structured())
+                for (const auto& item : j) open.push_back(&item);
+        }
+    }
+    EXPECT_GT(calls, 40);
 }

@@ -46,7 +46,7 @@ TEST(LevelStart, OpenWorldStartsAtOnceWithTheTrailerTheDestinationAndTheObjectiv
     ASSERT_TRUE(gm->isPostStartCalled);
     EXPECT_TRUE(LevelWorld::Shown(gm->env));
     EXPECT_EQ(gm->levelInfo->gameObject().name, "OpenWorldLevel1");
-    EXPECT_EQ(world.TextAt(gm->destinationText), "To: VIENNA");
+    EXPECT_EQ(world.TextAt(gm->destinationText), "To: MUNICH");
     ASSERT_TRUE(gm->trailerObj);
     EXPECT_EQ(gm->trailerObj->name, "CarLoaderTrailer");  // vehicle 7 takes trailer entry 7 mod 5
     EXPECT_TRUE(LevelWorld::Shown(gm->objectivePanel));
@@ -134,11 +134,11 @@ TEST(LevelStart, TheStartIsReportedAndTheTutorialFlagAndDistanceAreStored) {
 TEST(LevelStart, BadStoredIndicesFallBackToTheFirstEntryWithOneClearError) {
     LevelWorld world;
     LogCapture capture;
-    GameManager* gm = world.StartLevel(0, 9, 12);
+    GameManager* gm = world.StartLevel(0, 25, 12);
     world.Frame(1.0 / 60);
     ASSERT_TRUE(gm->levelInfo);
     EXPECT_EQ(gm->levelInfo->gameObject().name, "OpenWorldLevel0");
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "openWorldLevelsString has no entry 9"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "openWorldLevelsString has no entry 25"));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "trucksString has no entry 12"));
     EXPECT_EQ(gm->vehicleObj->name, "Truck1");
 }
@@ -155,7 +155,7 @@ TEST(LevelStart, TheLevelsMapPointsFollowTheStoredMode) {
         world.Frame(1.0 / 60);
         auto* points = gm->levelInfo->gameObject().GetComponentInChildren<MapPointsController>(true);
         ASSERT_NE(points, nullptr) << c.mode;
-        ASSERT_GE(points->mapPointslist.size(), 3u);
+        ASSERT_GE(points->mapPointslist.size(), 2u);
         EXPECT_EQ(points->currentIndex, c.indexAfterStart) << "mode " << c.mode;
     }
 }

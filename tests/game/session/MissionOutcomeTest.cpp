@@ -242,8 +242,9 @@ TEST_F(Outcome, NextFromLevelTwoGoesHomeAndOtherwiseToTheNextLevel) {
         const char* scene;
         int stored;
     };
-    // Two Open World levels: the last playable index is 0 for Next to move on.
-    for (Case c : {Case{2, "MainMenu", 2}, Case{0, "GamePlay", 1}, Case{1, "MainMenu", 1}}) {
+    // Twenty Open World levels: the last index Next moves on from is 18.
+    for (Case c :
+         {Case{2, "MainMenu", 2}, Case{0, "GamePlay", 1}, Case{18, "GamePlay", 19}, Case{19, "MainMenu", 19}}) {
         LevelWorld w;
         GameManager* level = w.StartLevel(0, 0);
         w.Frame(1.0 / 60);

@@ -50,19 +50,61 @@ def panel(name, children, colour="#000000C0", active=False):
 
 def touch_controls():
     """The on-screen driving buttons of the touch scheme."""
-    def pedal(name, kind, anchor, pos, size=(140, 140), colour="#444444C0"):
-        # The button turns pointer presses into the touch control's held state.
+    def pedal(name, kind, anchor, pos, size=(140, 140), colour="#444444C0", down=None, up=None):
+        # The button turns pointer presses into the touch control's held state;
+        # the tutorial's hints move on with the same presses.
+        on_down = [{"call": "TouchButton.Press"}] + (gm(down) if down else [])
+        on_up = [{"call": "TouchButton.Release"}] + (gm(up) if up else [])
         return obj(name, [rect(anchor, pivot=anchor, size=size, pos=pos), comp("Image", color=colour),
                           comp("TouchButton", role=kind),
-                          comp("Button", onPointerDown=[{"call": "TouchButton.Press"}],
-                               onPointerUp=[{"call": "TouchButton.Release"}])])
+                          comp("Button", onPointerDown=on_down, onPointerUp=on_up)])
     return obj("TouchControls", [stretch()], children=[
-        pedal("LeftButton", "Left", (0, 0), (30, 30)),
-        pedal("RightButton", "Right", (0, 0), (190, 30)),
-        pedal("BrakeButton", "Brake", (1, 0), (-190, 30)),
-        pedal("RaceButton", "Race", (1, 0), (-30, 30), size=(140, 200)),
+        pedal("LeftButton", "Left", (0, 0), (30, 30), down="LeftButtonClick"),
+        pedal("RightButton", "Right", (0, 0), (190, 30), down="RightButtonClick"),
+        pedal("BrakeButton", "Brake", (1, 0), (-190, 30), down="BrakeButtonDown", up="BrakeButtonUp"),
+        pedal("RaceButton", "Race", (1, 0), (-30, 30), size=(140, 200), down="RaceButtonDown", up="RaceButtonUp"),
         pedal("HandbrakeButton", "Handbrake", (1, 0), (-350, 30), size=(110, 110)),
     ])
+
+
+TUTORIAL = "Canvas/TutorialPanel"
+
+
+def tutorial_panel():
+    """The driving tutorial: a frame over each control and a pointing hand,
+    walked from left to right to brake to race as the player presses them."""
+    # Drawn over the real controls and never in their way: no pointer hits.
+    def hint(name, anchor, pos, size, active, pedal=None):
+        node = obj(name, [rect(anchor, pivot=anchor, size=size, pos=pos),
+                          comp("Image", color="#F6E05E60", raycastTarget=False)]
+                   + ([comp("TouchButton", role="None")] if pedal else []), active=active)
+        return node
+
+    def hand(name, anchor, pos, active):
+        return obj(name, [rect(anchor, pivot=(0.5, 0), size=(70, 90), pos=pos),
+                          comp("Image", color="#FFFFFFE0", raycastTarget=False)], active=active)
+    return obj("TutorialPanel", [stretch()], active=False, children=[
+        hint("LeftHint", (0, 0), (25, 25), (150, 150), True),
+        hint("RightHint", (0, 0), (185, 25), (150, 150), False),
+        hint("BrakeHint", (1, 0), (-185, 25), (150, 150), False, pedal=True),
+        hint("RaceHint", (1, 0), (-25, 25), (150, 210), False, pedal=True),
+        hand("LeftHand", (0, 0), (100, 180), True),
+        hand("RightHand", (0, 0), (260, 180), False),
+        hand("BrakeHand", (1, 0), (-260, 180), False),
+        hand("RaceHand", (1, 0), (-100, 240), False),
+    ])
+
+
+def tutorial_class(hud="Canvas"):
+    """The level controller's TutorialClass: the panel and its hint pairs over the
+    steering buttons and the two pedals."""
+    return {
+        "tutorialPanel": ref(TUTORIAL),
+        "raceButton": ref(f"{TUTORIAL}/RaceHint"), "brakeButton": ref(f"{TUTORIAL}/BrakeHint"),
+        "leftButton": ref(f"{TUTORIAL}/LeftHint"), "rightButton": ref(f"{TUTORIAL}/RightHint"),
+        "leftHand": ref(f"{TUTORIAL}/LeftHand"), "rightHand": ref(f"{TUTORIAL}/RightHand"),
+        "brakeHand": ref(f"{TUTORIAL}/BrakeHand"), "raceHand": ref(f"{TUTORIAL}/RaceHand"),
+    }
 
 
 def work_button(name, label, operation, pos, down_up=None):
@@ -119,6 +161,7 @@ def gameplay_canvas():
             leftButton=ref("Canvas/GameplayPanel/TouchControls/LeftButton"),
             rightButton=ref("Canvas/GameplayPanel/TouchControls/RightButton"))])], active=False),
         obj("WorkButtons", [stretch()], children=work),
+        tutorial_panel(),
         button("StartEngineButton", "START ENGINE", rect((0.5, 0), pivot=(0.5, 0), size=(320, 110), pos=(0, 120)),
                gm("StartEngine"), "#2F855A", active=False),
         panel("ObjectivePanel", [

@@ -77,11 +77,18 @@ def police_officer():
     ])
 
 
+# The truck's body rides this high over the road (its wheels are rays): a
+# volume must reach above it to be touched.
+TRUCK_BODY_CLEARANCE = 0.9
+
+
 def knockable(name, size, colour):
-    """A prop that stands as a volume until the truck knocks it over."""
+    """A prop that stands as a volume until the truck knocks it over. The
+    volume reaches the truck's body whatever the prop's own height."""
     w, h, d = size
+    reach = max(h, TRUCK_BODY_CLEARANCE + 0.7)
     return obj(name, [
-        comp("BoxCollider", size=[w, h, d], center=[0, h / 2, 0], isTrigger=True),
+        comp("BoxCollider", size=[w, reach, d], center=[0, reach / 2, 0], isTrigger=True),
         comp("PropScript"),
     ], children=[box("Look", (0, h / 2, 0), size, colour, collider=False)])
 
@@ -94,10 +101,10 @@ def hurdle():
 
 
 def water():
-    """A pond: driving in fails the level. Scaled per placement (a unit square, 0.4 deep)."""
-    return obj("Water", [comp("BoxCollider", size=[1, 0.4, 1], isTrigger=True),
-                         comp("MeshRenderer", mesh="Cube", boundsSize=[1, 1, 1], material={"color": "#2F5F9FD0"})],
-               tag="Water")
+    """A pond: driving in fails the level. Scaled per placement (a unit square).
+    The surface is drawn at the ground; the volume rises 3 m above it, to the truck's body."""
+    return obj("Water", [comp("BoxCollider", size=[1, 3, 1], center=[0, 1.5, 0], isTrigger=True)], tag="Water",
+               children=[box("Surface", (0, 0, 0), (1, 0.3, 1), "#2F5F9FD0", collider=False)])
 
 
 def path_sound():

@@ -1,7 +1,8 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
 from .areas import area_scenes
-from .hud import gameplay_canvas
+from .hud import gameplay_canvas, tutorial_class
+from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
 from .nodes import comp, obj, ref, res
 from .world import career_yard, open_world
 
@@ -13,8 +14,6 @@ SOUNDS = {
     "whooshClip": "Whoosh", "routeStarted": "RouteStarted", "routeFinished": "RouteFinished",
 }
 
-OPEN_WORLD_LEVELS = ["OpenWorldLevel0", "OpenWorldLevel1"]
-CAREER_LEVELS = ["CareerLevel1", "CareerLevel2"]
 TRUCKS = ["Truck1", "Truck2", "Truck3", "Truck4"]
 TRAILERS = ["OilTankerTrailer", "CargoTrailer", "CarLoaderTrailer", "LoaderTrailer", "WoodenTrailer"]
 
@@ -76,10 +75,7 @@ def game_manager():
         trucksString=TRUCKS, trailersString=TRAILERS,
         welcomePanel=ref(f"{hud}/WelcomePanel"), chooseControlPanel=ref(f"{hud}/ChooseControlPanel"),
         welcomeText1=ref(f"{hud}/WelcomePanel/WelcomeText1"), welcomeText2=ref(f"{hud}/WelcomePanel/WelcomeText2"),
-        tutorialClass={
-            "raceButton": ref(f"{gp}/TouchControls/RaceButton"), "brakeButton": ref(f"{gp}/TouchControls/BrakeButton"),
-            "leftButton": ref(f"{gp}/TouchControls/LeftButton"), "rightButton": ref(f"{gp}/TouchControls/RightButton"),
-        },
+        tutorialClass=tutorial_class(hud),
     )
     for field, name in [("attachTrailerButton", "AttachTrailerButton"), ("rotateCraneButton", "RotateCraneButton"),
                         ("lowerCraneButton", "LowerCraneButton"), ("fuelButton", "FuelButton"),
@@ -99,6 +95,7 @@ def cameras():
         comp("FollowCamera", distance=12, height=5),
         comp("CameraFly", enabled=False),
         comp("AudioListener"),
+        comp("StressReceiver"),
     ], tag="MainCamera", position=(0, 8, -20))
     sub = obj("SubCamera", [comp("Camera", depth=1, enabled=False)])
     minimap = obj("MiniMapCamera", [comp("Camera", orthographic=True, orthographicSize=60, depth=2,

@@ -1,4 +1,5 @@
-"""The player's vehicles (four trucks and the forklift) and the five trailers."""
+"""The player's vehicles (four trucks and the forklift), the five stand-alone
+trailers and the cars the car carrier loads."""
 from .nodes import comp, obj
 
 TRUCKS = [
@@ -42,14 +43,86 @@ def camera_rig():
                          obj("Shot3", position=(-6, 6, -20))])
 
 
+# The trailer models a truck carries, by M_CarController field; `trailer` is
+# the resource's own (cargo and car carrier levels keep it).
+TRUCK_TRAILERS = [
+    ("trailer", "CargoTrailer", "#744210"),
+    ("oilTankerTrailer", "OilTanker", "#A0AEC0"),
+    ("loaderTrailer", "LoaderTrailer", "#9C4221"),
+    ("transportTrailer", "TransportTrailer", "#4A5568"),
+    ("woodenTrailer", "WoodenTrailer", "#8B5A2B"),
+    ("foodTrailer", "FoodTrailer", "#DD6B20"),
+]
+
+
+def trailer_model(name, colour, kingpin_z):
+    """A trailer model on the truck, hidden until chosen; its origin is the kingpin at the hitch."""
+    return obj(name, [
+        comp("Rigidbody", mass=6000, drag=0.01, angularDrag=0.5, centerOfMass=[0, 1.5, -4.5]),
+        comp("BoxCollider", center=[0, 2.0, -4.0], size=[2.4, 1.6, 10.0]),
+        comp("Trailer"),
+    ], position=(0, 0, kingpin_z), active=False, children=[
+        visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour),
+        wheel("WheelL1", (-1.0, 0.5, -7.0)),
+        wheel("WheelR1", (1.0, 0.5, -7.0)),
+        wheel("WheelL2", (-1.0, 0.5, -8.2)),
+        wheel("WheelR2", (1.0, 0.5, -8.2)),
+    ])
+
+
+def hidden(name, position, size, colour, children=None):
+    node = visual(name, position, size, colour)
+    node["active"] = False
+    if children:
+        node["children"] = children
+    return node
+
+
+def truck_parts(length):
+    """What every truck carries for its missions: the loads on its bed, the
+    fire truck's water jet, the food box, the arrow and the camera occluder."""
+    return [
+        hidden("ContainerObj", (0, 2.9, -1.2), (2.4, 2.4, 5.8), "#2C7A7B"),
+        hidden("BricksObj", (0, 2.1, -1.2), (2.2, 0.9, 4.0), "#9B2C2C"),
+        hidden("BurningCarObj", (0, 2.3, -1.2), (1.9, 1.4, 4.2), "#4A5568",
+               children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)], position=(0, 1, 0))]),
+        hidden("FoodBox", (1.6, 1.8, 0), (0.8, 0.6, 0.8), "#F6AD55"),
+        obj("WaterStreamPS", [comp("ParticleSystem", loop=True, playOnAwake=True)], position=(0, 3.5, 0.5 * length),
+            active=False),
+        obj("CameraOccluder", position=(0, 4, -0.5 * length), active=False),
+        obj("Arrow", position=(0, 6, 0), children=[visual("ArrowHead", (0, 0, 1), (0.6, 0.3, 2.0), "#F6E05E")]),
+    ]
+
+
+def car_controller(trailer_fields, tyres, forks=None):
+    fields = dict(
+        containerObj={"ref": "ContainerObj"}, bricksObj={"ref": "BricksObj"},
+        burningCarObj={"ref": "BurningCarObj"}, foodBox={"ref": "FoodBox"},
+        waterStreamPS={"ref": "WaterStreamPS"}, cameraOccluder={"ref": "CameraOccluder"},
+        camAnimObj={"ref": "CamAnimObj"}, arrow={"ref": "Arrow"}, maxHealth=3,
+        tyres=[{"ref": t} for t in tyres],
+    )
+    fields.update(trailer_fields)
+    if forks:
+        fields.update(forks)
+    return comp("M_CarController", **fields)
+
+
+TRUCK_WHEELS = ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"]
+
+
 def truck(name, colour, mass, top_speed, k):
     front, middle, rear = 2.4 * k, -1.6 * k, -2.8 * k
+    kingpin = rear + 0.6
+    trailers = [trailer_model(model, tint, kingpin) for _, model, tint in TRUCK_TRAILERS]
+    trailer_fields = {field: {"ref": model} for field, model, _ in TRUCK_TRAILERS}
     return obj(name, [
         comp("Rigidbody", drag=0.01, angularDrag=0.5, centerOfMass=[0, 0.9, 0.3]),
         comp("BoxCollider", center=[0, 1.5, 0], size=[2.4, 1.2, 7.0 * k]),
         comp("CarController", mass=mass, topSpeed=top_speed, maxReverseSpeed=15),
-        comp("TrailerHitch", anchor=[0, 1.3, rear + 0.6], connectedAnchor=[0, 1.3, 0]),
+        comp("TrailerHitch", anchor=[0, 1.3, kingpin], connectedAnchor=[0, 1.3, 0]),
         comp("PlayerCarInput"),
+        car_controller(trailer_fields, [f"{w}/Tyre" for w in TRUCK_WHEELS]),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
         visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour),
@@ -61,26 +134,59 @@ def truck(name, colour, mass, top_speed, k):
         wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True),
         wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True),
         camera_rig(),
-    ])
+    ] + truck_parts(7.0 * k) + trailers)
+
+
+FORK_DOWN = (0, 0.3, 1.9)
+FORK_UP = (0, 2.2, 1.9)
 
 
 def forklifter():
+    forks = dict(lifterObj={"ref": "Forks"}, lifterUpPos={"ref": "ForksUp"}, lifterDownPos={"ref": "ForksDown"},
+                 forklifterBox={"ref": "Forks/ForklifterBox"}, forklifterCar={"ref": "Forks/ForklifterCar"})
     return obj("ForkLifter", [
         comp("Rigidbody", drag=0.05, angularDrag=0.8, centerOfMass=[0, 0.6, -0.3]),
         comp("BoxCollider", center=[0, 1.0, 0], size=[1.4, 1.2, 2.6]),
         comp("CarController", mass=4000, topSpeed=25, maxReverseSpeed=10, maxSteerAngle=40),
         comp("PlayerCarInput"),
+        car_controller({}, [f"{w}/Tyre" for w in ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]], forks),
     ], tag="Player", children=[
         visual("Body", (0, 1.0, 0), (1.4, 1.2, 2.6), "#D69E2E"),
         visual("Mast", (0, 1.8, 1.4), (1.0, 3.0, 0.2), "#2D3748"),
-        obj("Forks", position=(0, 0.3, 1.9), children=[visual("Blades", (0, 0, 0), (1.0, 0.08, 1.2), "#718096")]),
-        obj("ForksUp", position=(0, 2.2, 1.9)),
-        obj("ForksDown", position=(0, 0.3, 1.9)),
-        wheel("WheelFL", (-0.6, 0.35, 0.9), drive=True, radius=0.35),
-        wheel("WheelFR", (0.6, 0.35, 0.9), drive=True, radius=0.35),
-        wheel("WheelRL", (-0.6, 0.35, -0.9), steer=True, handbrake=True, radius=0.35),
-        wheel("WheelRR", (0.6, 0.35, -0.9), steer=True, handbrake=True, radius=0.35),
+        obj("Forks", position=FORK_DOWN, children=[
+            visual("Blades", (0, 0, 0), (1.0, 0.08, 1.2), "#718096"),
+            hidden("ForklifterBox", (0, 0.5, 0.2), (1.0, 0.9, 1.0), "#B7791F"),
+            hidden("ForklifterCar", (0, 0.6, 0.4), (1.6, 1.1, 3.4), "#4A5568",
+                   children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)])]),
+        ]),
+        # The forks' two end points, up and down.
+        obj("ForksUp", position=FORK_UP),
+        obj("ForksDown", position=FORK_DOWN),
+        # The vehicle package turns every steered wheel the same way, so steered
+        # rear wheels would turn the forklift against the player's steering.
+        wheel("WheelFL", (-0.6, 0.35, 0.9), steer=True, drive=True, radius=0.35),
+        wheel("WheelFR", (0.6, 0.35, 0.9), steer=True, drive=True, radius=0.35),
+        wheel("WheelRL", (-0.6, 0.35, -0.9), handbrake=True, radius=0.35),
+        wheel("WheelRR", (0.6, 0.35, -0.9), handbrake=True, radius=0.35),
         camera_rig(),
+    ] + truck_parts(2.6))
+
+
+def loading_car(name, colour, car_loader):
+    """A car to be driven onto the car carrier, hidden until its turn."""
+    return obj(name, [
+        comp("Rigidbody", drag=0.02, angularDrag=0.6, centerOfMass=[0, 0.4, 0]),
+        comp("BoxCollider", center=[0, 0.9, 0], size=[1.8, 0.9, 4.2]),
+        comp("CarController", mass=1300, topSpeed=30, maxReverseSpeed=10, maxMotorTorque=600,
+             maxBrakeForce=4000, handbrakeForce=8000, engineBraking=150),
+        comp("PlayerCarInput"),
+        car_loader,
+    ], tag="Player", active=False, children=[
+        visual("Body", (0, 1.0, 0), (1.8, 1.0, 4.2), colour),
+        wheel("WheelFL", (-0.8, 0.35, 1.4), steer=True, radius=0.35),
+        wheel("WheelFR", (0.8, 0.35, 1.4), steer=True, radius=0.35),
+        wheel("WheelRL", (-0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35),
+        wheel("WheelRR", (0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35),
     ])
 
 

@@ -36,4 +36,8 @@ using ValueName = std::function<std::string(const std::string& field)>;
 std::string CheckStartChoice(const StartChoice& choice, int storedMode, const PlayableContent& content,
                              const std::string& assetsRoot, const ValueName& name);
 
+// The mode a store file holds, read without changing the file; the default
+// mode when there is no file or it cannot be read (its open reports why later).
+int StoredModeOf(const std::string& storePath);
+
 }  // namespace korveld

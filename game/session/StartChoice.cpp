@@ -1,6 +1,7 @@
-#include "StartChoice.h"
+#include "game/session/StartChoice.h"
 
 #include "engine/core/ObjectBuilder.h"
+#include "engine/store/SqliteStore.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <filesystem>
@@ -103,6 +104,15 @@ std::string CheckStartChoice(const StartChoice& choice, int storedMode, const Pl
             return problem;
     }
     return {};
+}
+
+int StoredModeOf(const std::string& storePath) {
+    if (storePath.empty()) return keys::Mode.fallback;
+    SqliteOpenOptions peek;
+    peek.create = false;
+    peek.readOnly = true;
+    SqliteOpenResult opened = TryOpenSqliteStore(storePath, peek);
+    return opened.store ? keys::Mode.Get(*opened.store) : keys::Mode.fallback;
 }
 
 }  // namespace korveld
