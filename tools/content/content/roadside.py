@@ -3,7 +3,8 @@
 level `index` of `mode` (0 Open World, 1 Career, as the store keeps it).
 
 Career levels get harder as they go: props at the lane edges from level 2,
-hurdles on the lanes from 4, barriers and doors from 6, ponds beside the
+hurdles on the lanes from 4 (off the route's line and its turns, so a truck
+that keeps to its lane passes them), barriers and doors from 6, ponds beside the
 lanes from 8, a toll plaza from 10, police officers from 12, the yard's area
 streaming from 14. Open World deliveries (level 1 on) get a toll plaza on
 every road between two cities and area streaming around the cities; level 0
@@ -58,8 +59,28 @@ def _lane_rotation(lane):
     return (0, 90, 0) if lane[1] == "z" else (0, 0, 0)
 
 
-def _spots(rng, count, keep_clear, across_choices, spacing=18.0):
-    """Points along the lanes, off the junctions and the kept-clear points, at least `spacing` apart."""
+def _distance_to_route(x, z, route):
+    """Metres from (x, z) to the polyline through the route's points."""
+    best = float("inf")
+    for (ax, az), (bx, bz) in zip(route, route[1:]):
+        dx, dz = bx - ax, bz - az
+        length2 = dx * dx + dz * dz
+        t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / length2))
+        px, pz = ax + t * dx, az + t * dz
+        best = min(best, ((x - px) ** 2 + (z - pz) ** 2) ** 0.5)
+    return best
+
+
+# Hurdles stand this far from the route's line at least: a truck on its line
+# passes them, one that strays or cuts a corner hits them.
+HURDLE_ROUTE_MARGIN = 6.0
+# ... and this far from the route's turns, where a truck swings wide.
+HURDLE_CORNER_CLEAR = 40.0
+
+
+def _spots(rng, count, keep_clear, across_choices, spacing=18.0, route=(), route_margin=0.0):
+    """Points along the lanes, off the junctions and the kept-clear points, at
+    least `spacing` apart and `route_margin` from the route's line."""
     out = []
     for _ in range(count * 40):
         if len(out) == count:
@@ -70,13 +91,16 @@ def _spots(rng, count, keep_clear, across_choices, spacing=18.0):
         x, z = _lane_point(lane, along, across)
         if not (_off_junctions(x, z) and _clear(x, z, keep_clear)):
             continue
+        if route_margin and len(route) >= 2 and (_distance_to_route(x, z, route) < route_margin or
+                                                 not _clear(x, z, route, HURDLE_CORNER_CLEAR)):
+            continue
         if any((x - ox) ** 2 + (z - oz) ** 2 < spacing ** 2 for _, ox, oz in out):
             continue
         out.append((lane, x, z))
     return out
 
 
-def _career(index, keep_clear):
+def _career(index, keep_clear, route):
     rng = random.Random(9000 + index)
     nodes = []
     if index >= 2:
@@ -86,7 +110,8 @@ def _career(index, keep_clear):
             nodes.append(instance(rng.choice(kinds), name=f"Prop{i}", position=(x, 0, z),
                                   rotation=_lane_rotation(lane)))
     if index >= 4:
-        for i, (lane, x, z) in enumerate(_spots(rng, 2 + index // 3, keep_clear, (-4.0, 4.0), spacing=25)):
+        for i, (lane, x, z) in enumerate(_spots(rng, 2 + index // 3, keep_clear, (-6.3, -3.0, 3.0, 6.3), spacing=25,
+                                                route=route, route_margin=HURDLE_ROUTE_MARGIN)):
             nodes.append(instance("Roadside/Hurdle", name=f"Hurdle{i}", position=(x, 0, z),
                                   rotation=_lane_rotation(lane)))
     if index >= 6:
@@ -166,7 +191,8 @@ def _open_world(index, keep_clear, route):
 
 def level_hints(children):
     """keep_clear and route read from a level's nodes: the places of its points
-    and volumes (camera points left out), and the map points in order."""
+    and volumes (camera points left out), and the start followed by the map
+    points in order."""
     keep_clear, route = [], []
 
     def walk(nodes, placed_parent):
@@ -182,12 +208,14 @@ def level_hints(children):
             walk(node.get("children", []), placed_parent or position is not None)
 
     walk(children, False)
-    return {"keep_clear": keep_clear, "route": route}
+    # The route's line starts where the truck does.
+    start = [(n["position"][0], n["position"][2]) for n in children if n.get("name") == "StartPos" and "position" in n]
+    return {"keep_clear": keep_clear, "route": start[:1] + route}
 
 
 def roadside_children(mode, index, keep_clear=(), route=()):
     if mode == CAREER:
-        return _career(index, keep_clear)
+        return _career(index, keep_clear, route)
     if mode == OPEN_WORLD:
         return _open_world(index, keep_clear, route)
     raise ValueError(f"roadside_children: mode {mode!r} is neither {OPEN_WORLD} (Open World) nor {CAREER} (Career)")
