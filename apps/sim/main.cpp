@@ -7,6 +7,7 @@
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
 #include "LevelsLint.h"
+#include "NavBake.h"
 #include "Scenario.h"
 #include "Soak.h"
 #include "game/session/StartChoice.h"
@@ -20,6 +21,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     std::string storePath, scenarioFile, assets, logFile;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
-    bool drive = false;
+    bool drive = false, profile = false;
     CLI::Option* storeOption =
         app.add_option("--store", storePath, "player store file (default: a store in memory, nothing is saved)");
     CLI::Option* modeOption = app.add_option("--mode", mode, "0 Open World, 1 Career (default: as stored)");
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
                                     ->capture_default_str();
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
+    CLI::Option* profileOption = app.add_flag(
+        "--profile", profile,
+        "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
+        "and print the table after the run, with the game time played per second of wall time");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -111,6 +117,15 @@ int main(int argc, char** argv) {
     CLI::Option* lintModeOption =
         lint->add_option("--mode", lintMode, "0 Open World, 1 Career (default: both)")->check(CLI::IsMember({0, 1}));
 
+    CLI::App* nav = app.add_subcommand("nav", "navigation meshes");
+    nav->require_subcommand(1);
+    std::vector<std::string> bakeScenes;
+    CLI::App* navBake = nav->add_subcommand(
+        "bake",
+        "bakes the navigation mesh of every NavMeshSurface that names a bakedMesh, in the given scenes (default: "
+        "all under assets/scenes), into assets/scenes/<bakedMesh>.navmesh; exit 1 when one fails");
+    navBake->add_option("scenes", bakeScenes, "scene names, as in assets/scenes/<name>.json");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -121,9 +136,19 @@ int main(int argc, char** argv) {
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
 
+    if (navBake->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption, profileOption})
+            if (option->count() > 0) return BadInput(option->get_name() + " does not apply to nav bake");
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        return RunNavBake(world, bakeScenes, std::cout, std::cerr);
+    }
+
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
-                                    scenarioOption, reportOption})
+                                    scenarioOption, reportOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() +
                                 " does not apply to soak: it plays its own rotation of "
@@ -136,8 +161,8 @@ int main(int argc, char** argv) {
     }
 
     if (lint->parsed()) {
-        for (CLI::Option* option :
-             {storeOption, levelOption, vehicleOption, secondsOption, driveOption, scenarioOption, reportOption})
+        for (CLI::Option* option : {storeOption, levelOption, vehicleOption, secondsOption, driveOption, scenarioOption,
+                                    reportOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() + " does not apply to levels lint: it reads every listed level");
         Log::SetQuiet(true);  // the problems are the output; the log file, if any, still has every line
@@ -195,6 +220,8 @@ int main(int argc, char** argv) {
     const bool career = keys::IsCareer(keys::Mode.Get(store));
     std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
               << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    world.profile().SetEnabled(profile);
+    const auto started = std::chrono::steady_clock::now();
     if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
 
     if (scenarioFile.empty()) {
@@ -208,6 +235,14 @@ int main(int argc, char** argv) {
     }
     ScenarioResult result = RunScenario(world, scenario, reportEvery);
     std::cout << HudSummary() << "\n";
+    if (profile) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double played = world.clock().unscaledTime;
+        std::cout << "profile: " << world.profile().frames() << " frames of " << world.frameStep() * 1e3 << " ms; "
+                  << played << " s of game in " << wall << " s of wall time (" << played / wall
+                  << " times real time, scene load included)\n"
+                  << world.profile().Table();
+    }
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

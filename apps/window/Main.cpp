@@ -27,6 +27,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -44,7 +45,8 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
-    bool mute = false;  // keep the recording audio back-end, open no sound device
+    bool mute = false;     // keep the recording audio back-end, open no sound device
+    bool overlay = false;  // start with the frame-time overlay shown
 };
 
 const char* const kFontCandidates[] = {
@@ -71,13 +73,33 @@ std::vector<ImFont*> LoadFonts() {
     return {};
 }
 
-void DrawOverlay(double frameSeconds, int boxes) {
+// The frame profile's sections, smoothed over about half a second so the
+// figures can be read while they change.
+struct ProfileReadout {
+    std::array<double, kProfileSections> seconds{};
+    double frame = 0.0;
+    void Add(const FrameProfile& profile) {
+        constexpr double kKeep = 0.97;
+        for (size_t i = 0; i < kProfileSections; ++i)
+            seconds[i] = seconds[i] * kKeep + profile.lastFrame()[i] * (1.0 - kKeep);
+        frame = frame * kKeep + profile.lastFrameSeconds() * (1.0 - kKeep);
+    }
+};
+
+void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("debug", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
     ImGui::Text("%.0f fps  %.2f ms", frameSeconds > 0 ? 1.0 / frameSeconds : 0.0, frameSeconds * 1000.0);
     ImGui::Text("time scale %.2f  boxes %d", static_cast<double>(Time::timeScale()), boxes);
+    ImGui::Separator();
+    ImGui::Text("work %.2f ms a frame", profile.frame * 1000.0);
+    for (size_t i = 0; i < kProfileSections; ++i) {
+        const double share = profile.frame > 0 ? profile.seconds[i] / profile.frame : 0.0;
+        ImGui::Text("%-13s %7.3f ms %5.1f%%", ProfileSectionName(ProfileSection(i)), profile.seconds[i] * 1000.0,
+                    share * 100.0);
+    }
     ImGui::End();
 }
 
@@ -151,7 +173,7 @@ int Run(const Options& options) {
             status = 1;
         }
 
-        bool overlay = false, running = status == 0;
+        bool overlay = options.overlay, running = status == 0;
         int frame = 0;
         uint64_t last = SDL_GetPerformanceCounter();
         const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -162,7 +184,12 @@ int Run(const Options& options) {
             refresh = displayMode.refresh_rate;
         const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
+        ProfileReadout readout;
+        FrameProfile& profile = world.profile();
         while (running) {
+            profile.SetEnabled(overlay);
+            profile.BeginFrame();
+            profile.Begin(ProfileSection::UI);  // pointer and key events reach the UI here
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
@@ -175,6 +202,7 @@ int Run(const Options& options) {
                 }
                 if (input.Handle(event)) running = false;
             }
+            profile.End();
             if (!running) break;
 
             uint64_t now = SDL_GetPerformanceCounter();
@@ -192,11 +220,19 @@ int Run(const Options& options) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
+            profile.Begin(ProfileSection::Render);
             scene.Draw(width, height);
+            profile.End();
+            profile.Begin(ProfileSection::UI);
             ui.Draw(width, height);
-            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn());
+            profile.End();
+            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
+            profile.Begin(ProfileSection::Render);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            profile.End();
+            profile.EndFrame();
+            if (overlay) readout.Add(profile);
 
             ++frame;
             if (options.frames > 0 && frame >= options.frames) {
@@ -247,6 +283,7 @@ int main(int argc, char** argv) {
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
+    app.add_flag("--overlay", options.overlay, "start with the frame-time overlay shown (F1 toggles it)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -40,6 +40,7 @@ public:
     // Sources with voices, kept so ended voices are cleared once a frame.
     void Track(AudioSource& source);
     void Untrack(AudioSource& source);
+    ProfileSection profileSection() const override { return ProfileSection::Audio; }
     void LateFrame() override;
 
 private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/core/ComponentTypeId.h"
 #include "engine/sequence/Sequence.h"
 
 #include <cstdint>
@@ -58,6 +59,13 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     const std::string& TypeName() const { return typeName_; }
+    // The concrete class's ComponentTypeId; 0 for one made outside MakeComponent.
+    uint32_t TypeId() const { return typeId_; }
+    // Whether this component is a T (or derives from it), without dynamic_cast once the pair was seen.
+    template <class T>
+    bool Is() const {
+        return IsComponentOf<T>(*this, typeId_);
+    }
 
     // The component's own switch; it runs only when enabled and its object is
     // active in the hierarchy.
@@ -96,6 +104,7 @@ private:
     LifeToken life_;
     std::string typeName_ = "Component";
     uint32_t hooks_ = kHookAll;
+    uint32_t typeId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -142,6 +151,7 @@ std::unique_ptr<T> MakeComponent() {
     auto c = std::make_unique<T>();
     c->hooks_ = HooksOf<T>();
     c->typeName_ = TypeNameOf(typeid(T));
+    c->typeId_ = ComponentTypeId<T>();
     return c;
 }
 

@@ -41,20 +41,27 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
+    // By component type id: an integer compare per component, and a table
+    // look-up for base classes (engine/core/ComponentTypeId.h).
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (!c->destroyPending_ && IsComponentOf<T>(*c, c->typeId_)) return Cast<T>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        AppendComponents<T>(out);
         return out;
+    }
+    // Appends to `out` (no allocation once it has grown); returns how many it added.
+    template <class T>
+    size_t AppendComponents(std::vector<T*>& out) const {
+        const size_t before = out.size();
+        for (auto& c : components_)
+            if (!c->destroyPending_ && IsComponentOf<T>(*c, c->typeId_)) out.push_back(Cast<T>(c.get()));
+        return out.size() - before;
     }
     // Depth first from this object; inactive objects only when asked.
     template <class T>
@@ -100,11 +107,18 @@ private:
     friend void KeepAcrossScenes(GameObject*);
     friend void StopKeepingAcrossScenes(GameObject*);
     explicit GameObject(std::string name);
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
     Component* Attach(std::unique_ptr<Component> c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        AppendComponents<T>(out);
         for (Transform* child : transform_.children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 

@@ -223,7 +223,8 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
     }
     if (node.contains("rotation")) {
         ctx.field = "rotation";
-        FieldIO<Quaternion>::Read(node["rotation"], t.localRotation, ctx);
+        Quaternion rotation = t.localRotation;
+        if (FieldIO<Quaternion>::Read(node["rotation"], rotation, ctx)) t.localRotation = rotation;
     }
     if (node.contains("scale")) {
         ctx.field = "scale";
@@ -260,6 +261,7 @@ GameObject* ObjectBuilder::BuildNode(const json& node, LoadContext& ctx, const s
                 GameObject* child = BuildNode(childNode, ctx, childPath, depth + 1);
                 if (!child) continue;
                 child->transform_.parent_ = &object->transform_;
+                child->transform_.Invalidate();
                 object->transform_.children_.push_back(&child->transform_);
             }
         }

@@ -152,7 +152,7 @@ template <class T>
 bool Registry::Register(const char* name) {
     TypeInfo& info = Add(name, typeid(T));
     info.create = [] { return std::unique_ptr<Component>(MakeComponent<T>().release()); };
-    info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    info.isInstance = [](const Component& c) { return c.Is<T>(); };
     ComponentType<T> type(info);
     // Fields that a generic base gives every type derived from it.
     if constexpr (requires(ComponentType<T> & t) { T::DescribeInherited(t); }) T::DescribeInherited(type);

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,38 +12,78 @@
 
 namespace korveld {
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+void Transform::Compute() const {
+    const Vector3& lp = localPosition.value_;
+    const Quaternion& lr = localRotation.value_;
+    const Vector3& ls = localScale.value_;
+    const glm::mat4 local = glm::translate(glm::mat4(1), lp) * glm::mat4_cast(lr) * glm::scale(glm::mat4(1), ls);
+    if (parent_) {
+        const WorldValues& p = parent_->Cached();
+        world_.matrix = p.matrix * local;
+        world_.position = Vector3(p.matrix * glm::vec4(lp, 1.0f));
+        world_.rotation = p.rotation * lr;
+        world_.scale = p.scale * ls;
+    } else {
+        world_.matrix = local;
+        world_.position = lp;
+        world_.rotation = lr;
+        world_.scale = ls;
+    }
+    dirty_ = false;
+    inverseDirty_ = true;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    Cached();
+    if (!inverseDirty_) return inverse_;
+    // Composed from the local values, so a zero scale maps to 0 instead of
+    // making the whole matrix singular.
+    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
+    const Vector3& ls = localScale.value_;
+    const glm::mat4 inverseLocal = glm::scale(glm::mat4(1), Vector3(safe(ls.x), safe(ls.y), safe(ls.z))) *
+                                   glm::mat4_cast(glm::inverse(localRotation.value_)) *
+                                   glm::translate(glm::mat4(1), -localPosition.value_);
+    inverse_ = parent_ ? inverseLocal * parent_->worldToLocalMatrix() : inverseLocal;
+    inverseDirty_ = false;
+    return inverse_;
+}
+
+void Transform::Invalidate() {
+    if (dirty_) return;  // its subtree is dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::Changed() {
+    ++version_;
+    Invalidate();
+    if (changes_) changes_->Mark(*this);
+}
+
+void Transform::SetLocalPose(const Vector3& p, const Quaternion& r, const Vector3& s) {
+    localPosition.value_ = p;
+    localRotation.value_ = r;
+    localScale.value_ = s;
+    Changed();
+}
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++version_;
 }
-
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-    ++version_;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
-
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1), localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
-
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localPosition + localRotation * (localScale * local);
-    return parent_ ? parent_->TransformPoint(p) : p;
-}
-
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Vector3 unrotated = glm::inverse(localRotation) * (p - localPosition);
-    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
-    return unrotated * Vector3(safe(localScale.x), safe(localScale.y), safe(localScale.z));
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    if (parent_) {
+        localPosition.value_ = parent_->InverseTransformPoint(p);
+        localRotation.value_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+    } else {
+        localPosition.value_ = p;
+        localRotation.value_ = r;
+    }
+    Changed();
 }
 
 void Transform::Translate(const Vector3& delta, bool inWorldSpace) {
@@ -53,10 +94,8 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool inWorldSpace) {
     Quaternion q = math::Euler(eulerDegrees);
     if (inWorldSpace)
         SetRotation(q * rotation());
-    else {
+    else
         localRotation = glm::normalize(localRotation * q);
-        ++version_;
-    }
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
@@ -95,9 +134,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
-        localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        localScale = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     }
-    ++version_;
+    Changed();
     world.RefreshActivation(*owner_);
 }
 

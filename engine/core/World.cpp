@@ -128,6 +128,10 @@ void World::SetStore(std::unique_ptr<KeyValueStore> store) {
 // [SECTION] frame loop
 
 void World::Frame(double realDelta) {
+    // A window that times its drawing too opens the profile's frame itself.
+    const bool ownsProfileFrame = !profile_.inFrame();
+    if (ownsProfileFrame) profile_.BeginFrame();
+    FrameProfile* profile = profile_.enabled() ? &profile_ : nullptr;
     Clock& c = clock_;
     c.unscaledDeltaTime = realDelta;
     c.unscaledTime += realDelta;
@@ -140,27 +144,47 @@ void World::Frame(double realDelta) {
     actions_->Drain();
     scenes_->ProcessPending();
 
-    RunStarts();  // Start comes before a new component's first FixedUpdate too
+    {
+        ProfileScope scripts(profile, ProfileSection::Scripts);
+        RunStarts();  // Start comes before a new component's first FixedUpdate too
+    }
     fixedAccumulator_ += c.deltaTime;
     // Guard against float dust making an extra step.
     while (c.fixedDeltaTime > 0 && fixedAccumulator_ >= c.fixedDeltaTime - 1e-9) {
         fixedAccumulator_ -= c.fixedDeltaTime;
         c.fixedTime += c.fixedDeltaTime;
         c.inFixedStep = true;
-        RunList(fixedUpdaters_, &Component::FixedUpdate, true);
+        {
+            ProfileScope scripts(profile, ProfileSection::Scripts);
+            RunList(fixedUpdaters_, &Component::FixedUpdate, true);
+        }
         // By index: a system used for the first time inside a step joins the list.
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(c.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            ProfileScope system(profile, systems_[i]->profileSection());
+            systems_[i]->FixedStep(c.fixedDeltaTime);
+        }
         c.inFixedStep = false;
+        ProfileScope scripts(profile, ProfileSection::Scripts);
         scheduler_.ResumeFixedStep();
     }
 
-    RunStarts();
-    RunList(updaters_, &Component::Update, true);
-    scheduler_.ResumeFrame();
-    RunList(lateUpdaters_, &Component::LateUpdate, true);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
-    scheduler_.ResumeEndOfFrame();
+    {
+        ProfileScope scripts(profile, ProfileSection::Scripts);
+        RunStarts();
+        RunList(updaters_, &Component::Update, true);
+        scheduler_.ResumeFrame();
+        RunList(lateUpdaters_, &Component::LateUpdate, true);
+    }
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        ProfileScope system(profile, systems_[i]->profileSection());
+        systems_[i]->LateFrame();
+    }
+    {
+        ProfileScope scripts(profile, ProfileSection::Scripts);
+        scheduler_.ResumeEndOfFrame();
+    }
     FlushDestroyed();
+    if (ownsProfileFrame) profile_.EndFrame();
 }
 
 void World::Step(double seconds) {
@@ -249,7 +273,9 @@ void World::Quit() {
 
 GameObject* World::NewObject(const std::string& name) {
     ++objectCount_;
-    return new GameObject(name);
+    auto* object = new GameObject(name);
+    object->transform_.changes_ = &changes_;
+    return object;
 }
 
 static bool ParentActive(const GameObject& o) {
@@ -512,6 +538,7 @@ void World::Delete(GameObject& object) {
         c->destroyPending_ = true;
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->OnObjectDestroyed(object);
+    changes_.Forget(object.transform_);
     if (Transform* parent = object.transform_.parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());

@@ -24,9 +24,11 @@
 // null and logs an error).
 #pragma once
 
+#include "engine/base/FrameProfile.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ServiceTable.h"
 #include "engine/core/Time.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/sequence/Scheduler.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -49,6 +51,8 @@ struct Prefab;
 // order the services were made.
 class WorldSystem : public Service {
 public:
+    // Where the frame profile counts this system's FixedStep and LateFrame.
+    virtual ProfileSection profileSection() const { return ProfileSection::Other; }
     virtual void FixedStep(double /*dt*/) {}
     virtual void LateFrame() {}
     virtual void OnObjectDestroyed(GameObject&) {}
@@ -90,6 +94,15 @@ public:
     std::mt19937& random() { return random_; }
     const std::string& assetsRoot() const { return assetsRoot_; }
     double frameStep() const { return frameStep_; }
+    // Frame time by engine system; off until enabled (korveld-sim --profile, the window's F1).
+    FrameProfile& profile() { return profile_; }
+    // The current world's profile when it is on, else null: for ProfileScope.
+    static FrameProfile* ActiveProfile() {
+        World* w = CurrentOrNull();
+        return w && w->profile_.enabled() ? &w->profile_ : nullptr;
+    }
+    // Transforms changed since each watcher last looked (physics visits only what moved).
+    TransformChanges& transformChanges() { return changes_; }
     // Parsed resource files by path, for the world's lifetime.
     std::map<std::string, std::shared_ptr<const Prefab>>& prefabCache() { return prefabCache_; }
 
@@ -161,6 +174,8 @@ private:
     ServiceTable services_;
     std::vector<WorldSystem*> systems_;  // the stepped subset of services_, in making order
     std::map<std::string, std::shared_ptr<const Prefab>> prefabCache_;
+    TransformChanges changes_;
+    FrameProfile profile_;
 
     size_t objectCount_ = 0;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;

@@ -39,6 +39,28 @@ struct NavBakeResult {
     explicit operator bool() const { return error == NavBakeError::None; }
 };
 
+// What loading a baked mesh file found.
+enum class NavLoadStatus {
+    Loaded,
+    Missing,     // no such file
+    OutOfDate,   // baked from other geometry or settings than the ones given
+    Unreadable,  // not a mesh file of ours, cut short, or refused by Detour
+};
+
+struct NavLoadResult {
+    NavLoadStatus status = NavLoadStatus::Missing;
+    std::string message;  // what was wrong, naming the file; empty when loaded
+    int tiles = 0;
+    int polygons = 0;
+    double seconds = 0.0;
+    explicit operator bool() const { return status == NavLoadStatus::Loaded; }
+};
+
+// A fingerprint of what a mesh is baked from (every triangle, area, volume
+// and setting but the thread count): a baked file records it, and a file
+// whose fingerprint differs from the level's geometry is out of date.
+uint64_t NavBakeKey(const NavMeshBuildInput& input, const NavMeshBuildSettings& settings);
+
 struct NavSampleHit {
     glm::vec3 position{0.0f};  // on the mesh
     float distance = 0.0f;     // from the sampled point, metres
@@ -77,6 +99,16 @@ public:
     NavBakeResult Bake(const NavMeshBuildInput& input, const NavMeshBuildSettings& settings = {});
     void Clear();
     bool IsBaked() const;
+
+    // The mesh as a file of Detour tiles with the fingerprint of its input
+    // (NavBakeKey), written to a temporary file and renamed into place.
+    // False, with the reason in `error`, when there is no mesh or the file
+    // cannot be written.
+    bool Save(const std::string& file, uint64_t sourceKey, std::string& error) const;
+    // Replaces the mesh with the file's when its fingerprint is `sourceKey`;
+    // otherwise (missing, out of date, unreadable) keeps the mesh there was
+    // and says why. Logs nothing: the caller decides what to say.
+    NavLoadResult Load(const std::string& file, uint64_t sourceKey);
     // Changes on every successful bake and on Clear, so holders of positions
     // on the old mesh (agents) know to place them again.
     uint32_t Generation() const;

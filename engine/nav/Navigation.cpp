@@ -1,6 +1,7 @@
 #include "engine/nav/Navigation.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -33,10 +34,12 @@ void NavigationSystem::Track(NavMeshAgent* agent, bool live) {
 uint32_t Navigation::ToMeshMask(int32_t areaMask) { return static_cast<uint32_t>(areaMask) << 1; }
 
 bool Navigation::CalculatePath(const Vector3& start, const Vector3& end, int32_t areaMask, NavPath& path) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
     return WorldService<NavigationSystem>().mesh().CalculatePath(start, end, ToMeshMask(areaMask), path);
 }
 
 std::optional<NavSampleHit> Navigation::SamplePosition(const Vector3& point, float maxDistance, int32_t areaMask) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
     auto hit = WorldService<NavigationSystem>().mesh().SamplePosition(point, maxDistance, ToMeshMask(areaMask));
     if (hit) hit->area = ToSceneArea(hit->area);
     return hit;
@@ -79,8 +82,7 @@ void NavMeshSurface::OnDisable() {
     bakedGeneration_ = 0;
 }
 
-bool NavMeshSurface::BuildNavMesh() {
-    NavMeshBuildInput input;
+bool NavMeshSurface::CollectBakeInput(NavMeshBuildInput& input, NavMeshBuildSettings& settings) const {
     // Marks under objects switched on, also while the surface itself is still
     // waking (its children wake after it).
     auto switchedOn = [this](const GameObject& o) {
@@ -104,15 +106,70 @@ bool NavMeshSurface::BuildNavMesh() {
         Log::Error("NavMeshSurface \"" + gameObject().name + "\" has no NavMeshArea below it: nothing to bake");
         return false;
     }
-    NavMeshBuildSettings settings;
     settings.cellSize = cellSize;
     settings.agentRadius = agentRadius;
-    NavBakeResult result = WorldService<NavigationSystem>().mesh().Bake(input, settings);
-    if (result) bakedGeneration_ = WorldService<NavigationSystem>().mesh().Generation();
+    return true;
+}
+
+std::string NavMeshSurface::BakedMeshFile(std::string& problem) const {
+    if (bakedMesh.empty()) {
+        problem = "bakedMesh is not set";
+        return {};
+    }
+    return ConfinedAssetFile("scenes", bakedMesh, ".navmesh", problem);
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Navigation);
+    NavMeshBuildInput input;
+    NavMeshBuildSettings settings;
+    if (!CollectBakeInput(input, settings)) return false;
+    NavMesh& mesh = WorldService<NavigationSystem>().mesh();
+    if (!bakedMesh.empty()) {
+        std::string problem;
+        const std::string file = BakedMeshFile(problem);
+        if (file.empty()) {
+            Log::Error("NavMeshSurface \"" + gameObject().name + "\": bakedMesh \"" + PrintableName(bakedMesh) +
+                       "\" is refused: " + problem + "; baking at start");
+        } else {
+            NavLoadResult loaded = mesh.Load(file, NavBakeKey(input, settings));
+            if (loaded) {
+                bakedGeneration_ = mesh.Generation();
+                Log::Info("navigation mesh of \"" + gameObject().name + "\": " + std::to_string(loaded.polygons) +
+                          " polygons in " + std::to_string(loaded.tiles) + " tiles, loaded from " + file + " in " +
+                          std::to_string(int(loaded.seconds * 1000)) + " ms");
+                return true;
+            }
+            Log::Warning("NavMeshSurface \"" + gameObject().name + "\": " + loaded.message +
+                         "; baking at start (tools/content/build_content.py bakes it offline)");
+        }
+    }
+    NavBakeResult result = mesh.Bake(input, settings);
+    if (result) bakedGeneration_ = mesh.Generation();
     if (result)
         Log::Info("navigation mesh of \"" + gameObject().name + "\": " + std::to_string(result.polygons) +
                   " polygons in " + std::to_string(result.tiles) + " tiles");
     return static_cast<bool>(result);
+}
+
+bool NavMeshSurface::BakeToFile(std::string& error) {
+    const std::string file = BakedMeshFile(error);
+    if (file.empty()) {
+        error = "NavMeshSurface \"" + gameObject().name + "\": " + error;
+        return false;
+    }
+    NavMeshBuildInput input;
+    NavMeshBuildSettings settings;
+    if (!CollectBakeInput(input, settings)) {
+        error = "NavMeshSurface \"" + gameObject().name + "\" has no NavMeshArea below it";
+        return false;
+    }
+    NavMesh scratch;
+    if (NavBakeResult result = scratch.Bake(input, settings); !result) {
+        error = result.message;
+        return false;
+    }
+    return scratch.Save(file, NavBakeKey(input, settings), error);
 }
 
 // [SECTION] agent

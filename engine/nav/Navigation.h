@@ -25,6 +25,7 @@ public:
     NavigationSystem();
     NavMesh& mesh() { return mesh_; }
     NavAgentSim& agents() { return agents_; }
+    ProfileSection profileSection() const override { return ProfileSection::Navigation; }
     void LateFrame() override;
     void Track(NavMeshAgent* agent, bool live);
 
@@ -55,20 +56,33 @@ public:
     static void Describe(ComponentType<NavMeshArea>& t) { t.Field("area", &NavMeshArea::area); }
 };
 
-// Bakes the marked geometry below it when enabled (or when asked).
+// Bakes the marked geometry below it when enabled (or when asked), or loads
+// the mesh baked from it offline: with bakedMesh set, the file
+// assets/scenes/<bakedMesh>.navmesh is loaded when it was baked from the same
+// geometry and settings, and otherwise (missing, out of date, unreadable) the
+// mesh is baked at start with one warning naming the file.
 class NavMeshSurface : public Component {
 public:
     bool bakeOnEnable = true;
     float cellSize = 0.5f;     // metres; roads need no finer grid
     float agentRadius = 0.6f;  // metres kept from edges
+    std::string bakedMesh;     // name of the baked file under assets/scenes, no extension; empty: always bake
     void OnEnable() override;
     // The mesh goes with the surface that baked it.
     void OnDisable() override;
     bool BuildNavMesh();
+    // What the mesh is baked from: the marked boxes below, and the settings.
+    // False (with an error logged) when nothing below is marked.
+    bool CollectBakeInput(NavMeshBuildInput& input, NavMeshBuildSettings& settings) const;
+    // The file bakedMesh names; empty (with the reason in `problem`) when unset or refused.
+    std::string BakedMeshFile(std::string& problem) const;
+    // Bakes and writes the file bakedMesh names (the offline bake); false with the reason in `error`.
+    bool BakeToFile(std::string& error);
     static void Describe(ComponentType<NavMeshSurface>& t) {
         t.Field("bakeOnEnable", &NavMeshSurface::bakeOnEnable)
             .Field("cellSize", &NavMeshSurface::cellSize)
             .Field("agentRadius", &NavMeshSurface::agentRadius)
+            .Field("bakedMesh", &NavMeshSurface::bakedMesh)
             .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
     }
 

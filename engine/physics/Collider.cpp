@@ -44,11 +44,13 @@ Rigidbody* Collider::attachedRigidbody() const {
 // [SECTION] shapes
 
 bool BoxCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
+    madeSize_ = size;
     out = ShapeDesc::Box(glm::abs(size) * scale * 0.5f);
     return true;
 }
 
 bool SphereCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
+    madeRadius_ = radius;
     out = ShapeDesc::Sphere(radius * std::max({scale.x, scale.y, scale.z}));
     return true;
 }
@@ -62,6 +64,9 @@ bool CapsuleCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
     }
     const float along = scale[axis];
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    madeRadius_ = radius;
+    madeHeight_ = height;
+    madeDirection_ = direction;
     out = ShapeDesc::Capsule(radius * across, height * along);
     return true;
 }

@@ -56,6 +56,10 @@ protected:
     virtual Quaternion ShapeRotation() const { return math::Identity(); }
     // Frees what MakeShape made in the world (a triangle mesh).
     virtual void ReleaseShape(PhysicsWorld&) {}
+    // Whether a field of the shape (size, radius, ...) differs from the one
+    // MakeShape last used: the physics sync asks this of every collider each
+    // step, so it must be a few compares.
+    virtual bool ShapeFieldsChanged() const { return false; }
 
 private:
     friend class PhysicsSystem;
@@ -69,8 +73,10 @@ private:
     ShapeDesc shape_;            // as last given to the world
     Vector3 pushedPosition_{0.0f};
     Quaternion pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 pushedCenter_{0.0f};
     bool pushedTrigger_ = false;
     int pushedLayer_ = 0;
+    uint32_t visited_ = 0;  // the sync's stamp, so a collider is synced once per pass
 };
 
 class BoxCollider : public Collider {
@@ -81,6 +87,10 @@ public:
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+    bool ShapeFieldsChanged() const override { return size != madeSize_; }
+
+private:
+    Vector3 madeSize_{0.0f};
 };
 
 class SphereCollider : public Collider {
@@ -93,6 +103,10 @@ public:
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
+    bool ShapeFieldsChanged() const override { return radius != madeRadius_; }
+
+private:
+    float madeRadius_ = -1.0f;
 };
 
 class CapsuleCollider : public Collider {
@@ -110,6 +124,13 @@ public:
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
     Quaternion ShapeRotation() const override;
+    bool ShapeFieldsChanged() const override {
+        return radius != madeRadius_ || height != madeHeight_ || direction != madeDirection_;
+    }
+
+private:
+    float madeRadius_ = -1.0f, madeHeight_ = -1.0f;
+    int madeDirection_ = -1;
 };
 
 // A static triangle mesh (three indices per triangle), or a square ground
@@ -134,6 +155,7 @@ public:
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
     void ReleaseShape(PhysicsWorld& world) override;
+    bool ShapeFieldsChanged() const override { return meshDirty_; }
 
 private:
     MeshId mesh_;

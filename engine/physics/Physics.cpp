@@ -19,6 +19,7 @@ PhysicsSystem& Ready() {
 
 std::optional<Physics::RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                     uint32_t layerMask, QueryTriggers triggers) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Queries);
     PhysicsSystem& s = Ready();
     auto hit = s.world().Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide);
     if (!hit) return std::nullopt;
@@ -36,6 +37,7 @@ std::optional<Physics::RaycastHit> Physics::Raycast(const Vector3& origin, const
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                                               QueryTriggers triggers) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Queries);
     PhysicsSystem& s = Ready();
     std::vector<Collider*> out;
     for (ColliderId id : s.world().OverlapSphere(center, radius, layerMask, triggers == QueryTriggers::Collide))
@@ -44,6 +46,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
 }
 
 bool Physics::CheckSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Queries);
     return Ready().world().CheckSphere(center, radius, layerMask, triggers == QueryTriggers::Collide);
 }
 

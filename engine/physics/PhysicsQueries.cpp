@@ -45,6 +45,52 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     return hit;
 }
 
+namespace {
+
+struct BodyRay {
+    const WorldState* state;
+    uint32_t selfSlot;
+    const btRigidBody* self;
+};
+
+bool AcceptForBody(const void* context, uint32_t colliderSlot) {
+    const auto& ray = *static_cast<const BodyRay*>(context);
+    const ColliderSlot& c = ray.state->colliders[colliderSlot];
+    if (c.desc.body.IsNull()) return !c.object || ray.self->checkCollideWith(c.object.get());
+    if (c.desc.body.index == ray.selfSlot) return false;
+    const btRigidBody* other = ray.state->bodies[c.desc.body.index].body.get();
+    return !other || ray.self->checkCollideWith(other);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::RaycastFromBody(BodyId self, glm::vec3 origin, glm::vec3 direction,
+                                                        float maxDistance, uint32_t layerMask) const {
+    const BodySlot* body = state_->FindBody(self, "RaycastFromBody");
+    if (!body || !body->body) return std::nullopt;
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    const float length = glm::length(direction);
+    if (!Finite(origin) || !(length > 0.0f) || !std::isfinite(length)) {
+        Log::Warning("Physics: RaycastFromBody: origin must be finite and direction non-zero");
+        return std::nullopt;
+    }
+    const glm::vec3 dir = direction / length;
+    const BodyRay context{state_.get(), self.index, body->body.get()};
+    QueryGrid::RayResult r;
+    if (!state_->grid.Raycast(origin, dir, std::min(maxDistance, kLongestRay), layerMask, false, r, &AcceptForBody,
+                              &context)) {
+        return std::nullopt;
+    }
+    const uint32_t slot = state_->grid.EntryOwner(r.entry);
+    RaycastHit hit;
+    hit.distance = r.distance;
+    hit.point = origin + dir * r.distance;
+    hit.normal = r.normal;
+    hit.collider = state_->ColliderHandle(slot);
+    hit.userValue = state_->colliders[slot].desc.userValue;
+    return hit;
+}
+
 size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                                    std::vector<ColliderId>& out) const {
     if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {

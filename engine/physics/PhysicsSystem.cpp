@@ -59,6 +59,14 @@ void ApplyGravityFlag(btRigidBody* rb, bool useGravity, const btVector3& gravity
 
 // [System]
 
+PhysicsSystem::PhysicsSystem() : owner_(World::CurrentOrNull()) {
+    if (owner_) watcher_ = owner_->transformChanges().AddWatcher();
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    if (owner_) owner_->transformChanges().RemoveWatcher(watcher_);
+}
+
 template <class T>
 void PhysicsSystem::RemoveSlot(std::vector<T*>& list, T& item) {
     if (item.slot_ < 0) return;
@@ -96,11 +104,13 @@ Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
 }
 
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
-    if (auto* c = dynamic_cast<Collider*>(&component)) {
+    if (component.Is<Collider>()) {
+        auto* c = static_cast<Collider*>(&component);
         if (c->slot_ >= 0) Unregister(*c);
         if (c->key_ != 0) byKey_.erase(c->key_);
         std::erase(pendingColliders_, c);
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
+    } else if (component.Is<Rigidbody>()) {
+        auto* rb = static_cast<Rigidbody*>(&component);
         if (rb->slot_ >= 0) RemoveBody(*rb);
         std::erase(pendingBodies_, rb);
     }
@@ -263,6 +273,7 @@ void PhysicsSystem::RegisterOn(Collider& c, Rigidbody* body) {
     c.pushedRotation_ = d.rotation;
     c.pushedTrigger_ = d.isTrigger;
     c.pushedLayer_ = d.layer;
+    c.pushedCenter_ = c.center;
     c.id_ = world_.CreateCollider(d);
     c.refused_ = c.id_.IsNull();
     if (c.refused_) {
@@ -364,20 +375,29 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     rb.lastRotation_ = q;
 }
 
-void PhysicsSystem::SyncCollider(Collider& c) {
-    // Re-parented under another body (or out from under one): register anew.
-    Rigidbody* owner = nullptr;
-    for (const Transform* t = &c.transform(); t && !owner; t = t->parent())
-        owner = t->gameObject().GetComponent<Rigidbody>();
-    Rigidbody* wanted = owner && owner->isActiveAndEnabled() && owner->slot_ >= 0 ? owner : nullptr;
-    if (wanted != c.body_ || (owner && owner->isActiveAndEnabled() && owner->slot_ < 0)) {
-        Unregister(c);
-        Register(c);
-        return;
+bool PhysicsSystem::FieldsChanged(const Collider& c) {
+    return c.isTrigger != c.pushedTrigger_ || c.gameObject().layer != c.pushedLayer_ || c.center != c.pushedCenter_ ||
+           c.ShapeFieldsChanged();
+}
+
+void PhysicsSystem::SyncCollider(Collider& c, bool checkOwner) {
+    Rigidbody* wanted = c.body_;
+    if (checkOwner) {
+        // Re-parented under another body (or out from under one): register anew.
+        Rigidbody* owner = nullptr;
+        for (const Transform* t = &c.transform(); t && !owner; t = t->parent())
+            owner = t->gameObject().GetComponent<Rigidbody>();
+        wanted = owner && owner->isActiveAndEnabled() && owner->slot_ >= 0 ? owner : nullptr;
+        if (wanted != c.body_ || (owner && owner->isActiveAndEnabled() && owner->slot_ < 0)) {
+            Unregister(c);
+            Register(c);
+            return;
+        }
     }
     ShapeDesc shape;
     c.MakeShape(world_, AbsScale(c.transform()), shape);
     const int layer = c.gameObject().layer;
+    c.pushedCenter_ = c.center;
     if (c.refused_) {
         if (SameShape(shape, c.shape_) && layer == c.pushedLayer_) return;
         Unregister(c);
@@ -406,18 +426,56 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     }
 }
 
+void PhysicsSystem::VisitChanged(Transform& changed) {
+    walk_.clear();
+    walk_.push_back(&changed);
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        GameObject& o = t->gameObject();
+        found_.clear();
+        o.AppendComponents<Collider>(found_);
+        for (Collider* c : found_) {
+            if (c->slot_ < 0 || c->visited_ == visitStamp_) continue;
+            c->visited_ = visitStamp_;
+            toSync_.push_back(c);
+        }
+        for (Transform* child : t->children()) walk_.push_back(child);
+    }
+}
 void PhysicsSystem::Prepare(Rigidbody& rb) {
     Flush();
     if (rb.slot_ >= 0) SyncBodySettings(rb);
 }
 
 void PhysicsSystem::SyncTransforms() {
+    ProfileScope profile(owner_ && owner_->profile().enabled() ? &owner_->profile() : nullptr,
+                         ProfileSection::PhysicsSync);
     Flush();
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
-    // Syncing may register a collider anew, which reorders the list.
-    std::vector<Collider*> colliders = colliders_;
-    for (Collider* c : colliders)
-        if (c->slot_ >= 0) SyncCollider(*c);
+    if (++visitStamp_ == 0) {
+        for (Collider* c : colliders_) c->visited_ = 0;
+        visitStamp_ = 1;
+    }
+    // Colliders under a changed transform are posed again (and may have
+    // moved under another body); the others only have their fields compared.
+    toSync_.clear();
+    if (owner_ && watcher_ >= 0) {
+        owner_->transformChanges().Take(watcher_, changed_);
+        for (Transform* t : changed_) VisitChanged(*t);
+    } else {
+        // No list to go by (made outside a world, or all watchers taken): every collider.
+        for (Collider* c : colliders_) {
+            c->visited_ = visitStamp_;
+            toSync_.push_back(c);
+        }
+    }
+    const size_t moved = toSync_.size();
+    for (Collider* c : colliders_)
+        if (c->visited_ != visitStamp_ && FieldsChanged(*c)) toSync_.push_back(c);
+    // Syncing may register a collider anew, which reorders colliders_: hence the list.
+    for (size_t i = 0; i < toSync_.size(); ++i)
+        if (toSync_[i]->slot_ >= 0) SyncCollider(*toSync_[i], i < moved);
     Flush();
 }
 
@@ -445,10 +503,14 @@ void PhysicsSystem::WriteBack() {
     // Parents first: writing a parent moves its children with it.
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    TransformChanges* changes = owner_ && watcher_ >= 0 ? &owner_->transformChanges() : nullptr;
     for (auto& [depth, rb] : writeOrder_) {
         Transform& t = rb->transform();
-        t.SetPosition(world_.GetPosition(rb->id_));
-        t.SetRotation(world_.GetRotation(rb->id_));
+        // The colliders of the body sit in its own space: what the step moved
+        // needs no sync, unless the game moved it too.
+        const bool listed = changes && changes->IsListed(watcher_, t);
+        t.SetPositionAndRotation(world_.GetPosition(rb->id_), world_.GetRotation(rb->id_));
+        if (changes && !listed) changes->Unlist(watcher_, t);
     }
     for (auto& [depth, rb] : writeOrder_) {
         rb->lastPosition_ = rb->transform().position();

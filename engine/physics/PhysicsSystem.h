@@ -33,14 +33,23 @@ class Rigidbody;
 
 class PhysicsSystem final : public WorldSystem {
 public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
     PhysicsWorld& world() { return world_; }
 
+    ProfileSection profileSection() const override { return ProfileSection::PhysicsStep; }
     void FixedStep(double dt) override;
     void OnComponentDestroyed(Component& component) override;
 
     // Makes the bodies and colliders waiting since they were enabled.
     void Flush();
     // Flush, then pushes every transform move and field change into the world.
+    // Only colliders under a transform changed since the last sync are posed
+    // again (the world's TransformChanges); every collider's fields are
+    // compared, a few loads each.
     void SyncTransforms();
     // Flush, then pushes this body's field changes: before a Rigidbody call.
     void Prepare(Rigidbody& body);
@@ -68,7 +77,10 @@ private:
 
     void SyncBody(Rigidbody& body);
     void SyncBodySettings(Rigidbody& body);
-    void SyncCollider(Collider& collider);
+    // checkOwner: the collider may have moved under another body (its subtree changed).
+    void SyncCollider(Collider& collider, bool checkOwner);
+    static bool FieldsChanged(const Collider& collider);
+    void VisitChanged(Transform& changed);
     // Where the collider's shape sits: in body space, or in the world when alone.
     void ColliderPose(const Collider& collider, Vector3& position, Quaternion& rotation) const;
     void WriteBack();
@@ -88,6 +100,13 @@ private:
     bool flushing_ = false;
     PhysicsEvents events_;
     std::vector<std::pair<int, Rigidbody*>> writeOrder_;
+    World* owner_ = nullptr;
+    int watcher_ = -1;  // our list in owner_'s TransformChanges
+    uint32_t visitStamp_ = 0;
+    std::vector<Transform*> changed_;
+    std::vector<Collider*> toSync_;
+    std::vector<Collider*> found_;
+    std::vector<Transform*> walk_;
 };
 
 }  // namespace korveld

@@ -51,13 +51,11 @@ void PhysicsWorld::Step(float dt) {
         b.velocityBeforeStep = ToGlm(b.body->getLinearVelocity());
         b.awakeBeforeStep = b.body->isActive();
     }
-    // One step of exactly dt: no substeps, no interpolation.
+    // One step of exactly dt: no substeps, no interpolation. The moved
+    // bodies reach the grid before the actions run (DynamicsWorld), or here.
+    s.movedBodiesSynced = false;
     s.world->stepSimulation(dt, 0, dt);
-    for (uint32_t slot : s.dynamicBodies) {
-        BodySlot& b = s.bodies[slot];
-        // A body that fell asleep this step still moved during it.
-        if (b.awakeBeforeStep || b.body->isActive()) s.SyncBodyColliders(b);
-    }
+    s.SyncMovedBodies();
     s.StepTouching();
     s.StepTriggers();
 }

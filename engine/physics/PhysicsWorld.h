@@ -158,6 +158,12 @@ public:
     // not hit that shape.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+    // A ray cast on a body's behalf (a vehicle's wheels): solid colliders only,
+    // leaving out the body's own and those of bodies it does not collide with
+    // (joined to it with collisions between them off). The same grid and
+    // exact tests as Raycast.
+    std::optional<RaycastHit> RaycastFromBody(BodyId self, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                              uint32_t layerMask = kAllLayers) const;
     // Colliders whose exact shape meets the sphere. The second form appends
     // to `out` (no allocation once it has grown) and returns how many it added.
     std::vector<ColliderId> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,

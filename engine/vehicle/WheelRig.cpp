@@ -43,22 +43,14 @@ void CollectWheels(GameObject& object, const GameObject& root, std::vector<Ref<V
 
 // Wheel rays: closest solid hit that is not the chassis, on the layers the
 // chassis collides with and the rig stands on, and not a body joined to the
-// chassis with collisions between them turned off.
+// chassis with collisions between them turned off. They go through the
+// physics world's query grid (PhysicsWorld::RaycastFromBody), which holds
+// every collider, moving bodies at this step's poses included.
 struct WheelRig::Raycaster final : btVehicleRaycaster {
-    btCollisionWorld* world = nullptr;
+    const PhysicsWorld* physics = nullptr;
+    BodyId chassisId;
     const btRigidBody* chassis = nullptr;
     uint32_t mask = 0xFFFFFFFFu;
-
-    struct Closest final : btCollisionWorld::ClosestRayResultCallback {
-        Closest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-        const btRigidBody* chassis = nullptr;
-        uint32_t layers = 0;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (object == chassis || (uint32_t(proxy->m_collisionFilterGroup) & layers) == 0) return false;
-            return object->hasContactResponse() && chassis->checkCollideWith(object);
-        }
-    };
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         // The ray starts a little above the spring's top: a wheel pressed
@@ -67,19 +59,17 @@ struct WheelRig::Raycaster final : btVehicleRaycaster {
         const btScalar length = along.length();
         if (length <= btScalar(0)) return nullptr;
         const btVector3 start = from - along / length * kRayLift;
-        Closest ray(start, to);
-        ray.chassis = chassis;
         const btBroadphaseProxy* own = chassis->getBroadphaseHandle();
         const bool hasLayers = own && own->m_collisionFilterGroup != 0;
-        ray.layers = mask & (hasLayers ? uint32_t(own->m_collisionFilterMask) : 0xFFFFFFFFu);
-        world->rayTest(start, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        const btScalar travelled = ray.m_closestHitFraction * (length + kRayLift) - kRayLift;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        const uint32_t layers = mask & (hasLayers ? uint32_t(own->m_collisionFilterMask) : 0xFFFFFFFFu);
+        auto hit = physics->RaycastFromBody(chassisId, Glm(start), Glm(along), length + kRayLift, layers);
+        if (!hit) return nullptr;
+        const btScalar travelled = hit->distance - kRayLift;
+        result.m_hitPointInWorld = Bt(hit->point);
+        result.m_hitNormalInWorld = Bt(hit->normal).normalized();
         result.m_distFraction = std::max(btScalar(0), travelled / length);
         // Bullet only asks for "something"; the wheel pushes on a fixed body.
-        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+        return this;
     }
 };
 
@@ -142,9 +132,11 @@ bool WheelRig::Ensure(Rigidbody& body) {
     reported_ = false;
     TakeRestPoses(body);
 
-    world_ = &WorldService<PhysicsSystem>().world().NativeWorld();
+    PhysicsWorld& physics = WorldService<PhysicsSystem>().world();
+    world_ = &physics.NativeWorld();
     raycaster_ = std::make_unique<Raycaster>();
-    raycaster_->world = world_;
+    raycaster_->physics = &physics;
+    raycaster_->chassisId = body.bodyId();
     raycaster_->chassis = native;
     raycaster_->mask = groundMask;
     btRaycastVehicle::btVehicleTuning tuning;

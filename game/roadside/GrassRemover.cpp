@@ -23,7 +23,7 @@ void GrassRemover::Update() {
     Log::Error("GrassRemover: " + std::to_string(all.size()) + " objects in the open scenes");
     for (Ref<GameObject>& o : all) {
         if (!o || o->destroyed() || o->name.find("Grass") == std::string::npos) continue;
-        if (o->transform().localScale.x >= kDuplicateScale) continue;
+        if (Vector3(o->transform().localScale).x >= kDuplicateScale) continue;
         grassObjectsWithDuplication.push_back(o);
         if (doDestroy) DestroyImmediate(o.Get());
     }

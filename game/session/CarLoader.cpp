@@ -51,7 +51,7 @@ Sequence CarLoader::ParkCar() {
     for (float t = 0; t < 1; t += 0.01f) {
         const float k = std::clamp(t, 0.0f, 1.0f);
         car.localPosition = math::Lerp(car.localPosition, Vector3(0), k);
-        car.localRotation = glm::slerp(car.localRotation, math::Identity(), k);
+        car.localRotation = glm::slerp(Quaternion(car.localRotation), math::Identity(), k);
         co_await NextFrame();
     }
     co_await StaticObjects::waitOneSecond();

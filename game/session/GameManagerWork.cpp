@@ -288,7 +288,9 @@ Sequence GameManager::MoveForks(bool up) {
         if (!end) co_return;
         Transform& forks = truck->lifterObj->transform();
         const Vector3 target = end->transform().position();
-        if (forks.position() == target) {
+        // Arrived within a tenth of a millimetre: the forks hang in the
+        // truck's frame, so their world position carries its rounding.
+        if (math::Distance(forks.position(), target) < 1e-4f) {
             if (up) {
                 Show(lifterUpButton, false);
                 if (followCamera) followCamera->SetEnabled(true);

@@ -3,8 +3,14 @@
 
 Run from the repository root: python3 tools/content/build_content.py
 Its output under assets/ is committed; rerun after changing a description.
+The navigation meshes of the scenes are baked last, by `korveld-sim nav bake`
+(build/bin/korveld-sim, or the program named by KORVELD_SIM): build it first.
+Without it the meshes are left as they are, and a level whose mesh no longer
+matches its geometry bakes it at start with a warning.
 """
 import json
+import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -27,6 +33,18 @@ def write(path, document):
     path.write_text(json.dumps(document, indent=1) + "\n")
 
 
+def bake_navigation():
+    sim = Path(os.environ.get("KORVELD_SIM", "build/bin/korveld-sim"))
+    if not sim.is_file():
+        print(f"warning: {sim} not found: navigation meshes not baked (build korveld-sim, then run this again)",
+              file=sys.stderr)
+        return 0
+    done = subprocess.run([str(sim), "--assets", str(ASSETS), "nav", "bake"], check=False)
+    if done.returncode != 0:
+        print(f"error: {sim} nav bake failed with exit status {done.returncode}", file=sys.stderr)
+    return done.returncode
+
+
 def main():
     for name, scene in all_scenes().items():
         write(ASSETS / "scenes" / f"{name}.json", scene)
@@ -35,7 +53,8 @@ def main():
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)
     print("content written under", ASSETS)
+    return bake_navigation()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -214,7 +214,7 @@ uint32_t QueryGrid::NextStamp() const {
 }
 
 bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t layerMask, bool includeTriggers,
-                        RayResult& result) const {
+                        RayResult& result, Accept accept, const void* context) const {
     if (!Finite(origin) || !Finite(dir) || !(maxDistance >= 0.0f)) return false;
     const uint32_t stamp = NextStamp();
     const glm::vec3 invDir(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
@@ -225,6 +225,7 @@ bool QueryGrid::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint
         stamps_[id] = stamp;
         const Entry& e = entries_[id];
         if (!Passes(e, layerMask, includeTriggers) || !RayHitsBounds(e.bounds, origin, invDir, best)) return;
+        if (accept && !accept(context, e.owner)) return;
         ShapeRayHit hit;
         if (RayShape(shapes_[id], origin, dir, best, hit)) {
             best = hit.distance;

@@ -50,9 +50,11 @@ public:
     bool EntryIsTrigger(uint32_t entry) const { return entries_[entry].trigger; }
     size_t Size() const { return live_; }
 
-    // Closest hit along a unit direction within maxDistance.
+    // Closest hit along a unit direction within maxDistance. `accept`, when
+    // given, is asked of each candidate's owner that passes the layer test.
+    using Accept = bool (*)(const void* context, uint32_t owner);
     bool Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t layerMask, bool includeTriggers,
-                 RayResult& result) const;
+                 RayResult& result, Accept accept = nullptr, const void* context = nullptr) const;
     // Owners of the entries whose exact shape meets the sphere, appended to `out`.
     void OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                        std::vector<uint32_t>& out, bool stopAtFirst = false) const;

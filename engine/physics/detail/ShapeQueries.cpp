@@ -225,3 +225,40 @@ Aabb ShapeBounds(const QueryShape& shape) {
 }
 
 }  // namespace korveld::physics
+
+namespace korveld::physics {
+
+bool BoxOverlapsBox(const QueryShape& a, const QueryShape& b) {
+    // b's axes and centre in a's frame; the absolute values carry a small
+    // tolerance so near-parallel edge pairs give no false separating axis.
+    const glm::mat3 r = glm::transpose(a.axes) * b.axes;
+    const glm::vec3 t = glm::transpose(a.axes) * (b.center - a.center);
+    glm::mat3 ar;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[j][i] = std::fabs(r[j][i]) + 1e-6f;
+    const glm::vec3& ea = a.halfExtents;
+    const glm::vec3& eb = b.halfExtents;
+    // r[j][i]: component i (a's axis) of b's axis j.
+    for (int i = 0; i < 3; ++i) {
+        const float rb = eb[0] * ar[0][i] + eb[1] * ar[1][i] + eb[2] * ar[2][i];
+        if (std::fabs(t[i]) > ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ea[0] * ar[j][0] + ea[1] * ar[j][1] + ea[2] * ar[j][2];
+        const float proj = t[0] * r[j][0] + t[1] * r[j][1] + t[2] * r[j][2];
+        if (std::fabs(proj) > ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ea[i1] * ar[j][i2] + ea[i2] * ar[j][i1];
+            const float rb = eb[j1] * ar[j2][i] + eb[j2] * ar[j1][i];
+            const float proj = t[i2] * r[j][i1] - t[i1] * r[j][i2];
+            if (std::fabs(proj) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace korveld::physics

@@ -36,6 +36,10 @@ bool RayShape(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float ma
 // True when the sphere and the shape share at least a point.
 bool SphereOverlapsShape(const QueryShape& shape, glm::vec3 center, float radius);
 
+// True when two oriented boxes share at least a point (the separating axis
+// test over their 15 candidate axes).
+bool BoxOverlapsBox(const QueryShape& a, const QueryShape& b);
+
 Aabb ShapeBounds(const QueryShape& shape);
 
 // Closest point of segment [a, b] to p.

@@ -107,6 +107,8 @@ bool WorldState::ExactOverlap(const ColliderSlot& a, const ColliderSlot& b) {
         const QueryShape& other = grid.EntryShape(aSphere ? b.gridEntry : a.gridEntry);
         return SphereOverlapsShape(other, sphere.center, sphere.radius);
     }
+    if (a.desc.shape.type == ShapeType::Box && b.desc.shape.type == ShapeType::Box)
+        return BoxOverlapsBox(grid.EntryShape(a.gridEntry), grid.EntryShape(b.gridEntry));
     probeA.setCollisionShape(a.shape.get());
     probeA.setWorldTransform(ColliderWorldTransform(a));
     probeB.setCollisionShape(b.shape.get());

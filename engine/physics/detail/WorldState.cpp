@@ -66,6 +66,21 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    if (state) state->SyncMovedBodies();
+}
+
+void WorldState::SyncMovedBodies() {
+    if (movedBodiesSynced) return;
+    movedBodiesSynced = true;
+    for (uint32_t slot : dynamicBodies) {
+        BodySlot& b = bodies[slot];
+        // A body that fell asleep this step still moved during it.
+        if (b.awakeBeforeStep || b.body->isActive()) SyncBodyColliders(b);
+    }
+}
+
 WorldState::WorldState(float cellSize) : grid(cellSize) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
@@ -73,6 +88,7 @@ WorldState::WorldState(float cellSize) : grid(cellSize) {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setForceUpdateAllAabbs(false);
+    world->state = this;
     std::fill(std::begin(layerMatrix), std::end(layerMatrix), kAllLayers);
     gCompoundChildShapePairCallback = &ChildShapesMayCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;

@@ -30,11 +30,16 @@ namespace korveld::physics {
 // Bullet's discrete world, with the per-step walks over every object cut
 // down to the bodies that need them: the world refits static and kinematic
 // bodies itself when they are moved, so only awake dynamic bodies are refit here.
+struct WorldState;
+// The grid entries of the bodies the step moved are brought up to date before
+// the actions (the vehicles' wheel rays) run, so the rays see this step's poses.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+    WorldState* state = nullptr;
 };
 
 struct MeshData {
@@ -117,6 +122,9 @@ struct WorldState {
     // with its enabled flag and pose.
     void SyncCollider(uint32_t colliderSlot);
     void SyncBodyColliders(const BodySlot& body);
+    // The grid entries of the dynamic bodies that moved in this step; once a step.
+    void SyncMovedBodies();
+    bool movedBodiesSynced = false;
     void RemoveFromBullet(ColliderSlot& collider);
     // Reports the exits and ended contacts of a collider leaving the scene
     // (disabled, removed, or turned from solid to trigger and back).

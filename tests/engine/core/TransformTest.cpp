@@ -2,6 +2,12 @@
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace korveld;
 using korveld::testing::TestWorld;
@@ -93,4 +99,155 @@ TEST(Event, ListenersRunOnceInOrderAndRemovalDuringInvokeIsHonoured) {
     e.Invoke(2);
     EXPECT_EQ(calls.front(), "a2");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "late"), 1);
+}
+
+// [SECTION] The cache of world values and the list of changed transforms
+
+namespace {
+
+// The world pose computed afresh from the local values, as a reference for the cache.
+glm::mat4 Recomputed(const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition.value()) * glm::mat4_cast(t.localRotation.value()) *
+                      glm::scale(glm::mat4(1), t.localScale.value());
+    return t.parent() ? Recomputed(*t.parent()) * local : local;
+}
+
+Quaternion RecomputedRotation(const Transform& t) {
+    return t.parent() ? RecomputedRotation(*t.parent()) * t.localRotation : t.localRotation.value();
+}
+
+void ExpectMatchesLocals(const Transform& t) {
+    const glm::mat4 m = Recomputed(t);
+    ExpectNear(t.position(), Vector3(m[3]));
+    ExpectNear(t.TransformPoint({1, 2, 3}), Vector3(m * glm::vec4(1, 2, 3, 1)));
+    ExpectNear(t.InverseTransformPoint(Vector3(m * glm::vec4(1, 2, 3, 1))), {1, 2, 3});
+    ExpectNear(t.forward(), RecomputedRotation(t) * Vector3(0, 0, 1));
+}
+
+std::vector<std::string> ListedNames(TransformChanges& changes, int watcher) {
+    std::vector<Transform*> list;
+    changes.Take(watcher, list);
+    std::vector<std::string> names;
+    for (Transform* t : list) names.push_back(t->gameObject().name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Every way of changing a transform, each read after the chain was cached:
+// the cached values of the whole subtree follow.
+TEST(TransformCache, EveryChangeReachesTheCachedValuesOfTheSubtree) {
+    TestWorld world;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    GameObject* other = GameObject::Create("Other");
+    b->transform().SetParent(&a->transform(), false);
+    c->transform().SetParent(&b->transform(), false);
+    b->transform().localPosition = {0, 0, 2};
+    c->transform().localPosition = {1, 0, 0};
+    other->transform().localPosition = {0, 10, 0};
+    other->transform().localRotation = math::Euler(0, -90, 0);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"parent position",
+         [&] {
+             a->transform().localPosition = {5, 0, 0};
+         }},
+        {"parent rotation", [&] { a->transform().localRotation = math::Euler(0, 90, 0); }},
+        {"parent scale",
+         [&] {
+             a->transform().localScale = {2, 1, 3};
+         }},
+        {"parent compound add", [&] { a->transform().localPosition += Vector3(0, 1, 0); }},
+        {"parent world setter",
+         [&] {
+             a->transform().SetPositionAndRotation({1, 1, 1}, math::Euler(30, 0, 0));
+         }},
+        {"middle rotate",
+         [&] {
+             b->transform().Rotate({0, 45, 0});
+         }},
+        {"middle translate",
+         [&] {
+             b->transform().Translate({0, 0, 1});
+         }},
+        {"reparent keeping the pose", [&] { b->transform().SetParent(&other->transform(), true); }},
+        {"reparent keeping locals", [&] { b->transform().SetParent(&a->transform(), false); }},
+        {"to the root", [&] { b->transform().SetParent(nullptr, true); }},
+        {"back under a", [&] { b->transform().SetParent(&a->transform(), false); }},
+        {"leaf local pose",
+         [&] {
+             c->transform().SetLocalPose({0, 1, 0}, math::Euler(0, 0, 20), Vector3(2));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        for (GameObject* o : {a, b, c}) ExpectMatchesLocals(o->transform());  // fills the cache
+        change();
+        EXPECT_FALSE(c->transform().worldValuesCached());
+        for (GameObject* o : {a, b, c, other}) ExpectMatchesLocals(o->transform());
+    }
+}
+
+// A pose changed while an object is switched off is the pose it has when it
+// comes back; a collider on it stands there in the physics world too.
+TEST(TransformCache, MovesWhileInactiveHoldAfterActivation) {
+    TestWorld world;
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child");
+    child->transform().SetParent(&parent->transform(), false);
+    child->transform().localPosition = {1, 0, 0};
+    ExpectNear(child->transform().position(), {1, 0, 0});
+    parent->SetActive(false);
+    parent->transform().localPosition = {0, 0, 7};
+    ExpectNear(child->transform().position(), {1, 0, 7});
+    parent->SetActive(true);
+    ExpectNear(child->transform().position(), {1, 0, 7});
+    parent->SetActive(false);
+    child->transform().SetParent(nullptr, true);
+    parent->transform().localPosition = {0, 0, 0};
+    parent->SetActive(true);
+    ExpectNear(child->transform().position(), {1, 0, 7});
+}
+
+TEST(TransformCache, ChangedTransformsAreListedOncePerWatcherAndLeaveWhenDestroyed) {
+    TestWorld world;
+    TransformChanges& changes = World::Current().transformChanges();
+    const int physics = changes.AddWatcher();
+    const int other = changes.AddWatcher();
+    ASSERT_GE(physics, 0);
+    ASSERT_GE(other, 0);
+    GameObject* car = GameObject::Create("Car");
+    GameObject* body = GameObject::Create("Body");
+    GameObject* sign = GameObject::Create("Sign");
+    body->transform().SetParent(&car->transform(), false);
+    ListedNames(changes, physics);
+    ListedNames(changes, other);
+
+    // Moved three times, listed once; the child moved with it but is not listed.
+    for (int i = 0; i < 3; ++i) car->transform().localPosition = Vector3(float(i), 0, 0);
+    sign->transform().localRotation = math::Euler(0, 10, 0);
+    EXPECT_EQ(changes.Pending(physics), 2u);
+    EXPECT_EQ(ListedNames(changes, physics), (std::vector<std::string>{"Car", "Sign"}));
+    EXPECT_EQ(changes.Pending(physics), 0u);
+    // Each watcher has its own list: taking one leaves the other.
+    EXPECT_EQ(changes.Pending(other), 2u);
+    car->transform().localPosition = {9, 0, 0};
+    EXPECT_EQ(ListedNames(changes, physics), (std::vector<std::string>{"Car"}));
+
+    // A destroyed transform leaves every list, children and all.
+    body->transform().localScale = Vector3(2);
+    Destroy(car);
+    World::Current().FlushDestroyed();
+    EXPECT_EQ(ListedNames(changes, physics), (std::vector<std::string>{}));
+    EXPECT_EQ(ListedNames(changes, other), (std::vector<std::string>{"Sign"}));
+
+    // Unused watcher numbers are refused politely, a freed one is handed out again.
+    changes.RemoveWatcher(other);
+    EXPECT_EQ(changes.AddWatcher(), other);
+    std::vector<Transform*> none;
+    changes.Take(7, none);
+    EXPECT_TRUE(none.empty());
 }

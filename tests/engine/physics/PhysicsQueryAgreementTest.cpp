@@ -2,6 +2,7 @@
 // the same closest hit for rays, the same colliders for sphere overlaps,
 // after moving bodies too.
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/ShapeQueries.h"
 
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -271,4 +272,71 @@ TEST(PhysicsQueryAgreement, RaysAndSphereOverlapsMatchBulletOnARandomScene) {
         overlaps += int(sure.size());
     }
     EXPECT_GT(overlaps, 1000);
+}
+
+// Trigger overlaps of two boxes are decided in closed form; Bullet's exact
+// contact test is the reference, on random turned boxes of many proportions.
+// Pairs within 2 cm of touching are left out of the comparison with Bullet:
+// its box-box test reports up to about 1.6 cm of separation for edge-on pairs
+// that do overlap (the 15 axes, worked out again in world space below, agree
+// with the closed form everywhere).
+TEST(PhysicsQueryAgreement, BoxAgainstBoxOverlapMatchesBulletsContactTest) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> size(0.05f, 4.0f), offset(-4.0f, 4.0f), angle(-3.2f, 3.2f);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    struct Result final : btCollisionWorld::ContactResultCallback {
+        float deepest = 1e9f;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            deepest = std::min(deepest, float(p.getDistance()));
+            return 0;
+        }
+    };
+    int overlapping = 0, compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        physics::QueryShape a, b;
+        a.halfExtents = {size(random), size(random), size(random)};
+        b.halfExtents = {size(random), size(random), size(random)};
+        const glm::quat qa = glm::quat(glm::vec3(angle(random), angle(random), angle(random)));
+        const glm::quat qb = glm::quat(glm::vec3(angle(random), angle(random), angle(random)));
+        a.center = {offset(random), offset(random), offset(random)};
+        b.center = {offset(random), offset(random), offset(random)};
+        a.axes = glm::mat3_cast(qa);
+        b.axes = glm::mat3_cast(qb);
+        btBoxShape boxA(Bt(a.halfExtents)), boxB(Bt(b.halfExtents));
+        btCollisionObject oa, ob;
+        oa.setCollisionShape(&boxA);
+        ob.setCollisionShape(&boxB);
+        oa.setWorldTransform(btTransform(Bt(qa), Bt(a.center)));
+        ob.setWorldTransform(btTransform(Bt(qb), Bt(b.center)));
+        Result r;
+        world.contactPairTest(&oa, &ob, r);
+        const bool bullet = r.deepest < 0.0f;
+        // The 15 axes in world space, as a check of the closed form itself.
+        bool separated = false;
+        std::vector<glm::vec3> axes;
+        for (int k = 0; k < 3; ++k) axes.push_back(a.axes[k]), axes.push_back(b.axes[k]);
+        for (int k = 0; k < 3; ++k)
+            for (int m = 0; m < 3; ++m) axes.push_back(glm::cross(a.axes[k], b.axes[m]));
+        for (glm::vec3 axis : axes) {
+            if (glm::length(axis) < 1e-5f) continue;
+            axis = glm::normalize(axis);
+            float ra = 0, rb = 0;
+            for (int k = 0; k < 3; ++k) {
+                ra += a.halfExtents[k] * std::fabs(glm::dot(a.axes[k], axis));
+                rb += b.halfExtents[k] * std::fabs(glm::dot(b.axes[k], axis));
+            }
+            if (std::fabs(glm::dot(b.center - a.center, axis)) > ra + rb) separated = true;
+        }
+        EXPECT_EQ(physics::BoxOverlapsBox(a, b), !separated) << "pair " << i << " bullet " << r.deepest;
+        if (std::fabs(r.deepest) < 0.02f) continue;
+        EXPECT_EQ(physics::BoxOverlapsBox(a, b), bullet) << "pair " << i << " bullet " << r.deepest;
+        ++compared;
+        overlapping += bullet;
+    }
+    EXPECT_GT(overlapping, 300);
+    EXPECT_GT(compared - overlapping, 300);
 }

@@ -73,7 +73,7 @@ def open_world():
     ]))
     # The marker tells the level controller (and the minimap) that the world is there.
     children.append(obj("EnvironmentSceneInfo", [comp("EnvironmentSceneInfo")]))
-    return obj("env", components=[comp("NavMeshSurface")], children=children, active=False)
+    return obj("env", components=[comp("NavMeshSurface", bakedMesh="GamePlay.env")], children=children, active=False)
 
 
 YARD_HALF = 150.0
@@ -101,7 +101,7 @@ def career_yard():
     ]
     return [
         obj("EnvironmentSceneInfo", components=[comp("EnvironmentSceneInfo")]),
-        obj("Yard", components=[comp("NavMeshSurface")], children=[
+        obj("Yard", components=[comp("NavMeshSurface", bakedMesh="Environment.Yard")], children=[
             box("Ground", (0, -0.5, 0), (2 * YARD_HALF, 1.0, 2 * YARD_HALF), GROUND, layer=LAYER_GROUND),
             obj("Lanes", children=lanes),
             obj("Depots", children=depots),

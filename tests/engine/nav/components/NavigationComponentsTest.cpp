@@ -1,10 +1,17 @@
 // The navigation mesh as scenes and game code use it: a surface baking its
 // marked roads, paths and nearest points with scene area masks, and agents.
+#include "tests/support/ScratchAssets.h"
 #include "tests/support/TestWorld.h"
 
 #include "engine/nav/Navigation.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace korveld;
 using korveld::testing::TestWorld;
@@ -92,4 +99,81 @@ TEST(NavigationSurface, NothingMarkedIsReportedAndKeepsThePreviousMesh) {
     empty->AddComponent<NavMeshSurface>();
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "has no NavMeshArea"));
     EXPECT_FALSE(WorldService<NavigationSystem>().mesh().IsBaked());
+}
+
+// A surface naming a baked file loads it when it was baked from the same
+// geometry, and otherwise bakes at start with one warning that names the file
+// and why; a refused name is an error, never a path outside the assets.
+TEST(NavigationSurface, ABakedFileIsLoadedWhenItMatchesAndBakedAroundWithOneWarningWhenNot) {
+    korveld::testing::ScratchAssets assets;
+    TestWorld world(assets.root());
+    GameObject* yard = GameObject::Create("Yard");
+    yard->SetActive(false);
+    auto* surface = yard->AddComponent<NavMeshSurface>();
+    surface->bakedMesh = "Test.Yard";
+    GameObject* road = GameObject::Create("Road");
+    road->transform().SetParent(&yard->transform(), false);
+    road->transform().localScale = {40.0f, 0.2f, 12.0f};
+    road->AddComponent<NavMeshArea>();
+    const std::filesystem::path file = std::filesystem::path(assets.root()) / "scenes" / "Test.Yard.navmesh";
+    NavMesh& mesh = WorldService<NavigationSystem>().mesh();
+    auto build = [&](LogCapture& log) {
+        const uint32_t before = mesh.Generation();
+        EXPECT_TRUE(surface->BuildNavMesh());
+        EXPECT_NE(mesh.Generation(), before);
+        EXPECT_TRUE(Navigation::SamplePosition({road->transform().position().x, 0, 0}, 1.0f, kWalkable));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        return log.Count(LogLevel::Warning);
+    };
+
+    {
+        LogCapture log;
+        EXPECT_EQ(build(log), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Test.Yard.navmesh: no baked navigation mesh; baking at start"));
+    }
+    std::string error;
+    ASSERT_TRUE(surface->BakeToFile(error)) << error;
+    {
+        LogCapture log;
+        EXPECT_EQ(build(log), 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "loaded from"));
+        EXPECT_FALSE(log.Contains("NavMesh bake"));
+    }
+
+    // Damaged files: a flipped byte in a tile, then a file cut short.
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"do not match the fingerprint", bytes.substr(0, bytes.size() - 9) + "x" + bytes.substr(bytes.size() - 8)},
+        {"cut short", bytes.substr(0, bytes.size() - 100)},
+        {"too short", bytes.substr(0, 10)},
+        {"not a navigation mesh file", std::string(bytes.size(), 'k')},
+    };
+    for (const auto& [why, text] : damaged) {
+        SCOPED_TRACE(why);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        LogCapture log;
+        EXPECT_EQ(build(log), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, why));
+    }
+
+    // The geometry moved since the bake: out of date.
+    ASSERT_TRUE(surface->BakeToFile(error)) << error;
+    road->transform().localPosition = {5.0f, 0.0f, 0.0f};
+    {
+        LogCapture log;
+        EXPECT_EQ(build(log), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "baked from other geometry or settings"));
+    }
+
+    // A name leading out of the assets is refused: an error, and the bake goes on.
+    surface->bakedMesh = "../../outside";
+    LogCapture log;
+    EXPECT_TRUE(surface->BuildNavMesh());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "bakedMesh \"../../outside\" is refused"));
+    EXPECT_FALSE(surface->BakeToFile(error));
+    EXPECT_FALSE(std::filesystem::exists(assets.outside() / "outside.navmesh"));
 }

@@ -183,3 +183,60 @@ TEST_F(RigidbodyComponent, ScaleAppliesToColliderSizes) {
     Steps(1);
     EXPECT_NEAR(box->bounds().max.y, 1.5f, 1e-4f);
 }
+
+// The sync poses again only colliders under a changed transform; these are
+// the changes that must still reach the world, each after steps in which
+// nothing moved, so a stale pose or a lost field would show.
+TEST_F(RigidbodyComponent, ChangesReachTheWorldThoughOnlyWhatMovedIsPosedAgain) {
+    GameObject* block = Object("Block", {0.0f, 0.0f, 0.0f});
+    GameObject* sign = Object("Sign", {2.0f, 0.0f, 0.0f}, block);
+    BoxCollider* signBox = Box(sign, {1.0f, 1.0f, 1.0f});
+    GameObject* cart = Object("Cart", {0.0f, 0.0f, 20.0f});
+    Body(cart);
+    Box(cart, {1.0f, 1.0f, 1.0f});
+    Steps(3);
+    EXPECT_NEAR(signBox->bounds().min.x, 1.5f, 1e-4f);
+
+    // A grandparent's move carries the static child along.
+    block->transform().localPosition = {10.0f, 0.0f, 0.0f};
+    Steps(1);
+    EXPECT_NEAR(signBox->bounds().min.x, 11.5f, 1e-4f);
+
+    // Fields of a collider nobody moved: size, centre, trigger, layer.
+    Steps(2);
+    signBox->size = {3.0f, 1.0f, 1.0f};
+    signBox->center = {0.0f, 2.0f, 0.0f};
+    Steps(1);
+    EXPECT_NEAR(signBox->bounds().min.x, 10.5f, 1e-4f);
+    EXPECT_NEAR(signBox->bounds().min.y, 1.5f, 1e-4f);
+    signBox->isTrigger = true;
+    sign->layer = 5;
+    Steps(1);
+    auto& physics = WorldService<PhysicsSystem>().world();
+    EXPECT_TRUE(physics.IsColliderTrigger(signBox->id()));
+    EXPECT_EQ(physics.GetColliderLayer(signBox->id()), 5);
+
+    // Re-parented under a body: it joins that body and rides with it.
+    sign->transform().SetParent(&cart->transform(), true);
+    Steps(1);
+    EXPECT_EQ(signBox->attachedRigidbody(), cart->GetComponent<Rigidbody>());
+    cart->transform().localPosition = {0.0f, 0.0f, 40.0f};
+    Steps(1);
+    EXPECT_NEAR(signBox->bounds().min.z, 19.5f, 1e-3f);  // it stood at z = 0, the cart moved 20 m
+
+    // Out again and moved while switched off: it comes back where it was put.
+    sign->transform().SetParent(nullptr, true);
+    sign->SetActive(false);
+    sign->transform().localPosition = {-30.0f, 0.0f, 0.0f};
+    Steps(1);
+    sign->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(signBox->attachedRigidbody(), nullptr);
+    EXPECT_NEAR(signBox->bounds().min.x, -31.5f, 1e-4f);
+
+    // Moved, then destroyed before the step that would have posed it.
+    sign->transform().localPosition = {5.0f, 0.0f, 0.0f};
+    Destroy(sign);
+    Steps(2);
+    EXPECT_EQ(Physics::OverlapSphere({5.0f, 2.0f, 0.0f}, 3.0f).size(), 0u);
+}
