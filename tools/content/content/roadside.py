@@ -157,6 +157,11 @@ def _roads():
     return out
 
 
+# A city's area volume: the city and its blocks (they stand within 120 m of
+# its crossing). Kept to that: every volume is tested against what lies in it
+# each physics step, so a larger one costs frame time for nothing.
+AREA_SIZE = 260
+
 # Where along a road (from its first city) its toll plaza stands: clear of
 # the checkpoint a delivery puts halfway.
 TOLL_ALONG = 0.35
@@ -179,7 +184,7 @@ def _open_world(index, keep_clear, route):
         node = instance("Roadside/Area", name=f"Area{city}", position=(x, 4, z),
                         components=[comp("AreaScript", environmentStringToLoad=city_area(city),
                                          treesStringToLoad=TREES_PREFIX + city_area(city))])
-        node["scale"] = [320, 8, 320]
+        node["scale"] = [AREA_SIZE, 8, AREA_SIZE]
         nodes.append(node)
     if len(route) >= 2:
         (x0, z0), (x1, z1) = route[-2], route[-1]
