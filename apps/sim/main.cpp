@@ -8,6 +8,7 @@
 // left as it was.
 #include "LevelsLint.h"
 #include "NavBake.h"
+#include "Records.h"
 #include "Scenario.h"
 #include "Soak.h"
 #include "game/session/StartChoice.h"
@@ -16,14 +17,21 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StorePath.h"
+#include "engine/telemetry/EventStore.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 using namespace korveld;
 
@@ -38,6 +46,24 @@ int BadInput(const std::string& message) {
     return kBadInput;
 }
 
+// A folder for a run whose store is in memory: its event store, notifications
+// and crash reports go there and are removed with it, so nothing is saved.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korveld-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +75,7 @@ int main(int argc, char** argv) {
         "stored.");
     app.require_subcommand(0, 1);
     app.fallthrough();
-    std::string storePath, scenarioFile, assets, logFile;
+    std::string storePath, scenarioFile, assets, logFile, scene;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
     bool drive = false, profile = false;
@@ -67,12 +93,42 @@ int main(int argc, char** argv) {
     CLI::Option* reportOption = app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
                                     ->check(CLI::NonNegativeNumber)
                                     ->capture_default_str();
+    CLI::Option* sceneOption = app.add_option(
+        "--scene", scene, "the first scene: StartUp plays the game from its launch (default: the level, GamePlay)");
+    std::optional<int> graphicsMemory;
+    app.add_option("--graphics-memory", graphicsMemory,
+                   "the device's graphics memory in MB, for the quality profile (default: as measured)")
+        ->check(CLI::Range(1, 1 << 20));
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
     CLI::Option* profileOption = app.add_flag(
         "--profile", profile,
         "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
         "and print the table after the run, with the game time played per second of wall time");
+    std::string network, collectorUrl, sdkFile;
+    app.add_option("--network", network,
+                   "on, off or system: whether the game sees a network (default: KORVELD_NETWORK, else the "
+                   "machine's own interfaces)")
+        ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--collector", collectorUrl,
+                   "event collector address (http://host:port/events); default: the settings' collector.url");
+    app.add_option("--sdk", sdkFile, "stand-ins' settings for this run (default: assets/config/sdk.json)");
+
+    EventListing eventListing;
+    CLI::App* events = app.add_subcommand(
+        "events",
+        "lists the analytics events the event store holds and has not yet delivered: beside --store, or the "
+        "game's data folder");
+    events->add_option("--service", eventListing.service, "only this service (Firebase, GameAnalytics, ByteBrew, ...)");
+    events->add_option("--since", eventListing.since,
+                       "only events handed over from this instant (Unix seconds or UTC "
+                       "2026-12-23T16:00:00)");
+    std::string recordsFile;
+    events->add_option("--file", recordsFile, "the event store file (default: events.db beside the store)");
+    CLI::App* notifications = app.add_subcommand(
+        "notifications", "lists the local notifications pending on the device: beside --store, or the data folder");
+    notifications->add_option("--file", recordsFile,
+                              "the notifications file (default: notifications.db beside the store)");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -145,10 +201,19 @@ int main(int argc, char** argv) {
         World world(std::move(options));
         return RunNavBake(world, bakeScenes, std::cout, std::cerr);
     }
+    if (events->parsed() || notifications->parsed()) {
+        const LaunchSetup files = LaunchSetupBeside(ResolveStorePath(storePath));
+        const std::string beside = files.dataFolder + "/" + files.prefix;
+        if (events->parsed()) {
+            eventListing.file = recordsFile.empty() ? beside + "events.db" : recordsFile;
+            return ListEvents(eventListing, std::cout, std::cerr);
+        }
+        return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
+    }
 
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
-                                    scenarioOption, reportOption, profileOption})
+                                    scenarioOption, reportOption, sceneOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() +
                                 " does not apply to soak: it plays its own rotation of "
@@ -157,6 +222,12 @@ int main(int argc, char** argv) {
         WorldOptions options;
         options.assetsRoot = assets;
         World world(std::move(options));
+        // A memory test: the network is up and nothing is written to files.
+        LaunchSetup launch;
+        launch.network = "on";
+        launch.installCrashHandler = false;
+        std::string problem;
+        if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
         return RunSoak(world, soakOptions, std::cout);
     }
 
@@ -211,18 +282,36 @@ int main(int argc, char** argv) {
         if (!problem.empty()) return BadInput(problem);
     }
 
+    // The stand-ins' settings are checked before the player's file is opened.
+    ScratchFolder scratch;
+    {
+        LaunchSetup launch = LaunchSetupBeside(storePath.empty() ? scratch.path() + "/prefs.db" : storePath);
+        launch.sdkSettings = sdkFile;
+        launch.collectorUrl = collectorUrl;
+        launch.network = network;
+        std::string problem;
+        if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
+    }
+    const std::string firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
+    if (!std::filesystem::exists(std::filesystem::path(world.assetsRoot()) / "scenes" / (firstScene + ".json")))
+        return BadInput((sceneOption->count() > 0 ? std::string("--scene: ") : scenarioFile + ": scene: ") +
+                        "there is no scene \"" + firstScene + "\" under " + world.assetsRoot() + "/scenes");
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
     if (choice.vehicle) keys::CurrentVehicle.Set(store, *choice.vehicle);
 
+    if (graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*graphicsMemory);
     const bool career = keys::IsCareer(keys::Mode.Get(store));
-    std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
-              << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    if (firstScene == "GamePlay")
+        std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
+                  << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    else
+        std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
     world.profile().SetEnabled(profile);
     const auto started = std::chrono::steady_clock::now();
-    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
+    if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;
 
     if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
@@ -242,6 +331,17 @@ int main(int argc, char** argv) {
                   << played << " s of game in " << wall << " s of wall time (" << played / wall
                   << " times real time, scene load included)\n"
                   << world.profile().Table();
+    }
+    if (EventStore* events = world.FindService<EventStore>()) {
+        if (!events->Flush()) std::cerr << "korveld-sim: the event store did not finish writing in time\n";
+        // A collector gets a few seconds; what it has not taken stays in the store for the next run.
+        if (!collectorUrl.empty() || events->delivery().delivered > 0) events->WaitDelivered(5);
+        const DeliveryStatus delivery = events->delivery();
+        std::cout << "events: " << (storePath.empty() ? "this run's store (not kept)" : events->path())
+                  << ", delivered " << delivery.delivered;
+        if (delivery.failedAttempts)
+            std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
+        std::cout << "\n";
     }
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;

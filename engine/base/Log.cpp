@@ -4,7 +4,11 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace korveld {
@@ -23,6 +27,26 @@ struct LogState {
         console->set_level(spdlog::level::info);
     }
 };
+
+// Written under the log's lock, read without it by a crash handler.
+struct RecentLines {
+    char text[Log::kRecentLines][Log::kRecentLineBytes + 1] = {};
+    std::atomic<unsigned> next{0};
+};
+RecentLines recentLines;
+
+void KeepRecent(LogLevel level, std::string_view text) {
+    static constexpr const char* kTags[] = {"[info] ", "[warning] ", "[error] "};
+    const unsigned slot = recentLines.next.load(std::memory_order_relaxed) % Log::kRecentLines;
+    char* line = recentLines.text[slot];
+    const char* tag = kTags[static_cast<int>(level)];
+    const size_t tagLength = std::strlen(tag);
+    const size_t length = std::min(text.size(), Log::kRecentLineBytes - tagLength);
+    std::memcpy(line, tag, tagLength);
+    std::memcpy(line + tagLength, text.data(), length);
+    line[tagLength + length] = 0;
+    recentLines.next.fetch_add(1, std::memory_order_release);
+}
 
 LogState& State() {
     static LogState state;
@@ -53,6 +77,17 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (level != LogLevel::Info) s.file->flush();
     }
     for (LogCapture* c : s.captures) c->Add(level, text);
+    KeepRecent(level, text);
+}
+
+void Log::WriteRecentLines(int fd) {
+    const unsigned next = recentLines.next.load(std::memory_order_acquire);
+    const unsigned count = std::min<unsigned>(next, kRecentLines);
+    for (unsigned i = next - count; i != next; ++i) {
+        const char* line = recentLines.text[i % kRecentLines];
+        size_t length = strnlen(line, kRecentLineBytes);
+        if (::write(fd, line, length) < 0 || ::write(fd, "\n", 1) < 0) return;
+    }
 }
 
 void Log::OpenFile(const std::string& path) {

@@ -28,6 +28,14 @@ public:
     static void OpenFile(const std::string& path);
     // Silences stderr (the capture and the file still see every line).
     static void SetQuiet(bool quiet);
+
+    // The last kRecentLines lines, each cut to kRecentLineBytes, kept in fixed
+    // buffers so a crash handler can write them out: WriteRecentLines uses
+    // write(2) only, takes no lock and allocates nothing (a line being
+    // written at that instant may come out torn).
+    static constexpr int kRecentLines = 20;
+    static constexpr int kRecentLineBytes = 200;
+    static void WriteRecentLines(int fd);
 };
 
 // While alive, every line written is also kept here. Captures nest; each sees

@@ -94,4 +94,16 @@ void Reachability::SetOverride(NetworkReachability forced) { forcedValue = stati
 
 void Reachability::ClearOverride() { forcedValue = -1; }
 
+bool Reachability::ApplySetting(const std::string& setting) {
+    if (setting == "on")
+        SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    else if (setting == "off")
+        SetOverride(NetworkReachability::NotReachable);
+    else if (setting == "system")
+        ClearOverride();
+    else
+        return false;
+    return true;
+}
+
 }  // namespace korveld

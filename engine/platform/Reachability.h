@@ -34,6 +34,9 @@ public:
 
     static void SetOverride(NetworkReachability forced);
     static void ClearOverride();
+    // Reads "on", "off" or "system" (the programs' --network option and the
+    // KORVELD_NETWORK variable) and applies it. False, changing nothing, for another text.
+    static bool ApplySetting(const std::string& setting);
 };
 
 }  // namespace korveld

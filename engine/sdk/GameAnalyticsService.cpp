@@ -1,9 +1,12 @@
 #include "engine/sdk/GameAnalyticsService.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/World.h"
+#include "engine/sdk/ServiceEventLog.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace korveld {
 namespace {
@@ -12,6 +15,9 @@ namespace {
 struct State : Service {
     std::mutex mutex;
     bool initialized = false;
+    bool failEvents = false;
+    int trackingRequests = 0;
+    GATrackingAuthorization trackingAnswer = GATrackingAuthorization::Authorized;
     // A ring: once full, event number n sits at n % kKeptEventCount.
     std::vector<GAEvent> recent;
     uint64_t sent = 0;
@@ -30,9 +36,21 @@ bool Accept(const std::string& what) {
     Log::Warning("GameAnalytics: not initialized, event dropped: " + what);
     return false;
 }
+nlohmann::json Record(const GAEvent& e) {
+    nlohmann::json record = nlohmann::json::object();
+    if (e.kind == GAEvent::Kind::Progression) {
+        record["status"] = StatusName(e.status);
+        record["progression"] = e.progression;
+    }
+    if (e.hasValue) record["value"] = e.value;
+    for (auto& [k, v] : e.fields) record["fields"][k] = v;
+    return record;
+}
 void Add(GAEvent e, const std::string& text) {
     std::lock_guard lock(S().mutex);
+    if (S().failEvents) throw std::runtime_error("GameAnalytics refused " + text + " (configured to fail)");
     if (!Accept(text)) return;
+    RecordServiceEvent("GameAnalytics", e.kind == GAEvent::Kind::Progression ? "progression" : e.name, Record(e));
     State& s = S();
     if (s.recent.size() < GameAnalyticsService::kKeptEventCount)
         s.recent.push_back(std::move(e));
@@ -47,6 +65,15 @@ void GameAnalyticsService::Initialize() {
     std::lock_guard lock(S().mutex);
     S().initialized = true;
 }
+
+void GameAnalyticsService::RequestTrackingAuthorization(std::function<void(GATrackingAuthorization)> listener) {
+    const GATrackingAuthorization answer = S().trackingAnswer;
+    ++S().trackingRequests;
+    World::Current().Actions()->Enqueue([listener = std::move(listener), answer] { listener(answer); });
+}
+int GameAnalyticsService::trackingRequests() { return S().trackingRequests; }
+void GameAnalyticsService::SetTrackingAnswer(GATrackingAuthorization answer) { S().trackingAnswer = answer; }
+void GameAnalyticsService::SetFailEvents(bool fail) { S().failEvents = fail; }
 
 bool GameAnalyticsService::IsInitialized() {
     std::lock_guard lock(S().mutex);
@@ -76,11 +103,38 @@ void GameAnalyticsService::NewDesignEvent(const std::string& name, float value) 
     Add(e, "design " + name + " = " + std::to_string(value));
 }
 
-void GameAnalyticsService::NewDesignEvent(const std::string& name, const std::map<std::string, std::string>& fields) {
+void GameAnalyticsService::NewDesignEvent(const std::string& name,
+                                          const std::map<std::string, nlohmann::json>& fields) {
     GAEvent e;
     e.name = name;
     e.fields = fields;
     Add(e, "design " + name + " with " + std::to_string(fields.size()) + " fields");
+}
+
+void GameAnalyticsService::NewAdEvent(GAAdAction action, GAAdType type, const std::string& adSdkName,
+                                      const std::string& adPlacement) {
+    GAEvent e;
+    e.kind = GAEvent::Kind::Ad;
+    e.name = "ad";
+    e.fields = {{"action", static_cast<int>(action)},
+                {"type", static_cast<int>(type)},
+                {"sdk", adSdkName},
+                {"placement", adPlacement}};
+    Add(e, "ad " + adSdkName + " " + adPlacement);
+}
+
+void GameAnalyticsService::NewResourceEvent(GAResourceFlowType flow, const std::string& currency, float amount,
+                                            const std::string& itemType, const std::string& itemId) {
+    GAEvent e;
+    e.kind = GAEvent::Kind::Resource;
+    e.name = "resource";
+    e.hasValue = true;
+    e.value = amount;
+    e.fields = {{"flow", flow == GAResourceFlowType::Sink ? "Sink" : "Source"},
+                {"currency", currency},
+                {"itemType", itemType},
+                {"itemId", itemId}};
+    Add(e, "resource " + currency + " " + std::to_string(amount));
 }
 
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/sdk/GameAnalyticsService.h"
+#include "game/util/DebugExtensions.h"
 
 namespace korveld {
 
@@ -9,8 +10,6 @@ KORVELD_COMPONENT(GameAnalyticsController);
 
 void GameAnalyticsController::Awake() { SingletonSlot<GameAnalyticsController>::Created(*this, kSingletonRules); }
 void GameAnalyticsController::OnDestroy() { SingletonSlot<GameAnalyticsController>::Destroyed(*this, kSingletonRules); }
-
-void GameAnalyticsController::Start() { GameAnalyticsService::Initialize(); }
 
 namespace {
 void Progression(GAProgressionStatus status, const std::string& m, const std::string& e, const std::string& l) {
@@ -39,9 +38,14 @@ void GameAnalyticsController::LevelFailEvent(int m, int e, int l) {
 
 void GameAnalyticsController::UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins,
                                                                int playerNo) {
-    GameAnalyticsService::NewDesignEvent(
-        "playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" + std::to_string(currentCoins),
-        static_cast<float>(playerNo));
+    try {
+        GameAnalyticsService::NewDesignEvent(
+            "playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" + std::to_string(currentCoins),
+            static_cast<float>(playerNo));
+    } catch (const std::exception& e) {
+        DebugExtensions::LogError(std::string(e.what()));
+        throw;
+    }
 }
 void GameAnalyticsController::SendCustomEvent() {
     GameAnalyticsService::NewDesignEvent("world1:kill:robot:laser", 0.0f);
@@ -50,7 +54,7 @@ void GameAnalyticsController::SendCustomEvent(const std::string& message) {
     GameAnalyticsService::NewDesignEvent(message);
 }
 void GameAnalyticsController::SendCustomEvent(const std::string& message,
-                                              const std::map<std::string, std::string>& dic) {
+                                              const std::map<std::string, nlohmann::json>& dic) {
     GameAnalyticsService::NewDesignEvent(message, dic);
 }
 

@@ -100,6 +100,14 @@ inline constexpr IntKey Achievement5Claimed{"Achievement5Claimed", 0};
 inline constexpr IntKey Achievement6Available{"Achievement6Available", 0};
 inline constexpr IntKey Achievement6Claimed{"Achievement6Claimed", 0};
 
+// [SECTION] analytics (SessionAnalyticsManager, the revenue reporters)
+inline constexpr IntKey SessionCount{"SessionCount", 0};
+// Seconds, despite the name.
+inline constexpr IntKey TotalPlayTimeMinutes{"totalPlayTimeMinutes", 0};
+// The AdMob revenue totals: this prefix directly followed by an ad unit id,
+// a decimal number as text (game/analytics/RevenueAccumulator.h).
+inline constexpr const char* kRevenueTotalPrefix = "tROAS";
+
 // One row of the table. The default is the one of `kind`; the others are unused.
 struct KeyRow {
     std::string_view name;  // the key, or the prefix of an indexed family
@@ -161,6 +169,8 @@ inline constexpr std::array kPlayerDataKeys{
     Row(Achievement5Claimed, "non-zero once achievement 5 has been claimed; earnings are no longer summed"),
     Row(Achievement6Available, "1 when achievement 6 (fourteen levels of a mode unlocked) may be claimed"),
     Row(Achievement6Claimed, "non-zero once achievement 6 has been claimed"),
+    Row(SessionCount, "launches so far, this one included"),
+    Row(TotalPlayTimeMinutes, "game time played over all launches, in whole seconds, written twice a second"),
 };
 
 }  // namespace korveld::keys

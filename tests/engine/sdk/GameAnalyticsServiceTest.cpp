@@ -26,3 +26,20 @@ TEST(GameAnalyticsService, KeepsTheMostRecentEventsInOrderAndCountsEveryOne) {
             ASSERT_EQ(events[i].name, std::to_string(oldest + i)) << sent << " sent, entry " << i;
     }
 }
+
+TEST(GameAnalyticsService, AdAndResourceEventsAreKeptWithTheirFieldsAndAFailingServiceRaises) {
+    TestWorld world;
+    GameAnalyticsService::Initialize();
+    GameAnalyticsService::NewAdEvent(GAAdAction::Show, GAAdType::RewardedVideo, "admob", "coins");
+    GameAnalyticsService::NewResourceEvent(GAResourceFlowType::Sink, "Coins", 500, "Truck", "Truck2");
+    const std::vector<GAEvent> events = GameAnalyticsService::SentEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, GAEvent::Kind::Ad);
+    EXPECT_EQ(events[0].fields.at("placement"), "coins");
+    EXPECT_EQ(events[1].kind, GAEvent::Kind::Resource);
+    EXPECT_FLOAT_EQ(events[1].value, 500);
+    EXPECT_EQ(events[1].fields.at("flow"), "Sink");
+    GameAnalyticsService::SetFailEvents(true);
+    EXPECT_THROW(GameAnalyticsService::NewDesignEvent("x"), std::runtime_error);
+    EXPECT_EQ(GameAnalyticsService::SentEventCount(), 2u);
+}

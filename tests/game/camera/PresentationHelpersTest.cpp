@@ -28,8 +28,9 @@ TEST(PresentationHelpers, AfterARestartTheMinimapFollowsTheNewLevelsTruck) {
     GameManager* first = world.StartLevel(0, 1);
     world.Step(0.5);
     ASSERT_TRUE(first->vehicleObj);
+    Ref<GameManager> firstRef = first;
     GameManager* second = world.StartLevel(0, 0);  // the same scene again, as Restart does
-    ASSERT_NE(second, first);
+    ASSERT_FALSE(firstRef) << "the first level's controller outlived the restart";
     world.Step(0.5);
     ASSERT_TRUE(second->vehicleObj);
     GameObject* minimap = GameObject::Find("MiniMapCamera");

@@ -3,6 +3,7 @@ the gameplay scene, `env`) and the Career yard (the "Environment" scene)."""
 import random
 
 from .nodes import box, comp, obj, point
+from .traffic import career_traffic, open_world_traffic
 
 ROAD = "#3a3a3e"
 GROUND = "#5f7f4a"
@@ -64,6 +65,7 @@ def open_world():
         cities.append(obj(name, position=city_position(i),
                           children=buildings_around(name, (0, 0, 0), rng)))
     children.append(obj("Cities", children=cities))
+    children += open_world_traffic(CITIES, city_position, ROAD_WIDTH)
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
     # The surface is drawn at the ground; the volume rises to the truck's body,
     # which rides 0.9 m over the road on its wheels' rays.
@@ -106,5 +108,5 @@ def career_yard():
             obj("Lanes", children=lanes),
             obj("Depots", children=depots),
             obj("Fences", children=fences),
-        ]),
+        ] + career_traffic()),
     ]

@@ -1,0 +1,67 @@
+#include "engine/sdk/FirebaseApp.h"
+
+#include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/sdk/ServiceEventLog.h"
+
+#include <thread>
+
+namespace korveld {
+namespace {
+
+struct PendingAnswer {
+    double due = 0;  // world real time
+    DependencyStatus status = DependencyStatus::Available;
+    std::function<void(DependencyStatus)> continuation;
+};
+
+struct State : WorldSystem {
+    FirebaseSettings settings;
+    FirebaseApp app;
+    int checks = 0;
+    std::vector<PendingAnswer> answers;
+    void LateFrame() override {
+        for (size_t i = 0; i < answers.size();) {
+            if (answers[i].due > Time::realtimeSinceStartup() + 1e-9) {
+                ++i;
+                continue;
+            }
+            PendingAnswer answer = std::move(answers[i]);
+            answers.erase(answers.begin() + static_cast<std::ptrdiff_t>(i));
+            if (answer.continuation) answer.continuation(answer.status);
+        }
+    }
+};
+State& S() { return WorldService<State>(); }
+
+}  // namespace
+
+const char* ToString(DependencyStatus status) {
+    for (auto& [value, name] : KorveldEnumNames(DependencyStatus{}))
+        if (value == status) return name;
+    return "UnavailableOther";
+}
+
+void FirebaseApp::Configure(const FirebaseSettings& settings) { S().settings = settings; }
+const FirebaseSettings& FirebaseApp::settings() { return S().settings; }
+int FirebaseApp::checksStarted() { return S().checks; }
+FirebaseApp* FirebaseApp::DefaultInstance() { return &S().app; }
+
+void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuationOnMainThread) {
+    State& s = S();
+    ++s.checks;
+    const double due = Time::realtimeSinceStartup() + s.settings.dependencyCheckSeconds;
+    const DependencyStatus status = s.settings.dependencyStatus;
+    RecordServiceEvent("Firebase", "check_dependencies", {{"result", ToString(status)}});
+    // The check runs on a worker; its answer comes back through this world's
+    // queue (dropped with the world if it ends first).
+    std::shared_ptr<ActionQueue> queue = World::Current().Actions();
+    std::thread([queue, due, status, continuation = std::move(continuationOnMainThread)]() mutable {
+        queue->Enqueue([due, status, continuation = std::move(continuation)]() mutable {
+            S().answers.push_back({due, status, std::move(continuation)});
+        });
+    }).detach();
+}
+
+}  // namespace korveld
