@@ -18,10 +18,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/sdk/AdSdkRuntime.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/telemetry/EventStore.h"
+#include "game/ads/AdInspector.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
@@ -129,6 +131,16 @@ int main(int argc, char** argv) {
         "notifications", "lists the local notifications pending on the device: beside --store, or the data folder");
     notifications->add_option("--file", recordsFile,
                               "the notifications file (default: notifications.db beside the store)");
+    std::string adConfig;
+    std::vector<std::string> adSettings;
+    bool adTrace = false, adSummary = false;
+    app.add_option("--ad-config", adConfig,
+                   "ad networks' stand-in settings file (default: assets/config/adnetworks.json)");
+    app.add_option(
+        "--ad-set", adSettings,
+        "one stand-in setting over the file, e.g. admob.fillRate=0.5 or levelplay.callbacksOnMainThread=true");
+    app.add_flag("--ad-trace", adTrace, "print every ad request with its decision and every adapter event");
+    app.add_flag("--ad-summary", adSummary, "print the ad inspector's summary at the end");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -261,6 +273,19 @@ int main(int argc, char** argv) {
     WorldOptions options;
     options.assetsRoot = assets;
     World world(std::move(options));
+    {
+        AdSdkSettings adSdk;
+        std::string problem;
+        const std::string file = adConfig.empty() ? world.assetsRoot() + "/config/adnetworks.json" : adConfig;
+        if (!adConfig.empty() && !std::filesystem::exists(adConfig))
+            return BadInput("--ad-config " + adConfig + ": no such file");
+        if (!AdSdkSettings::FromFile(file, adSdk, problem)) return BadInput(problem);
+        for (const std::string& one : adSettings)
+            if (!adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
+        world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        if (adTrace)
+            AdInspector::Of().onEntry = [](const AdInspectorEntry& e) { std::cout << AdInspector::Line(e) << "\n"; };
+    }
     PlayableContent content;
     std::string error;
     if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
@@ -343,6 +368,7 @@ int main(int argc, char** argv) {
             std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
         std::cout << "\n";
     }
+    if (adSummary) AdInspector::Of().PrintSummary(std::cout);
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

@@ -1,6 +1,7 @@
 // korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
 // creates the World over the player's store, loads the first scene and runs
 // one World frame per displayed frame with the real frame time.
+#include "apps/window/AdOverlay.h"
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
 #include "apps/window/MenuInput.h"
@@ -221,6 +222,7 @@ int Run(const Options& options) {
         input.SetHeight(height);
         MenuInput menuInput;
         menuInput.SetHeight(height);
+        AdOverlay adverts;
 
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
@@ -248,6 +250,7 @@ int Run(const Options& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
+                if (adverts.Handle(event)) continue;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
@@ -288,6 +291,7 @@ int Run(const Options& options) {
             profile.Begin(ProfileSection::UI);
             ui.Draw(width, height);
             profile.End();
+            adverts.Draw(width, height);
             if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
             profile.Begin(ProfileSection::Render);
             ImGui::Render();

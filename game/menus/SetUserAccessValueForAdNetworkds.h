@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/services/TimeFreeze.h"
 #include "game/util/Singleton.h"
 

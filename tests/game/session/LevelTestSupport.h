@@ -4,8 +4,9 @@
 
 #include "tests/support/TestWorld.h"
 
+#include "engine/platform/Reachability.h"
 #include "game/data/PlayerDataKeys.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/session/GameManager.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/ass
 
 class LevelWorld : public TestWorld {
 public:
-    LevelWorld() : TestWorld(GameAssets()) {}
+    // The level worlds play offline: no publisher server or ad network runs
+    // beside these tests (tests/game/ads starts its own).
+    LevelWorld() : TestWorld(GameAssets()) { Reachability::SetOverride(NetworkReachability::NotReachable); }
+    ~LevelWorld() { Reachability::ClearOverride(); }
 
     // Stores the menu's choices and loads the gameplay scene.
     GameManager* StartLevel(int mode, int level, int vehicle = 0) {

@@ -1,7 +1,8 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
-from .areas import area_scenes
+from .ads import with_ads
 from .analytics import analytics_objects
+from .areas import area_scenes
 from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
 from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
@@ -116,8 +117,8 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + [game_manager()] + cameras() + gameplay_objects() +
-            [gameplay_canvas(), open_world()]}
+    return {"objects": with_ads(managers() + [game_manager()] + cameras() + gameplay_objects() +
+                             [gameplay_canvas(), open_world()])}
 
 
 def environment():
