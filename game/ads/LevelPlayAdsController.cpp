@@ -67,12 +67,15 @@ void LevelPlayAdsController::OnEnable() {
             if (ShowAdsController* policy = ShowAdsController::Instance()) policy->InitialAdsCallForAllNetworks();
         });
     });
-    Sdk().OnImpressionDataReady += Guard([this](LevelPlayImpressionData data) {
-        Post([this, data] {
-            SystemLog("impression data: " + data.adUnit + " " + std::to_string(data.revenue));
-            AdInspector::Of().Revenue("LevelPlay", data.revenueMicros, data.currency);
-            onAdPaid.Invoke(AdPaidEvent{"LevelPlay", data.adUnit, data.adUnit, data.revenueMicros, data.currency,
-                                        data.adNetwork + "/" + data.instanceName});
+    Sdk().OnImpressionDataReady += Guard([this](const LevelPlayImpressionData& data) {
+        // Only the values the reports need cross to the main thread.
+        const int64_t micros = data.revenueMicros;
+        const double revenue = data.revenue;
+        std::string unit = data.adUnit, currency = data.currency, info = data.adNetwork + "/" + data.instanceName;
+        Post([this, micros, revenue, unit, currency, info] {
+            SystemLog("impression data: " + unit + " " + std::to_string(revenue));
+            AdInspector::Of().Revenue("LevelPlay", micros, currency);
+            onAdPaid.Invoke(AdPaidEvent{"LevelPlay", unit, unit, micros, currency, info});
         });
     });
 }
