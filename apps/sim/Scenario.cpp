@@ -6,12 +6,17 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Reachability.h"
 #include "engine/telemetry/EventStore.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/data/Data_Container.h"
+#include "game/menus/CoinsUpdater.h"
 #include "game/session/GameManager.h"
 
 #include <cmath>
@@ -100,19 +105,20 @@ private:
     std::string error_;
 };
 
-constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network"};
+constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network", "tap", "type"};
 
 bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
     if (!j.is_object())
         return r.Fail(where,
-                      "must be an object with one of wait, press, release, call, expect, network; got " + Described(j));
+                      "must be an object with one of wait, press, release, call, expect, network, tap, type; got " +
+                          Described(j));
     const char* kind = nullptr;
     for (const char* k : kStepKinds) {
         if (!j.contains(k)) continue;
         if (kind) return r.Fail(where, "names two steps, \"" + std::string(kind) + "\" and \"" + k + "\"");
         kind = k;
     }
-    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network)");
+    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network, tap, type)");
     const std::string kindName = kind;
     const std::string field = where + "." + kindName;
     const json& value = j[kindName];
@@ -153,6 +159,17 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
         step.network = value.get<std::string>();
         return true;
     }
+    if (kindName == "tap") {
+        step.kind = ScenarioStep::Kind::Tap;
+        if (!r.OnlyKeys(j, where, {"tap"}, "a tap step")) return false;
+        return r.String(value, field, step.path, false);
+    }
+    if (kindName == "type") {
+        step.kind = ScenarioStep::Kind::Type;
+        if (!r.OnlyKeys(j, where, {"type", "into"}, "a type step")) return false;
+        if (!j.contains("into")) return r.Fail(where, "needs \"into\", the path of the input field");
+        return r.String(value, field, step.typed) && r.String(j["into"], where + ".into", step.path, false);
+    }
     step.kind = ScenarioStep::Kind::Expect;
     if (!r.OnlyKeys(j, where, {"expect"}, "an expect step")) return false;
     if (!value.is_object())
@@ -162,6 +179,28 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
         if (!r.OnlyKeys(value, field, {"event", "service"}, "an event expectation")) return false;
         return r.String(value["event"], field + ".event", step.event, false) &&
                (!value.contains("service") || r.String(value["service"], field + ".service", step.service, false));
+    }
+    if (value.contains("shown") || value.contains("hidden")) {
+        const bool shown = value.contains("shown");
+        step.check = shown ? ScenarioStep::Check::Shown : ScenarioStep::Check::Hidden;
+        if (!r.OnlyKeys(value, field, {shown ? "shown" : "hidden"}, "an expectation of what shows")) return false;
+        return r.String(value[shown ? "shown" : "hidden"], field + (shown ? ".shown" : ".hidden"), step.text, false);
+    }
+    if (value.contains("coins")) {
+        step.check = ScenarioStep::Check::Coins;
+        if (!r.OnlyKeys(value, field, {"coins"}, "an expectation of the balance")) return false;
+        const json& c = value["coins"];
+        if (!c.is_number_integer() || c.get<int64_t>() < INT32_MIN || c.get<int64_t>() > INT32_MAX)
+            return r.Fail(field + ".coins", "must be a whole number of coins, got " + Described(c));
+        step.coins = static_cast<int>(c.get<int64_t>());
+        return true;
+    }
+    if (value.contains("key")) {
+        step.check = ScenarioStep::Check::Key;
+        if (!r.OnlyKeys(value, field, {"key", "equals"}, "an expectation of a stored value")) return false;
+        if (!value.contains("equals")) return r.Fail(field, "needs \"equals\", the stored value as text");
+        return r.String(value["key"], field + ".key", step.text, false) &&
+               r.String(value["equals"], field + ".equals", step.equals);
     }
     if (!r.OnlyKeys(value, field, {"text", "equals"}, "an expectation")) return false;
     if (!value.contains("text")) return r.Fail(field, "needs \"text\", the path of the object whose text is checked");
@@ -184,7 +223,8 @@ bool ReadScenario(const json& document, const std::string& file, Scenario& out, 
     };
     if (!document.is_object())
         return done(r.Fail("", "must be an object with \"steps\", a list of steps; got " + Described(document)));
-    if (!r.OnlyKeys(document, "", {"mode", "level", "vehicle", "steps"}, "a scenario")) return done(false);
+    if (!r.OnlyKeys(document, "", {"scene", "mode", "level", "vehicle", "steps"}, "a scenario")) return done(false);
+    if (document.contains("scene") && !r.String(document["scene"], "scene", scenario.scene, false)) return done(false);
     if (document.contains("mode") && !r.Index(document["mode"], "mode", scenario.mode)) return done(false);
     if (document.contains("level") && !r.Index(document["level"], "level", scenario.level)) return done(false);
     if (document.contains("vehicle") && !r.Index(document["vehicle"], "vehicle", scenario.vehicle)) return done(false);
@@ -216,6 +256,26 @@ void RunFor(World& world, double seconds, double reportEvery) {
     }
 }
 
+// The object a call goes to: the one at the path, or, when that one lacks the
+// call's component, another active object of that name that has it (a
+// manager kept across scenes beside the copy that the next scene brought).
+GameObject* CallTarget(const std::string& target, const std::string& call) {
+    GameObject* first = GameObject::Find(target);
+    CallName name;
+    std::string problem;
+    const TypeInfo* type = CallName::Parse(call, name, problem) ? Registry::Global().Find(name.type) : nullptr;
+    if (!first || !type || first->GetComponentByName(name.type)) return first;
+    GameObject* found = nullptr;
+    World::Current().scenes().ForEachObject([&](GameObject& o) {
+        if (o.name == target && o.activeInHierarchy() && o.GetComponentByName(name.type)) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found ? found : first;
+}
+
 }  // namespace
 
 std::string HudSummary() {
@@ -224,7 +284,15 @@ std::string HudSummary() {
     std::snprintf(t, sizeof t, "%7.2f s", Time::time());
     line << t;
     GameManager* gm = GameManager::Instance();
-    if (!gm) return line.str() + "  (no level)";
+    if (!gm) {
+        // Outside a level: the panels of the screen on show, in drawing order.
+        GameObject* canvas = GameObject::Find("Canvas");
+        if (!canvas) return line.str() + "  (no level)";
+        line << "  panels:";
+        for (Transform* child : canvas->transform().children())
+            if (child->gameObject().activeSelf()) line << " " << child->gameObject().name;
+        return line.str();
+    }
     if (gm->timerText) line << "  clock " << gm->timerText->text;
     if (gm->vehicleObj) {
         Vector3 p = gm->vehicleObj->transform().position();
@@ -265,7 +333,7 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 break;
             }
             case ScenarioStep::Kind::Call: {
-                GameObject* object = GameObject::Find(step.target);
+                GameObject* object = CallTarget(step.target, step.call);
                 if (!object || !Registry::Global().Call(*object, step.call, step.arg ? &*step.arg : nullptr)) {
                     std::cerr << "scenario: call \"" << step.call << "\" on \"" << step.target << "\" failed\n";
                     ++result.failures;
@@ -300,7 +368,78 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 }
                 break;
             }
+            case ScenarioStep::Kind::Tap:
+                if (!UIEvents::PressPath(step.path)) {
+                    std::cerr << "scenario: tap on \"" << step.path << "\" reached no control there\n";
+                    ++result.failures;
+                    break;
+                }
+                std::cout << "tap " << step.path << "\n";
+                break;
+            case ScenarioStep::Kind::Type: {
+                GameObject* object = GameObject::Find(step.path);
+                InputField* field = object ? object->GetComponent<InputField>() : nullptr;
+                if (!field || !UIEvents::PressPath(step.path) || !field->isFocused()) {
+                    std::cerr << "scenario: \"" << step.path << "\" is no input field that takes typing\n";
+                    ++result.failures;
+                    break;
+                }
+                // One character at a time, as the window's text input delivers them.
+                for (size_t i = 0; i < step.typed.size();) {
+                    size_t n = 1;
+                    const auto lead = static_cast<unsigned char>(step.typed[i]);
+                    if (lead >= 0xF0)
+                        n = 4;
+                    else if (lead >= 0xE0)
+                        n = 3;
+                    else if (lead >= 0xC0)
+                        n = 2;
+                    field->AppendText(step.typed.substr(i, n));
+                    i += n;
+                }
+                field->DeactivateInputField();
+                std::cout << "type \"" << step.typed << "\" into " << step.path << "\n";
+                break;
+            }
             case ScenarioStep::Kind::Expect: {
+                if (step.check != ScenarioStep::Check::Text) {
+                    std::string problem;
+                    if (step.check == ScenarioStep::Check::Shown || step.check == ScenarioStep::Check::Hidden) {
+                        const bool want = step.check == ScenarioStep::Check::Shown;
+                        if ((GameObject::Find(step.text) != nullptr) != want)
+                            problem = step.text + (want ? " is not shown" : " is shown");
+                    } else if (step.check == ScenarioStep::Check::Key) {
+                        std::optional<StoredValue> stored = world.store().Find(step.text);
+                        if (!stored)
+                            problem = "no " + step.text + " is stored";
+                        else if (stored->text != step.equals)
+                            problem = step.text + " holds " + stored->text;
+                    } else {
+                        Data_Container* wallet = Data_Container::Instance();
+                        if (!wallet || wallet->Coins() != step.coins)
+                            problem = "the wallet holds " + (wallet ? std::to_string(wallet->Coins()) : "nothing");
+                        int labels = 0;
+                        for (CoinsUpdater* label : FindObjectsOfType<CoinsUpdater>()) {
+                            if (!label->isActiveAndEnabled() || !label->coinsText) continue;
+                            ++labels;
+                            const std::string want =
+                                label->leftExtensionText + std::to_string(step.coins) + label->rightExtensionText;
+                            if (label->coinsText->text != want)
+                                problem = label->gameObject().name + " shows \"" + label->coinsText->text + "\"";
+                        }
+                        if (problem.empty() && labels == 0) problem = "no balance label is shown";
+                    }
+                    if (!problem.empty()) {
+                        std::cerr << "scenario: expectation failed: " << problem << "\n";
+                        ++result.failures;
+                    } else {
+                        std::cout << "ok "
+                                  << (step.check == ScenarioStep::Check::Coins ? "coins " + std::to_string(step.coins)
+                                                                               : step.text)
+                                  << "\n";
+                    }
+                    break;
+                }
                 GameObject* object = GameObject::Find(step.text);
                 Text* text = object ? object->GetComponent<Text>() : nullptr;
                 if (!text || text->text != step.equals) {

@@ -12,7 +12,14 @@
 //                { "call": "GameManager.StartEngine", "target": "GameManager", "arg": 1 },
 //                { "expect": { "text": "Canvas/.../TimerText", "equals": "2 : 21" } },
 //                { "network": "off" | "on" | "system" },
-//                { "expect": { "event": "ad_impression", "service": "Firebase" } } ] }
+//                { "expect": { "event": "ad_impression", "service": "Firebase" } },
+//                { "tap": "Canvas/MainPanel/PlayButton" },          (a finger on the element's centre:
+//                                                                     whatever lies on top there takes it)
+//                { "type": "ann", "into": "Canvas/.../PlayerInputField" },  (tap the field, type, end the edit)
+//                { "expect": { "shown": "Canvas/PolicyPanel" } },  { "expect": { "hidden": "..." } },
+//                { "expect": { "key": "Coins", "equals": "5000" } },  (a stored value, as text)
+//                { "expect": { "coins": 5000 } } ] }                (the wallet and every balance label shown)
+//   "scene": "StartUp" starts there instead of at the level (GamePlay).
 // An event expectation holds when this run's event store has such an event
 // (service optional).
 #pragma once
@@ -28,7 +35,7 @@ namespace korveld {
 class World;
 
 struct ScenarioStep {
-    enum class Kind { Wait, Press, Release, Call, Expect, Network, ExpectEvent };
+    enum class Kind { Wait, Press, Release, Call, Expect, Network, ExpectEvent, Tap, Type };
     Kind kind = Kind::Wait;
     double seconds = 0;                  // Wait: game seconds, at least 0
     std::string control;                 // Press, Release: a touch control's role name
@@ -38,6 +45,10 @@ struct ScenarioStep {
     std::string text, equals;            // Expect: the text's object path and the text it must show
     std::string network;                 // Network: "on", "off" or "system"
     std::string event, service;          // ExpectEvent: the event's name, and its service when given
+    enum class Check { Text, Shown, Hidden, Key, Coins };
+    Check check = Check::Text;  // Expect: what is checked (text, shown, hidden and key use `text`)
+    int coins = 0;              // Expect coins: the balance every label shows
+    std::string path, typed;    // Tap, Type: the element's path; Type: the characters typed
 
     static ScenarioStep Wait(double seconds) {
         ScenarioStep s;
@@ -61,6 +72,7 @@ struct ScenarioStep {
 struct Scenario {
     // The start, when the file names it; absent means as stored.
     std::optional<int> mode, level, vehicle;
+    std::string scene = "GamePlay";  // the first scene
     std::vector<ScenarioStep> steps;
 };
 

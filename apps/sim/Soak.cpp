@@ -5,6 +5,7 @@
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/TouchButton.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/menus/MainMenu.h"
 #include "game/session/GameManager.h"
 
 #include <malloc.h>
@@ -191,6 +192,9 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         // The new level controller, once its level is laid out (the previous one is gone).
         GameManager* level = nullptr;
         const bool started = RunUntil(world, kLevelStartLimit, [&] {
+            // At the main menu the player picks the stored level: its loading screen shows.
+            if (MainMenu* menu = FindObjectOfType<MainMenu>(); menu && menu->loadingPanel)
+                menu->loadingPanel->SetActive(true);
             level = previous ? nullptr : GameManager::Instance();
             return level && level->levelInfo;
         });

@@ -16,10 +16,13 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/sdk/AdSdkRuntime.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/telemetry/EventStore.h"
+#include "game/ads/AdInspector.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 using namespace korveld;
 
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
         "have); with 2 nothing has been played or stored.");
     app.require_subcommand(0, 1);
     app.fallthrough();
-    std::string storePath, scenarioFile, assets, logFile;
+    std::string storePath, scenarioFile, assets, logFile, scene;
     int mode = 0, level = 0, vehicle = 0;
     double seconds = 20, reportEvery = 1;
     bool drive = false, profile = false;
@@ -89,8 +93,18 @@ int main(int argc, char** argv) {
     CLI::Option* reportOption = app.add_option("--report-every", reportEvery, "seconds between HUD lines (0: none)")
                                     ->check(CLI::NonNegativeNumber)
                                     ->capture_default_str();
+    CLI::Option* sceneOption = app.add_option(
+        "--scene", scene, "the first scene: StartUp plays the game from its launch (default: the level, GamePlay)");
+    std::optional<int> graphicsMemory;
+    app.add_option("--graphics-memory", graphicsMemory,
+                   "the device's graphics memory in MB, for the quality profile (default: as measured)")
+        ->check(CLI::Range(1, 1 << 20));
     app.add_option("--assets", assets, "assets folder (default: the source tree's)");
     app.add_option("--log", logFile, "also write the system log to this file");
+    CLI::Option* profileOption = app.add_flag(
+        "--profile", profile,
+        "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
+        "and print the table after the run, with the game time played per second of wall time");
     std::string network, collectorUrl, sdkFile;
     app.add_option("--network", network,
                    "on, off or system: whether the game sees a network (default: KORVELD_NETWORK, else the "
@@ -115,10 +129,16 @@ int main(int argc, char** argv) {
         "notifications", "lists the local notifications pending on the device: beside --store, or the data folder");
     notifications->add_option("--file", recordsFile,
                               "the notifications file (default: notifications.db beside the store)");
-    CLI::Option* profileOption = app.add_flag(
-        "--profile", profile,
-        "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
-        "and print the table after the run, with the game time played per second of wall time");
+    std::string adConfig;
+    std::vector<std::string> adSettings;
+    bool adTrace = false, adSummary = false;
+    app.add_option("--ad-config", adConfig,
+                   "ad networks' stand-in settings file (default: assets/config/adnetworks.json)");
+    app.add_option(
+        "--ad-set", adSettings,
+        "one stand-in setting over the file, e.g. admob.fillRate=0.5 or levelplay.callbacksOnMainThread=true");
+    app.add_flag("--ad-trace", adTrace, "print every ad request with its decision and every adapter event");
+    app.add_flag("--ad-summary", adSummary, "print the ad inspector's summary at the end");
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
@@ -172,15 +192,6 @@ int main(int argc, char** argv) {
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
 
-    if (events->parsed() || notifications->parsed()) {
-        const LaunchSetup files = LaunchSetupBeside(ResolveStorePath(storePath));
-        const std::string beside = files.dataFolder + "/" + files.prefix;
-        if (events->parsed()) {
-            eventListing.file = recordsFile.empty() ? beside + "events.db" : recordsFile;
-            return ListEvents(eventListing, std::cout, std::cerr);
-        }
-        return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
-    }
     if (navBake->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
                                     scenarioOption, reportOption, profileOption})
@@ -190,10 +201,19 @@ int main(int argc, char** argv) {
         World world(std::move(options));
         return RunNavBake(world, bakeScenes, std::cout, std::cerr);
     }
+    if (events->parsed() || notifications->parsed()) {
+        const LaunchSetup files = LaunchSetupBeside(ResolveStorePath(storePath));
+        const std::string beside = files.dataFolder + "/" + files.prefix;
+        if (events->parsed()) {
+            eventListing.file = recordsFile.empty() ? beside + "events.db" : recordsFile;
+            return ListEvents(eventListing, std::cout, std::cerr);
+        }
+        return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
+    }
 
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
-                                    scenarioOption, reportOption, profileOption})
+                                    scenarioOption, reportOption, sceneOption, profileOption})
             if (option->count() > 0)
                 return BadInput(option->get_name() +
                                 " does not apply to soak: it plays its own rotation of "
@@ -224,6 +244,19 @@ int main(int argc, char** argv) {
     WorldOptions options;
     options.assetsRoot = assets;
     World world(std::move(options));
+    {
+        AdSdkSettings adSdk;
+        std::string problem;
+        const std::string file = adConfig.empty() ? world.assetsRoot() + "/config/adnetworks.json" : adConfig;
+        if (!adConfig.empty() && !std::filesystem::exists(adConfig))
+            return BadInput("--ad-config " + adConfig + ": no such file");
+        if (!AdSdkSettings::FromFile(file, adSdk, problem)) return BadInput(problem);
+        for (const std::string& one : adSettings)
+            if (!adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
+        world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        if (adTrace)
+            AdInspector::Of().onEntry = [](const AdInspectorEntry& e) { std::cout << AdInspector::Line(e) << "\n"; };
+    }
     PlayableContent content;
     std::string error;
     if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
@@ -255,18 +288,26 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
     }
+    const std::string firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
+    if (!std::filesystem::exists(std::filesystem::path(world.assetsRoot()) / "scenes" / (firstScene + ".json")))
+        return BadInput((sceneOption->count() > 0 ? std::string("--scene: ") : scenarioFile + ": scene: ") +
+                        "there is no scene \"" + firstScene + "\" under " + world.assetsRoot() + "/scenes");
     if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
     KeyValueStore& store = world.store();
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
     if (choice.vehicle) keys::CurrentVehicle.Set(store, *choice.vehicle);
 
+    if (graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*graphicsMemory);
     const bool career = keys::IsCareer(keys::Mode.Get(store));
-    std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
-              << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    if (firstScene == "GamePlay")
+        std::cout << "korveld-sim: " << (career ? "Career" : "Open World") << " level " << keys::CurrentLevel.Get(store)
+                  << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
+    else
+        std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
     world.profile().SetEnabled(profile);
     const auto started = std::chrono::steady_clock::now();
-    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return kBadInput;
+    if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;
 
     if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
@@ -279,6 +320,14 @@ int main(int argc, char** argv) {
     }
     ScenarioResult result = RunScenario(world, scenario, reportEvery);
     std::cout << HudSummary() << "\n";
+    if (profile) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double played = world.clock().unscaledTime;
+        std::cout << "profile: " << world.profile().frames() << " frames of " << world.frameStep() * 1e3 << " ms; "
+                  << played << " s of game in " << wall << " s of wall time (" << played / wall
+                  << " times real time, scene load included)\n"
+                  << world.profile().Table();
+    }
     if (EventStore* events = world.FindService<EventStore>()) {
         if (!events->Flush()) std::cerr << "korveld-sim: the event store did not finish writing in time\n";
         // A collector gets a few seconds; what it has not taken stays in the store for the next run.
@@ -290,14 +339,7 @@ int main(int argc, char** argv) {
             std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
         std::cout << "\n";
     }
-    if (profile) {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double played = world.clock().unscaledTime;
-        std::cout << "profile: " << world.profile().frames() << " frames of " << world.frameStep() * 1e3 << " ms; "
-                  << played << " s of game in " << wall << " s of wall time (" << played / wall
-                  << " times real time, scene load included)\n"
-                  << world.profile().Table();
-    }
+    if (adSummary) AdInspector::Of().PrintSummary(std::cout);
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

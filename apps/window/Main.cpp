@@ -1,8 +1,10 @@
 // korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
 // creates the World over the player's store, loads the first scene and runs
 // one World frame per displayed frame with the real frame time.
+#include "apps/window/AdOverlay.h"
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
+#include "apps/window/MenuInput.h"
 #include "apps/window/MixerAudio.h"
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
@@ -14,11 +16,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
+#include "engine/ui/UIEvents.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/StartChoice.h"
 
@@ -34,6 +38,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,13 +49,17 @@ struct Options {
     std::string store;
     int mode = -1;  // -1: leave the stored value
     int level = -1;
-    std::string scene = "MainMenu";
+    std::string scene = "StartUp";
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
-    bool mute = false;     // keep the recording audio back-end, open no sound device
-    bool overlay = false;  // start with the frame-time overlay shown
-    std::string network;   // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
+    bool mute = false;              // keep the recording audio back-end, open no sound device
+    std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
+    int tapEvery = 20;
+    std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
+    bool offline = false;               // the game sees no network, whatever the machine has
+    bool overlay = false;               // start with the frame-time overlay shown
+    std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
 };
 
@@ -62,6 +71,21 @@ void CycleNetwork() {
     Reachability::ApplySetting(kOrder[next]);
     Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
     next = (next + 1) % 3;
+}
+
+// The dedicated video memory the driver reports, in MB; 0 when it does not say.
+int DriverVideoMemory() {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name && std::string(name) == "GL_NVX_gpu_memory_info") {
+            GLint kb = 0;
+            glGetIntegerv(0x9047 /* GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX */, &kb);
+            return kb / 1024;
+        }
+    }
+    return 0;
 }
 
 const char* const kFontCandidates[] = {
@@ -119,7 +143,7 @@ void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) 
 }
 
 int Run(const Options& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error(std::string("window: SDL cannot start: ") + SDL_GetError());
         return 1;
     }
@@ -185,6 +209,9 @@ int Run(const Options& options) {
             if (auto mixer = MixerAudioBackend::Open()) WorldService<AudioSystem>().SetBackend(std::move(mixer));
         if (options.mode >= 0) keys::Mode.Set(world.store(), options.mode);
         if (options.level >= 0) keys::CurrentLevel.Set(world.store(), options.level);
+        DeviceInfo::SetReportedGraphicsMemory(DriverVideoMemory());
+        if (options.graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*options.graphicsMemory);
+        if (options.offline) Reachability::SetOverride(NetworkReachability::NotReachable);
 
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
@@ -193,6 +220,9 @@ int Run(const Options& options) {
         Screen::SetDisplay(width, height, dpi);
         InputBridge input;
         input.SetHeight(height);
+        MenuInput menuInput;
+        menuInput.SetHeight(height);
+        AdOverlay adverts;
 
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
@@ -208,6 +238,7 @@ int Run(const Options& options) {
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &displayMode) == 0 &&
             displayMode.refresh_rate > 0)
             refresh = displayMode.refresh_rate;
+        DeviceInfo::SetReportedRefreshRate(refresh);
         const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
         ProfileReadout readout;
@@ -219,6 +250,7 @@ int Run(const Options& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
+                if (adverts.Handle(event)) continue;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
@@ -226,7 +258,9 @@ int Run(const Options& options) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
                     Screen::SetDisplay(width, height, dpi);
                     input.SetHeight(height);
+                    menuInput.SetHeight(height);
                 }
+                if (menuInput.Handle(event)) continue;
                 if (input.Handle(event)) running = false;
             }
             profile.End();
@@ -238,6 +272,10 @@ int Run(const Options& options) {
             double real = frame == 0 ? world.frameStep() : static_cast<double>(now - last) / ticks;
             last = now;
             frameSeconds = std::clamp(real, 0.0, 0.25);
+            const size_t tap = static_cast<size_t>(frame / options.tapEvery);
+            if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() &&
+                !UIEvents::PressPath(options.taps[tap - 1]))
+                status = 1;
             world.Frame(frameSeconds);
             if (Application::quitRequested()) {
                 world.Quit();
@@ -253,6 +291,7 @@ int Run(const Options& options) {
             profile.Begin(ProfileSection::UI);
             ui.Draw(width, height);
             profile.End();
+            adverts.Draw(width, height);
             if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
             profile.Begin(ProfileSection::Render);
             ImGui::Render();
@@ -310,11 +349,20 @@ int main(int argc, char** argv) {
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
+    app.add_option("--tap", options.taps,
+                   "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
+                   "repeat for more, one every --tap-every frames; a press nothing takes fails the run");
+    app.add_option("--tap-every", options.tapEvery, "frames between taps")->check(CLI::Range(1, 100000));
+    app.add_option("--graphics-memory", options.graphicsMemory,
+                   "the device's graphics memory in MB for the quality profile (default: as the driver reports, "
+                   "else the system memory)")
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_flag("--offline", options.offline, "play as a device without a network connection");
+    app.add_flag("--overlay", options.overlay, "start with the frame-time overlay shown (F1 toggles it)");
     app.add_option("--network", options.network,
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
-    app.add_flag("--overlay", options.overlay, "start with the frame-time overlay shown (F1 toggles it)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

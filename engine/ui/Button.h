@@ -13,6 +13,7 @@ public:
     Event<> onClick;
     Event<> onPointerDown;
     Event<> onPointerUp;
+    bool backAction = false;  // Escape (a controller's B) presses it when it is the topmost such button shown
 
     // Runs onClick when interactable; true when it ran.
     bool Click();
@@ -33,6 +34,7 @@ public:
         t.Field("onClick", &Button::onClick)
             .Field("onPointerDown", &Button::onPointerDown)
             .Field("onPointerUp", &Button::onPointerUp)
+            .Field("backAction", &Button::backAction)
             .Operation("Click", &Button::Click)
             .Operation("Press", &Button::Press)
             .Operation("Release", &Button::Release);

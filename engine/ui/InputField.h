@@ -6,6 +6,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 
@@ -15,14 +16,20 @@ class InputField : public Selectable {
 public:
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0;   // 0: no limit
+    Ref<Text> textComponent;  // shows the text (with a caret while focused), when set
+    Ref<Text> placeholder;    // shown while the text is empty, when set
+
+    // The field that typing goes to in this world, or null.
+    static InputField* Focused();
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& value);
     void SetTextWithoutNotify(const std::string& value);
 
     bool isFocused() const { return focused_; }
-    // Focus for typing; refused while the field cannot be interacted with.
+    // Focus for typing (ending the edit of the field focused before);
+    // refused while the field cannot be interacted with.
     bool ActivateInputField();
     // Ends editing: onEndEdit with the text, when the field had focus.
     void DeactivateInputField();
@@ -43,6 +50,8 @@ public:
             .Field("characterLimit", &InputField::characterLimit)
             .Field("onValueChanged", &InputField::onValueChanged)
             .Field("onEndEdit", &InputField::onEndEdit)
+            .Field("textComponent", &InputField::textComponent)
+            .Field("placeholder", &InputField::placeholder)
             .Operation("SetText", &InputField::SetText)
             .Operation("SubmitText", &InputField::SubmitText)
             .Operation("ActivateInputField", &InputField::ActivateInputField)
@@ -52,6 +61,7 @@ public:
 private:
     std::string Limit(const std::string& value) const;
     void Set(const std::string& value, bool notify);
+    void Show();
 
     std::string text_;
     bool focused_ = false;

@@ -21,6 +21,7 @@ void Slider::Set(float value, bool notify) {
     float fitted = Fit(value);
     if (fitted == value_) return;
     value_ = fitted;
+    ShowValue();
     if (notify) onValueChanged.Invoke(value_);
 }
 
@@ -46,7 +47,19 @@ void Slider::SetNormalizedValue(float fraction) {
     SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(fraction, 0.0f, 1.0f));
 }
 
-void Slider::Awake() { value_ = Fit(value_); }
+void Slider::Awake() {
+    value_ = Fit(value_);
+    ShowValue();
+}
+
+void Slider::ShowValue() {
+    const float f = normalizedValue();
+    if (fillImage) fillImage->SetFillAmount(f);
+    if (handleRect) {
+        handleRect->anchorMin.x = handleRect->anchorMax.x = f;
+        handleRect->anchoredPosition.x = 0;
+    }
+}
 
 void Slider::SetFromPoint(const Vector2& screenPoint) {
     if (!IsInteractable()) return;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace korveld {
@@ -13,6 +15,8 @@ class Slider : public Selectable {
 public:
     Event<float> onValueChanged;
     bool wholeNumbers = false;
+    Ref<Image> fillImage;           // a filled image that shows the value, when set
+    Ref<RectTransform> handleRect;  // a handle kept at the value along the track, when set
 
     float value() const { return value_; }
     void SetValue(float value);
@@ -27,6 +31,7 @@ public:
     void SetNormalizedValue(float fraction);
 
     void Awake() override;  // clamps the value read from the file, without notice
+    void Start() override { ShowValue(); }
     void OnPointerDown(const Vector2& screenPoint) override { SetFromPoint(screenPoint); }
     void OnDrag(const Vector2& screenPoint) override { SetFromPoint(screenPoint); }
 
@@ -36,6 +41,8 @@ public:
             .Field("wholeNumbers", &Slider::wholeNumbers)
             .Field("value", &Slider::value_)
             .Field("onValueChanged", &Slider::onValueChanged)
+            .Field("fillImage", &Slider::fillImage)
+            .Field("handleRect", &Slider::handleRect)
             .Operation("SetValue", &Slider::SetValue);
     }
 
@@ -43,6 +50,7 @@ private:
     float Fit(float value) const;
     void Set(float value, bool notify);
     void SetFromPoint(const Vector2& screenPoint);
+    void ShowValue();
 
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -17,7 +18,23 @@ namespace {
 // The control a pointer went down on, until it comes up.
 struct PointerState : Service {
     Ref<Selectable> pressed;
+    Ref<GameObject> hovered;
 };
+
+// The listeners on an element and its parents, nearest first.
+std::vector<Ref<PointerListener>> ListenersOf(GameObject* o) {
+    std::vector<Ref<PointerListener>> out;
+    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        for (PointerListener* l : t->gameObject().GetComponents<PointerListener>())
+            if (l->isActiveAndEnabled()) out.emplace_back(l);
+    return out;
+}
+
+template <class F>
+void Tell(GameObject* o, F&& call) {
+    for (const Ref<PointerListener>& l : ListenersOf(o))
+        if (l) call(*l);
+}
 
 bool TakesHits(const GameObject& o) {
     for (Graphic* g : o.GetComponents<Graphic>())
@@ -74,6 +91,7 @@ Selectable* UIEvents::SelectableAt(const Vector2& point) {
 Button* UIEvents::ButtonAt(const Vector2& point) { return dynamic_cast<Button*>(SelectableAt(point)); }
 
 bool UIEvents::PointerDown(const Vector2& point) {
+    Tell(Raycast(point), [&](PointerListener& l) { l.OnPointerDown(point); });
     Selectable* control = SelectableAt(point);
     WorldService<PointerState>().pressed.Reset(control);
     if (!control) return false;
@@ -82,6 +100,7 @@ bool UIEvents::PointerDown(const Vector2& point) {
 }
 
 bool UIEvents::PointerUp(const Vector2& point) {
+    Tell(Raycast(point), [&](PointerListener& l) { l.OnPointerUp(point); });
     PointerState& state = WorldService<PointerState>();
     Selectable* pressed = state.pressed.Get();
     state.pressed.Reset();
@@ -92,7 +111,50 @@ bool UIEvents::PointerUp(const Vector2& point) {
 }
 
 void UIEvents::PointerMove(const Vector2& point) {
-    if (Selectable* pressed = WorldService<PointerState>().pressed.Get()) pressed->OnDrag(point);
+    PointerState& state = WorldService<PointerState>();
+    if (Selectable* pressed = state.pressed.Get()) pressed->OnDrag(point);
+    GameObject* now = Raycast(point);
+    GameObject* before = state.hovered.Get();
+    if (now == before) return;
+    // Listeners above both elements stay hovered and hear nothing.
+    std::vector<Ref<PointerListener>> left = ListenersOf(before), reached = ListenersOf(now);
+    auto contains = [](const std::vector<Ref<PointerListener>>& list, const Ref<PointerListener>& l) {
+        for (const auto& x : list)
+            if (x == l) return true;
+        return false;
+    };
+    state.hovered.Reset(now);
+    for (const auto& l : left)
+        if (l && !contains(reached, l)) l->OnPointerExit(point);
+    for (const auto& l : reached)
+        if (l && !contains(left, l)) l->OnPointerEnter(point);
+}
+
+GameObject* UIEvents::Hovered() { return WorldService<PointerState>().hovered.Get(); }
+
+bool UIEvents::PressPath(const std::string& path) {
+    GameObject* object = GameObject::Find(path);
+    const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rt) {
+        Log::Error("press on \"" + path + "\": " + (object ? "the object is no UI element" : "no active object there"));
+        return false;
+    }
+    const Vector2 point = rt->screenRect().center();
+    Selectable* control = SelectableAt(point);
+    if (!control) {
+        GameObject* top = Raycast(point);
+        Log::Error("press on \"" + path + "\": no control takes a press there" +
+                   (top ? " (on top: \"" + top->name + "\")" : ""));
+        return false;
+    }
+    const Transform& own = control->transform();
+    if (!own.IsChildOf(object->transform()) && !object->transform().IsChildOf(own)) {
+        Log::Error("press on \"" + path + "\": \"" + control->gameObject().name + "\" lies on top of it");
+        return false;
+    }
+    PointerMove(point);
+    PointerDown(point);
+    return PointerUp(point);
 }
 
 bool UIEvents::ClickAt(const Vector2& point) {

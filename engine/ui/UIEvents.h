@@ -33,9 +33,17 @@ public:
     // pressed control and clicks it when released over it. True when a control took it.
     static bool PointerDown(const Vector2& screenPoint);
     static bool PointerUp(const Vector2& screenPoint);
+    // Drags the pressed control, and sends pointer enter and exit to the
+    // PointerListeners of the elements the pointer leaves and reaches.
     static void PointerMove(const Vector2& screenPoint);
+    // The element the pointer was last seen over, or null.
+    static GameObject* Hovered();
     // Press and release at one point.
     static bool ClickAt(const Vector2& screenPoint);
+    // Presses and releases at the centre of the active object at the path, as a
+    // finger would: the press goes to whatever lies on top there. False with a
+    // log line naming the reason when no control took it or something else did.
+    static bool PressPath(const std::string& path);
 
     // Presses, releases and clicks, at its rectangle's centre, the control on the
     // active object at "Canvas/Panel/Button" (or a unique name), whatever covers it. False with a log line

@@ -12,7 +12,7 @@
 #include "game/data/DatabaseManager.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/map/RouteLine.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/session/LevelLayout.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"

@@ -1,6 +1,6 @@
 // The level controller's editor values and the operations its buttons call.
 #include "game/camera/CameraFly.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/session/GameManager.h"
 #include "game/vehicle/M_CarController.h"
 

@@ -12,7 +12,7 @@
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/data/Progress.h"
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 #include "game/session/SoundManager.h"
 #include "game/session/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"

@@ -16,8 +16,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from content.ads import ad_resources  # noqa: E402
 from content.levels import all_levels  # noqa: E402
 from content.scenes import all_scenes  # noqa: E402
+from content.traffic import traffic_resources  # noqa: E402
 from content.vehicles import all_vehicles  # noqa: E402
 
 ASSETS = Path("assets")
@@ -47,7 +49,7 @@ def bake_navigation():
 def main():
     for name, scene in all_scenes().items():
         write(ASSETS / "scenes" / f"{name}.json", scene)
-    for name, tree in {**all_levels(), **all_vehicles()}.items():
+    for name, tree in {**all_levels(), **all_vehicles(), **traffic_resources(), **ad_resources()}.items():
         write(ASSETS / "resources" / f"{name}.json", tree)
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)

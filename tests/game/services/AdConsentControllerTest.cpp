@@ -59,3 +59,35 @@ TEST_F(ConsentWait, WaitersAllRunOnceAtTheFirstFrameEndAfterConsent) {
     calls->WaitUntilConsentIsTaken(AdConsentController::ConsentTaken, [&] { order.push_back("third"); });
     EXPECT_EQ(order.back(), "third");
 }
+
+TEST(AdConsent, GatheringAnswersInALaterFrameWithTheFormOnlyWhereConsentIsRequired) {
+    struct Case {
+        bool required;
+        ConsentStatus answer;
+        std::string failure;
+        ConsentStatus after;
+        bool form;
+        bool mayRequest;
+    };
+    for (const Case& c : {Case{false, ConsentStatus::Obtained, "", ConsentStatus::NotRequired, false, true},
+                          Case{true, ConsentStatus::Obtained, "", ConsentStatus::Obtained, true, true},
+                          Case{true, ConsentStatus::Required, "", ConsentStatus::Required, true, false},
+                          Case{true, ConsentStatus::Obtained, "network down", ConsentStatus::Unknown, false, false}}) {
+        TestWorld world;
+        auto* consent = GameObject::Create("Consent")->AddComponent<AdConsentController>();
+        consent->consentRequired = c.required;
+        consent->formAnswer = c.answer;
+        consent->updateFailure = c.failure;
+        std::vector<std::string> results;
+        consent->GatherConsent({"TEST-DEVICE"}, [&](std::string error) { results.push_back(error); });
+        EXPECT_TRUE(results.empty());  // never inside the call
+        EXPECT_EQ(consent->lastRequest().testDeviceIds, std::vector<std::string>{"TEST-DEVICE"});
+        EXPECT_FALSE(consent->lastRequest().tagForUnderAgeOfConsent);
+        world.StepFrames(1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], c.failure);
+        EXPECT_EQ(consent->status, c.after) << EnumName(c.after);
+        EXPECT_EQ(consent->formShown(), c.form);
+        EXPECT_EQ(AdConsentController::ConsentTaken(), c.mayRequest);
+    }
+}

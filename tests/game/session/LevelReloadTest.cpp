@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/analytics/GameAnalyticsController.h"
 #include "game/data/Data_Container.h"
+#include "game/menus/MainMenu.h"
 
 using namespace korveld;
 using korveld::testing::LevelWorld;
@@ -15,10 +16,13 @@ namespace {
 
 // Frames until a level controller other than `previous` has laid its level
 // out, at most 30 s of game time (two loading screens and the main menu's).
+// At the main menu the player picks the stored level: its loading screen shows.
 GameManager* NextLevel(LevelWorld& world, const Ref<GameManager>& previous) {
     for (int frame = 0; frame < 30 * 60; ++frame) {
         GameManager* gm = GameManager::Instance();
         if (!previous && gm && gm->isPostStartCalled) return gm;
+        if (MainMenu* menu = FindObjectOfType<MainMenu>(); menu && menu->loadingPanel)
+            menu->loadingPanel->SetActive(true);
         world.Frame(1.0 / 60);
     }
     return nullptr;

@@ -4,9 +4,11 @@
 
 #include "tests/support/TestWorld.h"
 
+#include "engine/platform/Reachability.h"
 #include "game/data/PlayerDataKeys.h"
-#include "game/menus/SceneLoader.h"
+#include "game/services/ContinuesInternetConnectivityController.h"
 #include "game/session/GameManager.h"
+#include "game/ui/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,15 @@ inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/ass
 
 class LevelWorld : public TestWorld {
 public:
-    LevelWorld() : TestWorld(GameAssets()) {}
+    // The level worlds play offline: no publisher server or ad network runs
+    // beside these tests (tests/game/ads starts its own). The connectivity
+    // watch, which would freeze an offline game behind its screen, is
+    // switched off (tests/game/services tests it).
+    LevelWorld() : TestWorld(GameAssets()) {
+        Reachability::SetOverride(NetworkReachability::NotReachable);
+        ContinuesInternetConnectivityController::SetWatching(false);
+    }
+    ~LevelWorld() { Reachability::ClearOverride(); }
 
     // Stores the menu's choices and loads the gameplay scene.
     GameManager* StartLevel(int mode, int level, int vehicle = 0) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/ads/AdInspector.h"
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/services/TimeFreeze.h"
@@ -193,14 +194,16 @@ TEST_F(Outcome, AVideoRewardArrivingAfterTheLevelWasLeftGrantsNothing) {
     EXPECT_EQ(keys::CurrentLevel.Get(world.store()), 1);
 }
 
-TEST_F(Outcome, AskingForAVideoWithoutAnAdPolicyPaysNothing) {
+TEST_F(Outcome, AskingForAVideoBeforeTheAdNetworksAreReadyPaysNothing) {
     world.store().SetInt(keys::Coins.name, 50);
     Start(0, 1);
-    LogCapture capture;
+    const uint64_t asked = AdInspector::Of().requests();
     gm->WatchVideoFor3xCoins();
     EXPECT_EQ(Data_Container::Get().currentRewardedAdId, RewardId::TripleCoins);
+    EXPECT_EQ(AdInspector::Of().requests(), asked + 1) << "the request goes to the ad policy";
+    EXPECT_EQ(AdInspector::Of().shown(), 0u);
+    world.Step(1);
     EXPECT_EQ(Coins(), 50);
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no ad policy"));
 }
 
 TEST_F(Outcome, PauseHidesTheTruckAndResumeGivesBackItsSpeedAndDirection) {

@@ -1,10 +1,13 @@
 """The scenes: the gameplay scene with its managers, cameras, HUD and the Open
 World environment; the Career environment; the main menu."""
+from .ads import with_ads
 from .analytics import analytics_objects
 from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
 from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
+from .menus import menu_scene, startup
 from .nodes import comp, obj, ref, res
+from .traffic import game_manager_fields, gameplay_objects
 from .world import career_yard, open_world
 
 SOUNDS = {
@@ -87,6 +90,7 @@ def game_manager():
                         ("lifterDownButton", "LifterDownButton"), ("fireExtinguishButton", "FireExtinguishButton"),
                         ("giveFoodButton", "GiveFoodButton"), ("refuelTankerButton", "RefuelTankerButton")]:
         fields[field] = ref(f"{work}/{name}")
+    fields.update(game_manager_fields())
     return obj("GameManager", [comp("GameManager", **fields)])
 
 
@@ -112,24 +116,14 @@ def cameras():
 
 
 def gameplay():
-    return {"objects": managers() + [game_manager()] + cameras() + [gameplay_canvas(), open_world()]}
+    return {"objects": with_ads(managers() + [game_manager()] + cameras() + gameplay_objects() +
+                             [gameplay_canvas(), open_world()])}
 
 
 def environment():
     return {"objects": career_yard()}
 
 
-def main_menu():
-    """The menu arrives with the menus; until then it starts Open World level 0."""
-    return {"objects": managers() + [
-        obj("Canvas", [comp("RectTransform"), comp("Canvas"),
-                       comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720])],
-            children=[obj("LoadingPanel", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                           comp("Image", color="#101820FF"),
-                                           comp("SceneLoader", sceneName_s="GamePlay", executeInStart=True)])]),
-        obj("Main Camera", [comp("Camera"), comp("AudioListener")], tag="MainCamera"),
-    ]}
-
-
 def all_scenes():
-    return {"GamePlay": gameplay(), "Environment": environment(), "MainMenu": main_menu()}
+    return {"GamePlay": gameplay(), "Environment": environment(), "StartUp": startup(managers()),
+            "MainMenu": menu_scene(managers(), len(CAREER_LEVELS), len(OPEN_WORLD_LEVELS))}

@@ -3,6 +3,7 @@ the gameplay scene, `env`) and the Career yard (the "Environment" scene)."""
 import random
 
 from .nodes import box, comp, obj, point
+from .traffic import career_traffic, open_world_traffic
 
 ROAD = "#3a3a3e"
 GROUND = "#5f7f4a"
@@ -64,6 +65,7 @@ def open_world():
         cities.append(obj(name, position=city_position(i),
                           children=buildings_around(name, (0, 0, 0), rng)))
     children.append(obj("Cities", children=cities))
+    children += open_world_traffic(CITIES, city_position, ROAD_WIDTH)
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
     children.append(box("Lake", (250, -0.3, 60), (120, 0.4, 60), WATER, trigger=True, tag="Water"))
     # The marker tells the level controller (and the minimap) that the world is there.
@@ -101,5 +103,5 @@ def career_yard():
             obj("Lanes", children=lanes),
             obj("Depots", children=depots),
             obj("Fences", children=fences),
-        ]),
+        ] + career_traffic()),
     ]

@@ -1,4 +1,4 @@
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 
 #include "engine/core/Time.h"
 

@@ -2,7 +2,7 @@
 // the additive load that hides the loader.
 #include "tests/support/TestWorld.h"
 
-#include "game/menus/SceneLoader.h"
+#include "game/ui/SceneLoader.h"
 
 #include <gtest/gtest.h>
 

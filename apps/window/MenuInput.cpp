@@ -1,0 +1,159 @@
+#include "apps/window/MenuInput.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIEvents.h"
+#include "engine/ui/UINavigation.h"
+#include "game/session/GameManager.h"
+
+#include <string>
+
+namespace korveld::window {
+namespace {
+
+bool InLevel() { return GameManager::Instance() != nullptr; }
+
+// An arrow on a selected slider moves its value a tenth of the way (left and
+// right, or down and up); otherwise it moves the selection.
+void Steer(const Vector2& dir) {
+    if (auto* slider = dynamic_cast<Slider*>(UINavigation::selected()); slider && dir.x != 0) {
+        slider->SetValue(slider->value() + dir.x * 0.1f * (slider->maxValue() - slider->minValue()));
+        return;
+    }
+    UINavigation::Move(dir);
+}
+
+// A stick or trigger past this share of its travel counts as pressed; it is
+// let go below the smaller share, so a resting stick does not flicker.
+constexpr int kPressAt = 16000, kReleaseAt = 9000;
+
+}  // namespace
+
+MenuInput::MenuInput() { SDL_StartTextInput(); }
+
+MenuInput::~MenuInput() {
+    SDL_StopTextInput();
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+}
+
+bool MenuInput::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_TEXTINPUT:
+            if (InputField* field = InputField::Focused()) {
+                field->AppendText(event.text.text);
+                return true;
+            }
+            return false;
+        case SDL_KEYDOWN: return Key(event.key);
+        case SDL_MOUSEBUTTONDOWN: {
+            UINavigation::ClearSelection();
+            if (InputField* field = InputField::Focused()) {
+                const Vector2 p(static_cast<float>(event.button.x), static_cast<float>(height_ - event.button.y));
+                if (UIEvents::SelectableAt(p) != field) field->DeactivateInputField();
+            }
+            return false;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
+                controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                Log::Info(std::string("window: controller \"") + (SDL_GameControllerName(c) ?: "?") + "\" connected");
+            }
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+                for (auto& [key, held] : driving_)
+                    if (held) Drive(key, false);
+            }
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN: ControllerButton(event.cbutton); return true;
+        case SDL_CONTROLLERAXISMOTION: ControllerAxis(event.caxis); return true;
+        default: return false;
+    }
+}
+
+bool MenuInput::Key(const SDL_KeyboardEvent& key) {
+    if (InputField* field = InputField::Focused()) {
+        if (key.keysym.sym == SDLK_BACKSPACE) field->Backspace();
+        if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER || key.keysym.sym == SDLK_ESCAPE ||
+            key.keysym.sym == SDLK_TAB)
+            field->DeactivateInputField();
+        if (key.keysym.sym == SDLK_TAB) UINavigation::Next((key.keysym.mod & KMOD_SHIFT) != 0);
+        return true;  // typing never drives
+    }
+    const bool level = InLevel();
+    switch (key.keysym.sym) {
+        case SDLK_TAB:
+            if (level) return false;
+            UINavigation::Next((key.keysym.mod & KMOD_SHIFT) != 0);
+            return true;
+        case SDLK_UP:
+        case SDLK_DOWN:
+        case SDLK_LEFT:
+        case SDLK_RIGHT: {
+            if (level && !UINavigation::selected()) return false;
+            const Vector2 dir = key.keysym.sym == SDLK_UP     ? Vector2(0, 1)
+                                : key.keysym.sym == SDLK_DOWN ? Vector2(0, -1)
+                                : key.keysym.sym == SDLK_LEFT ? Vector2(-1, 0)
+                                                              : Vector2(1, 0);
+            Steer(dir);
+            return true;
+        }
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (key.repeat) return true;
+            if (!UINavigation::Submit()) UINavigation::Next();
+            return true;
+        case SDLK_ESCAPE:
+            if (key.repeat) return true;
+            return UINavigation::Cancel() || !level;
+        default: return false;
+    }
+}
+
+void MenuInput::ControllerButton(const SDL_ControllerButtonEvent& button) {
+    switch (button.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: Steer({0, 1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Steer({0, -1}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Steer({-1, 0}); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Steer({1, 0}); break;
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_START:
+            if (!UINavigation::Submit()) UINavigation::Next();
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: UINavigation::Cancel(); break;
+        default: break;
+    }
+}
+
+void MenuInput::Drive(int key, bool held) {
+    bool& was = driving_[key];
+    if (was == held) return;
+    was = held;
+    InputSystem& input = WorldService<InputSystem>();
+    held ? input.KeyDown(static_cast<KeyCode>(key)) : input.KeyUp(static_cast<KeyCode>(key));
+}
+
+void MenuInput::ControllerAxis(const SDL_ControllerAxisEvent& axis) {
+    auto pressed = [&](int key, int value) {
+        const bool held = driving_[key] ? value > kReleaseAt : value > kPressAt;
+        Drive(key, held);
+    };
+    const int v = axis.value;
+    switch (axis.axis) {
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pressed(static_cast<int>(KeyCode::W), v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pressed(static_cast<int>(KeyCode::S), v); break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            pressed(static_cast<int>(KeyCode::D), v);
+            pressed(static_cast<int>(KeyCode::A), -v);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace korveld::window

@@ -1,0 +1,558 @@
+#include "game/ads/AdmobAdsController.h"
+
+#include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "game/ads/AdInspector.h"
+#include "game/ads/AdsReachability.h"
+#include "game/ads/AdsRunState.h"
+#include "game/data/Data_Container.h"
+#include "game/services/AdConsentController.h"
+#include "game/util/DebugExtensions.h"
+
+#include <algorithm>
+
+namespace korveld {
+
+KORVELD_COMPONENT(AdmobAdsController);
+
+// [SECTION] index: state, start and consent, interstitial, rewarded interstitial, app-open, banners
+
+struct AdmobAdsController::ShowState {
+    bool shown = false;
+    bool failed = false;
+    bool rewardPaid = false;
+    bool rewardedCall = false;  // an interstitial shown as a reward
+    float stampBefore = 0;      // the stamp the show replaced, put back when the show fails
+    float* stamp = nullptr;
+};
+
+namespace {
+AdSdkRuntime& Runtime() { return WorldService<AdSdkRuntime>(); }
+MobileAdsSdk& Sdk() { return WorldService<MobileAdsSdk>(); }
+std::string Paid(const char* what, const AdValue& v) {
+    return std::string(what) + " paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
+}
+ConsentStatus StatusNamed(const std::string& name) {
+    if (name == "Obtained") return ConsentStatus::Obtained;
+    if (name == "NotRequired") return ConsentStatus::NotRequired;
+    if (name == "Required") return ConsentStatus::Required;
+    return ConsentStatus::Unknown;
+}
+bool Allows(const std::string& status) { return status == "Obtained" || status == "NotRequired"; }
+}  // namespace
+
+AdSize AdSize::LandscapeAnchoredAdaptive(int widthDp) {
+    const int width = widthDp == kFullWidth ? static_cast<int>(Screen::width() / Screen::dpi() * 160) : widthDp;
+    // Anchored adaptive banners are about an eighth of their width high, 50 to 90 dp.
+    return {width, std::clamp(width / 8, 50, 90)};
+}
+
+std::optional<bool>& AdmobAdsController::isAdmobInitialized() { return WorldService<AdsRunState>().isAdmobInitialized; }
+
+BannerCountType AdmobAdsController::bannerCountType() const {
+    ShowAdsController* policy = ShowAdsController::Instance();
+    return policy ? policy->bannerCountType : BannerCountType::DualBanner;
+}
+
+bool AdmobAdsController::IsInternetAvailable() { return AdsReachability::Online(); }
+
+void AdmobAdsController::Post(std::function<void()> work) {
+    // May run on the SDK's worker: only the queue and a copy of the handle are touched here.
+    Ref<AdmobAdsController> self = self_;
+    queue_->Enqueue([self, work = std::move(work)] {
+        if (self) work();
+    });
+}
+
+// [SECTION] start and consent
+
+void AdmobAdsController::Awake() {
+    Singleton<AdmobAdsController>::Awake();
+    queue_ = MainThreadDispatcher::Queue();
+    self_ = this;
+}
+
+void AdmobAdsController::Start() {
+    if (Instance() != this) return;
+    try {
+        Sdk().SetiOSAppPauseOnBackground(true);
+        Sdk().SetRaiseAdEventsOnMainThread(true);
+        Sdk().SetRequestConfiguration(TestDeviceIds);
+        GatherConsent();
+        if (Allows(Sdk().ConsentStatus())) InitializeSdk();
+    } catch (const std::exception& e) {
+        DebugExtensions::LogError(std::string("AdMob start failed: ") + e.what());
+    }
+}
+
+void AdmobAdsController::GatherConsent() {
+    DebugExtensions::Log("Google Mobile Ads gathering consent.");
+    const std::string status = Sdk().ConsentStatus();
+    if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
+    // The game waits only while the consent form can be on screen; a launch
+    // whose consent is already settled refreshes it without stopping time.
+    if (!Allows(status)) consentFreeze_ = HoldAdFreeze("admob consent");
+    AdInspector::Of().Event("AdMob: gathering consent (status " + status + ")");
+    Sdk().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
+}
+
+void AdmobAdsController::OnConsentGathered(const std::string& error) {
+    const std::string status = Sdk().ConsentStatus();
+    if (!error.empty())
+        DebugExtensions::LogError("Failed to gather consent with error: " + error);
+    else
+        DebugExtensions::Log("Google Mobile Ads consent updated: " + status);
+    AdInspector::Of().Event("AdMob: consent " + (error.empty() ? status : "failed: " + error));
+    if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
+    if (Allows(status)) InitializeSdk();
+    consentFreeze_.Release();
+}
+
+void AdmobAdsController::InitializeSdk() {
+    if (isAdmobInitialized().has_value()) return;
+    isAdmobInitialized() = false;
+    DebugExtensions::Log("Google Mobile Ads Initializing.");
+    Sdk().Initialize(Guard([this](std::optional<AdMobInitializationStatus> status) {
+        Post([this, status] {
+            if (!status) {
+                DebugExtensions::LogError("Google Mobile Ads initialization failed.");
+                AdInspector::Of().Event("AdMob: initialisation failed");
+                isAdmobInitialized().reset();
+                return;
+            }
+            for (auto& [adapter, state] : status->adapterStates)
+                DebugExtensions::Log("Adapter " + adapter + " is " + state);
+            DebugExtensions::Log("Google Mobile Ads initialization complete.");
+            AdInspector::Of().Event("AdMob: initialised");
+            isAdmobInitialized() = true;
+            if (!sdkHandlersSubscribed_) {
+                sdkHandlersSubscribed_ = true;
+                OnRewardedInterstitialAdClosedEvent.AddListener([this] { OnRewardedInterstitialClosed(); });
+                OnInterstitialAdLoadedEvent.AddListener([] {});
+                OnRewardedInterstitialAdLoadedEvent.AddListener([] {});
+            }
+            if (ShowAdsController* policy = ShowAdsController::Instance()) policy->InitialAdsCallForAllNetworks();
+        });
+    }));
+}
+
+void AdmobAdsController::OnApplicationPause(bool paused) {
+    // The SDK's app-state notifier follows the app's lifecycle.
+    Sdk().NotifyAppState(paused ? AppState::Background : AppState::Foreground);
+}
+
+void AdmobAdsController::OnDestroy() {
+    Singleton<AdmobAdsController>::OnDestroy();
+    *alive_ = false;
+    adFreeze_.Release();
+    consentFreeze_.Release();
+}
+
+// [SECTION] shared by the full-screen formats
+
+void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const std::shared_ptr<ShowState>& state) {
+    const std::string unit = ad->adUnit();
+    const std::string format = ToString(ad->format());
+    const char* paidText = ad->format() == AdFormat::AppOpen ? "App open ad" : "Interstitial ad";
+    std::weak_ptr<FullScreenAd> weak = ad;
+    ad->OnAdPaid += Guard([this, weak, unit, format, paidText](AdValue value) {
+        Post([this, weak, unit, format, paidText, value] {
+            DebugExtensions::Log(Paid(paidText, value));
+            auto held = weak.lock();
+            AdInspector::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
+            onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, format, value.valueMicros, value.currencyCode,
+                                        held ? held->ResponseInfo() : std::string()});
+        });
+    });
+    ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format](std::string error) {
+        Post([this, state, format, error] {
+            state->failed = true;
+            if (state->stamp) *state->stamp = state->stampBefore;  // nothing was shown: the spacing stays as it was
+            adFreeze_.Release();
+            AdInspector::Of().Event("AdMob " + format + " failed to show: " + error);
+        });
+    });
+    ad->OnUserEarnedReward += Guard([this, state] { Post([this, state] { PayOnce(state, "AdMob earned reward"); }); });
+}
+
+void AdmobAdsController::PayOnce(const std::shared_ptr<ShowState>& state, const char* why) {
+    if (!state->shown || state->failed) {
+        AdInspector::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
+        return;
+    }
+    if (state->rewardPaid) {
+        AdInspector::Of().Event(std::string(why) + " again for the same advert: nothing paid");
+        return;
+    }
+    state->rewardPaid = true;
+    if (Data_Container* wallet = Data_Container::Instance()) {
+        wallet->RewardedAdWatched();
+        AdInspector::Of().RewardPaid("AdMob");
+    }
+}
+
+// [SECTION] interstitial
+
+bool AdmobAdsController::IsInterstitialAdAvailable() {
+    if (isAdmobInitialized() != true) return false;
+    if (interstitialAd && interstitialAd->CanShowAd()) return true;
+    LoadInterstitial();
+    return false;
+}
+
+void AdmobAdsController::LoadInterstitial() {
+    if (!IsInternetAvailable() || interstitialLoading_) return;
+    if (interstitialAd) interstitialAd->Destroy();
+    interstitialAd.reset();
+    interstitialLoading_ = true;
+    AdInspector::Of().Event("AdMob interstitial: load started");
+    Runtime().Load(
+        AdNetwork::AdMob, AdFormat::Interstitial, _interstitialID, Guard([this](AdLoadAnswer answer) {
+            Post([this, answer] {
+                interstitialLoading_ = false;
+                if (!answer.ad) {
+                    DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
+                    AdInspector::Of().Event("AdMob interstitial: load failed: " + answer.error);
+                    return;
+                }
+                DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
+                AdInspector::Of().Event("AdMob interstitial: loaded");
+                interstitialAd = answer.ad;
+                interstitialState_ = std::make_shared<ShowState>();
+                Watch(interstitialAd, interstitialState_);
+                OnInterstitialAdLoadedEvent.Invoke();
+                auto state = interstitialState_;
+                interstitialAd->OnAdFullScreenContentClosed +=
+                    Guard([this, state] { Post([this, state] { OnInterstitialClosed(state); }); });
+            });
+        }));
+}
+
+void AdmobAdsController::ShowInterstitialAd() {
+    if (!interstitialAd || !interstitialAd->CanShowAd()) return;
+    ShowAdsController* policy = ShowAdsController::Instance();
+    auto state = interstitialState_;
+    state->shown = true;
+    state->rewardedCall = policy && policy->isCurrentCallIsRewardedCall;
+    if (policy) {
+        state->stamp =
+            state->rewardedCall ? &policy->lastTimeRewardedInterstitialAdCalled : &policy->lastTimeInterstitialAdCalled;
+        state->stampBefore = *state->stamp;
+        *state->stamp = static_cast<float>(Time::time());
+    }
+    adFreeze_ = HoldAdFreeze("admob interstitial");
+    interstitialAd->Show();
+}
+
+void AdmobAdsController::OnInterstitialClosed(const std::shared_ptr<ShowState>& state) {
+    adFreeze_.Release();
+    OnInterstitialAdClosedEvent.Invoke();
+    IsInterstitialAdAvailable();
+    const std::string type = state->rewardedCall ? "admob_interstitial_asrewarded" : "admob_interstitial";
+    if (state->rewardedCall) PayOnce(state, "AdMob interstitial closed as a reward");
+    AdInspector::Of().Event("AdMob interstitial: closed (" + type + ")");
+    onAdImpression.Invoke(AdImpressionEvent{"AdMob", _interstitialID, type});
+}
+
+void AdmobAdsController::DestroyInterstitialAd() {
+    if (interstitialAd) interstitialAd->Destroy();
+    interstitialAd.reset();
+}
+
+// [SECTION] rewarded interstitial
+
+bool AdmobAdsController::IsRewardedInterstitialAdAvailable() {
+    if (isAdmobInitialized() != true) return false;
+    if (rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) return true;
+    LoadRewardedInterstitial();
+    return false;
+}
+
+void AdmobAdsController::LoadRewardedInterstitial() {
+    if (!IsInternetAvailable() || rewardedLoading_) return;
+    // The previous advert is destroyed but kept in the field until the new one arrives.
+    if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
+    rewardedLoading_ = true;
+    AdInspector::Of().Event("AdMob rewarded interstitial: load started");
+    Runtime().Load(
+        AdNetwork::AdMob, AdFormat::RewardedInterstitial, _rewarded_interstitialID, Guard([this](AdLoadAnswer answer) {
+            Post([this, answer] {
+                rewardedLoading_ = false;
+                if (!answer.ad) {
+                    DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
+                    AdInspector::Of().Event("AdMob rewarded interstitial: load failed: " + answer.error);
+                    return;
+                }
+                DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
+                AdInspector::Of().Event("AdMob rewarded interstitial: loaded");
+                rewardedInterstitialAd = answer.ad;
+                rewardedState_ = std::make_shared<ShowState>();
+                Watch(rewardedInterstitialAd, rewardedState_);
+                OnRewardedInterstitialAdLoadedEvent.Invoke();
+                rewardedInterstitialAd->OnAdFullScreenContentClosed +=
+                    Guard([this] { Post([this] { OnRewardedInterstitialAdClosedEvent.Invoke(); }); });
+            });
+        }));
+}
+
+void AdmobAdsController::ShowRewardedInterstitialAd() {
+    if (!rewardedInterstitialAd || !rewardedInterstitialAd->CanShowAd()) return;
+    auto state = rewardedState_;
+    state->shown = true;
+    if (ShowAdsController* policy = ShowAdsController::Instance()) {
+        state->stamp = &policy->lastTimeRewardedInterstitialAdCalled;
+        state->stampBefore = *state->stamp;
+        *state->stamp = static_cast<float>(Time::time());
+    }
+    adFreeze_ = HoldAdFreeze("admob rewarded interstitial");
+    rewardedInterstitialAd->Show();
+}
+
+void AdmobAdsController::OnRewardedInterstitialClosed() {
+    adFreeze_.Release();
+    IsRewardedInterstitialAdAvailable();
+    AdInspector::Of().Event("AdMob rewarded interstitial: closed");
+    onAdImpression.Invoke(AdImpressionEvent{"AdMob", _rewarded_interstitialID, "admob_rewarded_interstitial"});
+}
+
+void AdmobAdsController::DestroyRewardedInterstitialAd() {
+    if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
+    rewardedInterstitialAd.reset();
+}
+
+// [SECTION] app-open
+
+void AdmobAdsController::LoadAppOpenAd() {
+    if (_appOpenAd) {
+        DebugExtensions::Log("Destroying app open ad.");
+        _appOpenAd->Destroy();
+        _appOpenAd.reset();
+    }
+    if (appOpenLoading_) return;
+    DebugExtensions::Log("Loading app open ad.");
+    appOpenLoading_ = true;
+    AdInspector::Of().Event("AdMob app-open: load started");
+    Runtime().Load(
+        AdNetwork::AdMob, AdFormat::AppOpen, appOpenAd_id, Guard([this](AdLoadAnswer answer) {
+            Post([this, answer] {
+                appOpenLoading_ = false;
+                if (!answer.ad) {
+                    DebugExtensions::LogError("App open ad failed to load an ad with error : " + answer.error);
+                    AdInspector::Of().Event("AdMob app-open: load failed: " + answer.error);
+                    return;
+                }
+                DebugExtensions::Log("App open ad loaded with response : " + answer.ad->ResponseInfo());
+                AdInspector::Of().Event("AdMob app-open: loaded");
+                _appOpenAd = answer.ad;
+                _expireTime = Runtime().Now() + TIMEOUT;
+                appOpenState_ = std::make_shared<ShowState>();
+                Watch(_appOpenAd, appOpenState_);
+                _appOpenAd->OnAdImpressionRecorded += Guard([this] {
+                    Post([this] {
+                        onAdImpression.Invoke(AdImpressionEvent{"AdMob", appOpenAd_id, "admob_appopen"});
+                        DebugExtensions::Log("App open ad recorded an impression.");
+                    });
+                });
+                _appOpenAd->OnAdClicked +=
+                    Guard([this] { Post([] { DebugExtensions::Log("App open ad was clicked."); }); });
+                _appOpenAd->OnAdFullScreenContentOpened +=
+                    Guard([this] { Post([] { DebugExtensions::Log("App open ad full screen content opened."); }); });
+                _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
+                    Post([this] {
+                        DebugExtensions::Log("App open ad full screen content closed.");
+                        AdInspector::Of().Event("AdMob app-open: closed");
+                        adFreeze_.Release();
+                        LoadAppOpenAd();
+                        if (ShowAdsController* policy = ShowAdsController::Instance())
+                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    });
+                });
+                _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
+                    Post([error] {
+                        DebugExtensions::LogError("App open ad failed to open full screen content with error : " +
+                                                  error);
+                        if (ShowAdsController* policy = ShowAdsController::Instance())
+                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    });
+                });
+                if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
+            });
+        }));
+}
+
+bool AdmobAdsController::IsAppOpenReadyToShow() {
+    if (_appOpenAd && _appOpenAd->CanShowAd() && Runtime().Now() < _expireTime) return true;
+    LoadAppOpenAd();
+    return false;
+}
+
+void AdmobAdsController::ShowAppOpenAd() {
+    if (!(_appOpenAd && _appOpenAd->CanShowAd() && Runtime().Now() < _expireTime)) {
+        DebugExtensions::LogError("App open ad is not ready yet.");
+        return;
+    }
+    DebugExtensions::Log("Showing app open ad.");
+    ShowAdsController* policy = ShowAdsController::Instance();
+    if (policy) {
+        appOpenState_->stamp = &policy->lastTimeAppOpenAdCalled;
+        appOpenState_->stampBefore = policy->lastTimeAppOpenAdCalled;
+        policy->lastTimeAppOpenAdCalled = static_cast<float>(Time::time());
+        policy->ShowBlackAppOpenCanvas();
+        policy->Invoke([this] { ShowAppOpenAdInvoke(); }, policy->waitTimeToCallAppOpenAfterHideBanner);
+    } else {
+        ShowAppOpenAdInvoke();
+    }
+}
+
+void AdmobAdsController::ShowAppOpenAdInvoke() {
+    if (!_appOpenAd || !_appOpenAd->CanShowAd()) return;
+    appOpenState_->shown = true;
+    adFreeze_ = HoldAdFreeze("admob app-open");
+    _appOpenAd->Show();
+}
+
+void AdmobAdsController::ShowFirstAppOpen() {
+    if (ShowAdsController::isFirstAppOpenAdShown()) return;
+    ShowAdsController::isFirstAppOpenAdShown() = true;
+    if (ShowAdsController* policy = ShowAdsController::Instance()) policy->ShowAppOpenAd();
+}
+
+void AdmobAdsController::DestroyAd() {
+    if (_appOpenAd) _appOpenAd->Destroy();
+    _appOpenAd.reset();
+}
+
+void AdmobAdsController::LogResponseInfo() {
+    if (_appOpenAd) DebugExtensions::Log(_appOpenAd->ResponseInfo());
+}
+
+// [SECTION] banners
+
+int AdmobAdsController::BannerHeightPixels(uint64_t banner) const {
+    const BannerState* state = banner ? Runtime().Banner(banner) : nullptr;
+    return state ? state->heightPixels : 0;
+}
+
+uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, AdPosition position, bool first) {
+    const std::string kind = first ? "_first" : "_second";
+    return Runtime().LoadBanner(
+        AdNetwork::AdMob, unit, size.width, position, Guard([this, unit](std::string error) {
+            Post([this, unit, error] {
+                if (!error.empty()) {
+                    AdInspector::Of().Event("AdMob banner " + unit + ": load failed: " + error);
+                    return;
+                }
+                AdInspector::Of().Event("AdMob banner " + unit + ": loaded");
+                if (unit == _bannerID) onAdImpression.Invoke(AdImpressionEvent{"AdMob", unit, "_first"});
+                if (unit == _bannerID_2) onAdImpression.Invoke(AdImpressionEvent{"AdMob", unit, "_second"});
+            });
+        }),
+        Guard([this, unit](AdValue value) {
+            Post([this, unit, value] {
+                DebugExtensions::Log(Paid("Banner view", value));
+                AdInspector::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
+                onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, "banner", value.valueMicros, value.currencyCode, {}});
+            });
+        }));
+}
+
+void AdmobAdsController::RequestBannerAd() {
+    try {
+        if (bannerView) Runtime().DestroyBanner(bannerView);
+        bannerView = 0;
+        adPosition = AdPosition::TopRight;
+        adSize = AdSize::Standard();
+        if (bannerCountType() != BannerCountType::DualBanner) {
+            switch (adSize_InSingleMode) {
+                case BannerSize::Banner: adSize = AdSize::Standard(); break;
+                case BannerSize::AdaptiveHalfCenter:
+                    adSize = AdSize::LandscapeAnchoredAdaptive(
+                        static_cast<int>(screenPercentage / 100 * Screen::width() / Screen::dpi() * 160));
+                    break;
+                case BannerSize::MediumRectangle: adSize = AdSize::MediumRectangle(); break;
+                case BannerSize::IABBanner: adSize = AdSize::IABBanner(); break;
+                case BannerSize::Leaderboard: adSize = AdSize::Leaderboard(); break;
+                default: adSize = AdSize::LandscapeAnchoredAdaptive(AdSize::kFullWidth); break;
+            }
+            adPosition = adPosition_InSingleMode;
+        }
+        bannerView = CreateBanner(_bannerID, adSize, adPosition, true);
+        if (bannerCountType() == BannerCountType::DualBanner) {
+            if (bannerView_2) Runtime().DestroyBanner(bannerView_2);
+            adPosition_2 = AdPosition::TopLeft;
+            adSize_2 = AdSize::Standard();
+            bannerView_2 = CreateBanner(_bannerID_2, adSize_2, adPosition_2, false);
+        }
+        if (ShowAdsController* policy = ShowAdsController::Instance()) policy->ShowBlackBarBannerCanvas();
+    } catch (const std::exception& e) {
+        DebugExtensions::LogError(std::string("AdMob banner request failed: ") + e.what());
+    }
+}
+
+void AdmobAdsController::RequestBannerAdSafeNullCheck() {
+    if (!bannerView) {
+        adPosition = AdPosition::TopRight;
+        adSize = AdSize::Standard();
+        bannerView = CreateBanner(_bannerID, adSize, adPosition, true);
+    }
+    if (ShowAdsController* policy = ShowAdsController::Instance()) policy->ShowBlackBarBannerCanvas();
+}
+
+void AdmobAdsController::ShowBannerAd() {
+    ShowAdsController* policy = ShowAdsController::Instance();
+    if (bannerView) {
+        Runtime().SetBannerVisible(bannerView, true);
+        if (policy) policy->ShowBlackBarBannerCanvas();
+    } else {
+        RequestBannerAdSafeNullCheck();
+    }
+    if (bannerCountType() == BannerCountType::DualBanner) {
+        if (bannerView_2) {
+            Runtime().SetBannerVisible(bannerView_2, true);
+            if (policy) policy->ShowBlackBarBannerCanvas();
+        } else {
+            RequestBannerAdSafeNullCheck();
+        }
+    }
+}
+
+void AdmobAdsController::HideBannerAd() {
+    if (bannerView) Runtime().SetBannerVisible(bannerView, false);
+    if (bannerCountType() == BannerCountType::DualBanner && bannerView_2)
+        Runtime().SetBannerVisible(bannerView_2, false);
+    if (ShowAdsController* policy = ShowAdsController::Instance()) policy->HideBlackBarBannerCanvas();
+}
+
+void AdmobAdsController::DestroyBannerAd() {
+    if (bannerView) Runtime().DestroyBanner(bannerView);
+    bannerView = 0;
+    if (bannerCountType() == BannerCountType::DualBanner && bannerView_2) {
+        Runtime().DestroyBanner(bannerView_2);
+        bannerView_2 = 0;
+    }
+    if (ShowAdsController* policy = ShowAdsController::Instance()) policy->DestroyBlackBarBannerCanvas();
+}
+
+void AdmobAdsController::Describe(ComponentType<AdmobAdsController>& t) {
+    t.Field("_appId", &AdmobAdsController::_appId)
+        .Field("appOpenAd_id", &AdmobAdsController::appOpenAd_id)
+        .Field("_bannerID", &AdmobAdsController::_bannerID)
+        .Field("_bannerID_2", &AdmobAdsController::_bannerID_2)
+        .Field("adSize_InSingleMode", &AdmobAdsController::adSize_InSingleMode)
+        .Field("adPosition_InSingleMode", &AdmobAdsController::adPosition_InSingleMode)
+        .Field("screenPercentage", &AdmobAdsController::screenPercentage)
+        .Field("_interstitialID", &AdmobAdsController::_interstitialID)
+        .Field("_rewarded_interstitialID", &AdmobAdsController::_rewarded_interstitialID)
+        .Field("TestDeviceIds", &AdmobAdsController::TestDeviceIds)
+        .Operation("ShowInterstitialAd", &AdmobAdsController::ShowInterstitialAd)
+        .Operation("ShowRewardedInterstitialAd", &AdmobAdsController::ShowRewardedInterstitialAd)
+        .Operation("LoadAppOpenAd", &AdmobAdsController::LoadAppOpenAd)
+        .Operation("ShowAppOpenAd", &AdmobAdsController::ShowAppOpenAd)
+        .Operation("RequestBannerAd", &AdmobAdsController::RequestBannerAd)
+        .Operation("ShowBannerAd", &AdmobAdsController::ShowBannerAd)
+        .Operation("HideBannerAd", &AdmobAdsController::HideBannerAd)
+        .Operation("DestroyBannerAd", &AdmobAdsController::DestroyBannerAd);
+}
+
+}  // namespace korveld

@@ -1,0 +1,366 @@
+#include "game/ads/LevelPlayAdsController.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadDispatcher.h"
+#include "engine/core/Time.h"
+#include "game/ads/AdInspector.h"
+#include "game/ads/AdsReachability.h"
+#include "game/ads/ShowAdsController.h"
+#include "game/data/Data_Container.h"
+#include "game/services/AdConsentController.h"
+#include "game/util/SequenceExtensions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korveld {
+
+KORVELD_COMPONENT(LevelPlayAdsController);
+KORVELD_COMPONENT(LevelPlayAdvanceAdsController);
+
+// [SECTION] index: start-up, interstitial, rewarded video, banner
+
+namespace {
+LevelPlaySdk& Sdk() { return WorldService<LevelPlaySdk>(); }
+// This adapter writes to the system log directly.
+void SystemLog(const std::string& line) { Log::Info("LevelPlay: " + line); }
+}  // namespace
+
+bool LevelPlayAdsController::IsInternetAvailable() { return AdsReachability::Online(); }
+
+void LevelPlayAdsController::Post(std::function<void()> work) {
+    Ref<LevelPlayAdsController> self = self_;
+    queue_->Enqueue([self, work = std::move(work)] {
+        if (self) work();
+    });
+}
+
+void LevelPlayAdsController::Stamp(ShowState& state, bool rewarded) {
+    ShowAdsController* policy = ShowAdsController::Instance();
+    if (!policy) return;
+    state.stamp = rewarded ? &policy->lastTimeRewardedInterstitialAdCalled : &policy->lastTimeInterstitialAdCalled;
+    state.stampBefore = *state.stamp;
+    *state.stamp = static_cast<float>(Time::time());
+}
+
+void LevelPlayAdsController::Unstamp(ShowState& state) {
+    if (state.stamp && ShowAdsController::Instance()) *state.stamp = state.stampBefore;
+    state.stamp = nullptr;
+}
+
+// [SECTION] start-up
+
+void LevelPlayAdsController::Awake() {
+    Singleton<LevelPlayAdsController>::Awake();
+    queue_ = MainThreadDispatcher::Queue();
+    self_ = this;
+}
+
+void LevelPlayAdsController::OnEnable() {
+    if (sdkSubscribed_ || Instance() != this) return;
+    sdkSubscribed_ = true;
+    Sdk().OnInitCompleted += Guard([this] {
+        Post([this] {
+            isLevelPlayInitialized = true;
+            SystemLog("initialisation completed");
+            AdInspector::Of().Event("LevelPlay: initialised");
+            if (ShowAdsController* policy = ShowAdsController::Instance()) policy->InitialAdsCallForAllNetworks();
+        });
+    });
+    Sdk().OnImpressionDataReady += Guard([this](LevelPlayImpressionData data) {
+        Post([this, data] {
+            SystemLog("impression data: " + data.adUnit + " " + std::to_string(data.revenue));
+            AdInspector::Of().Revenue("LevelPlay", data.revenueMicros, data.currency);
+            onAdPaid.Invoke(AdPaidEvent{"LevelPlay", data.adUnit, data.adUnit, data.revenueMicros, data.currency,
+                                        data.adNetwork + "/" + data.instanceName});
+        });
+    });
+}
+
+void LevelPlayAdsController::Start() {
+    if (Instance() != this || started_) return;
+    started_ = true;
+    Sdk().SetClientSideCallbacks(true);
+    (void)Sdk().GetAdvertiserId();
+    Sdk().ValidateIntegration();
+    SystemLog("plug-in version " + LevelPlaySdk::PluginVersion());
+    SequenceExtensions* delayed = SequenceExtensions::Instance();
+    if (!delayed) {
+        Log::Error(
+            "LevelPlay: no SequenceExtensions in the scenes to wait for consent; the SDK starts when consent "
+            "already allows ads");
+        if (AdConsentController::ConsentTaken()) StartSdk();
+        return;
+    }
+    Ref<LevelPlayAdsController> self = this;
+    delayed->WaitUntilConsentIsTaken(&AdConsentController::ConsentTaken, [self] {
+        if (self) self->StartSdk();
+    });
+}
+
+void LevelPlayAdsController::StartSdk() {
+    AdInspector::Of().Event("LevelPlay: consent allows ads, the SDK starts");
+    Sdk().Init(appKey);
+}
+
+void LevelPlayAdsController::InitializeAllAds() {
+    if (isLocallyInitializedFlag || !isLevelPlayInitialized) return;
+    try {
+        if (!ShowAdsController::RemoteSettingsApplied()) return;
+        ShowAdsController* policy = ShowAdsController::Instance();
+        if (!policy) return;
+        if (policy->showInterstitialAdsFlag) InitializeInterstitialAds();
+        if (policy->showRewardedAdsFlag) InitializeRewardedAds();
+        isLocallyInitializedFlag = true;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("LevelPlay: InitializeAllAds failed: ") + e.what());
+    }
+}
+
+void LevelPlayAdsController::OnApplicationPause(bool paused) {
+    SystemLog(std::string("application paused: ") + (paused ? "true" : "false"));
+    Sdk().OnApplicationPause(paused);
+}
+
+void LevelPlayAdsController::OnDestroy() {
+    Singleton<LevelPlayAdsController>::OnDestroy();
+    *alive_ = false;
+    adFreeze_.Release();
+}
+
+void LevelPlayAdsController::PayOnce(const char* why, const std::shared_ptr<ShowState>& state) {
+    if (!state || !state->shown || state->failed) {
+        AdInspector::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
+        return;
+    }
+    if (state->rewardPaid) {
+        AdInspector::Of().Event(std::string(why) + " again for the same advert: nothing paid");
+        return;
+    }
+    state->rewardPaid = true;
+    if (Data_Container* wallet = Data_Container::Instance()) {
+        wallet->RewardedAdWatched();
+        AdInspector::Of().RewardPaid("LevelPlay");
+    }
+}
+
+// [SECTION] interstitial
+
+void LevelPlayAdsController::InitializeInterstitialAds() {
+    interstitialInitializedLocally = true;
+    // Handlers are registered once; the SDK's events are process-wide and a
+    // second registration would run every handler twice.
+    if (!interstitialHandlers_) {
+        interstitialHandlers_ = true;
+        Sdk().OnInterstitialReady += Guard([this](LevelPlayAdInfo) {
+            Post([this] {
+                SystemLog("interstitial ready");
+                AdInspector::Of().Event("LevelPlay interstitial: loaded");
+                interstitialRetryAttempt = 0;
+                isInterstitialInProgress = false;
+            });
+        });
+        Sdk().OnInterstitialLoadFailed += Guard([this](std::string error) {
+            Post([this, error] {
+                SystemLog("interstitial load failed: " + error);
+                AdInspector::Of().Event("LevelPlay interstitial: load failed: " + error);
+                ++interstitialRetryAttempt;
+                if (interstitialRetryAttempt > 4) return;  // gives up: no load until a later event clears the flag
+                isInterstitialInProgress = false;
+                const float wait = static_cast<float>(std::pow(2.0, std::min(6, interstitialRetryAttempt)));
+                Invoke([this] { IsInterstitialAdAvailable(); }, wait);
+            });
+        });
+        Sdk().OnInterstitialOpened += Guard([this](LevelPlayAdInfo) {
+            Post([this] {
+                auto state = interstitialShow_;
+                const bool rewarded = state && state->rewardedCall;
+                SystemLog("interstitial opened");
+                onAdImpression.Invoke(
+                    AdImpressionEvent{"LevelPlay", "interstitial",
+                                      rewarded ? "mediated_interstitial_adrewarded" : "mediated_interstitial"});
+                // An interstitial shown as a reward pays when it opens.
+                if (rewarded) PayOnce("LevelPlay interstitial opened as a reward", state);
+            });
+        });
+        Sdk().OnInterstitialClicked += [](LevelPlayAdInfo) { SystemLog("interstitial clicked"); };
+        Sdk().OnInterstitialShowSucceeded += [](LevelPlayAdInfo) { SystemLog("interstitial show succeeded"); };
+        Sdk().OnInterstitialShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
+            Post([this, error] {
+                SystemLog("interstitial show failed: " + error);
+                AdInspector::Of().Event("LevelPlay interstitial: failed to show: " + error);
+                if (interstitialShow_) {
+                    interstitialShow_->failed = true;
+                    Unstamp(*interstitialShow_);
+                }
+                adFreeze_.Release();
+                isInterstitialInProgress = false;
+                IsInterstitialAdAvailable();
+            });
+        });
+        Sdk().OnInterstitialClosed += Guard([this](LevelPlayAdInfo) {
+            Post([this] {
+                SystemLog("Interstitial dismissed");
+                AdInspector::Of().Event("LevelPlay interstitial: closed");
+                adFreeze_.Release();
+                isInterstitialInProgress = false;
+                IsInterstitialAdAvailable();
+            });
+        });
+    }
+    if (!isInterstitialInProgress) LoadInterstitial();
+}
+
+void LevelPlayAdsController::LoadInterstitial() {
+    if (!interstitialInitializedLocally) {
+        InitializeInterstitialAds();
+        return;
+    }
+    isInterstitialInProgress = true;
+    AdInspector::Of().Event("LevelPlay interstitial: load started");
+    Sdk().LoadInterstitial();
+}
+
+bool LevelPlayAdsController::IsInterstitialAdAvailable() {
+    if (!IsInternetAvailable() || !isLevelPlayInitialized) return false;
+    if (Sdk().IsInterstitialReady()) return true;
+    if (!isInterstitialInProgress) LoadInterstitial();
+    return false;
+}
+
+void LevelPlayAdsController::ShowInterstitialAd() {
+    if (!IsInterstitialAdAvailable()) return;
+    ShowAdsController* policy = ShowAdsController::Instance();
+    interstitialShow_ = std::make_shared<ShowState>();
+    interstitialShow_->shown = true;
+    interstitialShow_->rewardedCall = policy && policy->isCurrentCallIsRewardedCall;
+    Stamp(*interstitialShow_, interstitialShow_->rewardedCall);
+    adFreeze_ = HoldAdFreeze("levelplay interstitial");
+    Sdk().ShowInterstitial();
+}
+
+// [SECTION] rewarded video
+
+void LevelPlayAdsController::InitializeRewardedAds() {
+    if (rewardedInitializedLocally) return;
+    rewardedInitializedLocally = true;
+    if (!rewardedHandlers_) {
+        rewardedHandlers_ = true;
+        Sdk().OnRewardedAvailable += Guard([this](LevelPlayAdInfo) {
+            Post([this] {
+                SystemLog("rewarded video available");
+                AdInspector::Of().Event("LevelPlay rewarded video: loaded");
+                rewardedRetryAttempt = 0;
+                isRewardedInProgress = false;
+            });
+        });
+        Sdk().OnRewardedUnavailable += Guard([this] {
+            Post([this] {
+                SystemLog("rewarded video unavailable");
+                AdInspector::Of().Event("LevelPlay rewarded video: unavailable");
+                try {
+                    ++rewardedRetryAttempt;
+                    isRewardedInProgress = false;
+                    const float wait = static_cast<float>(std::pow(2.0, std::min(6, rewardedRetryAttempt)));
+                    Invoke([this] { IsRewardedAdAvailable(); }, wait);
+                } catch (const std::exception& e) {
+                    Log::Error(std::string("LevelPlay: rewarded retry failed: ") + e.what());
+                }
+            });
+        });
+        Sdk().OnRewardedOpened += [](LevelPlayAdInfo) { SystemLog("rewarded video opened"); };
+        Sdk().OnRewardedClicked += [](LevelPlayAdInfo) { SystemLog("rewarded video clicked"); };
+        Sdk().OnRewarded += Guard([this](std::string placement, LevelPlayAdInfo) {
+            SystemLog("rewarded video rewarded at " + placement);
+            SystemLog("Rewarded ad received reward");
+            Post([this] {
+                PayOnce("LevelPlay reward", rewardedShow_);
+                onAdImpression.Invoke(AdImpressionEvent{"LevelPlay", "rewarded_video", "mediated_rewarded"});
+            });
+        });
+        Sdk().OnRewardedClosed += Guard([this](LevelPlayAdInfo) {
+            Post([this] {
+                SystemLog("rewarded video closed");
+                AdInspector::Of().Event("LevelPlay rewarded video: closed");
+                adFreeze_.Release();
+                IsRewardedAdAvailable();
+            });
+        });
+        Sdk().OnRewardedShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
+            Post([this, error] {
+                SystemLog("rewarded video show failed: " + error);
+                AdInspector::Of().Event("LevelPlay rewarded video: failed to show: " + error);
+                if (rewardedShow_) {
+                    rewardedShow_->failed = true;
+                    Unstamp(*rewardedShow_);
+                }
+                adFreeze_.Release();
+                IsRewardedAdAvailable();
+            });
+        });
+    }
+    if (!isRewardedInProgress) LoadRewardedAd();
+}
+
+void LevelPlayAdsController::LoadRewardedAd() {
+    if (!rewardedInitializedLocally) {
+        InitializeRewardedAds();
+        return;
+    }
+    isRewardedInProgress = true;
+    AdInspector::Of().Event("LevelPlay rewarded video: load started");
+    Sdk().LoadRewardedVideo();
+}
+
+bool LevelPlayAdsController::IsRewardedAdAvailable() {
+    if (!IsInternetAvailable() || !isLevelPlayInitialized) return false;
+    if (Sdk().IsRewardedVideoAvailable()) return true;
+    if (!isRewardedInProgress) LoadRewardedAd();
+    return false;
+}
+
+void LevelPlayAdsController::ShowRewardedAd() {
+    if (!IsRewardedAdAvailable()) return;
+    rewardedShow_ = std::make_shared<ShowState>();
+    rewardedShow_->shown = true;
+    Stamp(*rewardedShow_, true);
+    adFreeze_ = HoldAdFreeze("levelplay rewarded video");
+    Sdk().ShowRewardedVideo();
+}
+
+// [SECTION] banner
+
+void LevelPlayAdsController::RequestBannerAd() {
+    if (!IsInternetAvailable()) return;
+    Sdk().LoadBanner(AdPosition::Top);
+    if (bannerHandlers_) return;  // the SDK's banner events are process-wide: one set of handlers
+    bannerHandlers_ = true;
+    Sdk().OnBannerLoaded += [](LevelPlayAdInfo) { SystemLog("banner loaded"); };
+    Sdk().OnBannerLoadFailed += [](std::string error) { SystemLog("banner load failed: " + error); };
+    Sdk().OnBannerClicked += [](LevelPlayAdInfo) { SystemLog("banner clicked"); };
+    Sdk().OnBannerScreenDismissed += [](LevelPlayAdInfo) { SystemLog("banner screen dismissed"); };
+    Sdk().OnBannerLeftApplication += [](LevelPlayAdInfo) { SystemLog("banner left application"); };
+    Sdk().OnBannerScreenPresented += Guard([this](LevelPlayAdInfo info) {
+        Post([this, info] {
+            SystemLog("banner screen presented");
+            if (info.revenue) {
+                const auto micros = static_cast<int64_t>(std::llround(*info.revenue * 1e6));
+                AdInspector::Of().Revenue("LevelPlay", micros, "USD");
+                onAdImpression.Invoke(AdImpressionEvent{"LevelPlay", "banner", "_first"});
+            }
+        });
+    });
+}
+
+void LevelPlayAdsController::ShowBannerAd() { Sdk().DisplayBanner(); }
+void LevelPlayAdsController::HideBannerAd() { Sdk().HideBanner(); }
+void LevelPlayAdsController::DestroyBannerAd() { Sdk().DestroyBanner(); }
+
+void LevelPlayAdsController::Describe(ComponentType<LevelPlayAdsController>& t) {
+    t.Field("appKey", &LevelPlayAdsController::appKey)
+        .Operation("ShowInterstitialAd", &LevelPlayAdsController::ShowInterstitialAd)
+        .Operation("ShowRewardedAd", &LevelPlayAdsController::ShowRewardedAd)
+        .Operation("RequestBannerAd", &LevelPlayAdsController::RequestBannerAd);
+}
+
+}  // namespace korveld

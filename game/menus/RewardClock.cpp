@@ -1,0 +1,43 @@
+#include "game/menus/RewardClock.h"
+
+#include "engine/core/World.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace korveld {
+namespace {
+
+struct FixedClock : Service {
+    std::optional<int64_t> seconds;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The device's offset from UTC at a moment, seconds; 0 under a fixed clock.
+int64_t LocalOffset(int64_t seconds) {
+    if (FixedClock* fixed = FindWorldService<FixedClock>(); fixed && fixed->seconds) return 0;
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return local.tm_gmtoff;
+}
+
+}  // namespace
+
+int64_t RewardClock::Now() {
+    if (FixedClock* fixed = FindWorldService<FixedClock>(); fixed && fixed->seconds) return *fixed->seconds;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t RewardClock::LocalDay(int64_t seconds) { return FloorDiv(seconds + LocalOffset(seconds), 86400); }
+
+int64_t RewardClock::SecondsToNextLocalDay(int64_t seconds) {
+    const int64_t local = seconds + LocalOffset(seconds);
+    return (FloorDiv(local, 86400) + 1) * 86400 - local;
+}
+
+void RewardClock::Set(std::optional<int64_t> seconds) { WorldService<FixedClock>().seconds = seconds; }
+
+}  // namespace korveld
