@@ -6,6 +6,7 @@
 // Every value is checked before anything is played or stored: a bad option,
 // scenario file or start choice is one message and exit 2, and the store is
 // left as it was.
+#include "LevelsLint.h"
 #include "NavBake.h"
 #include "Records.h"
 #include "Scenario.h"
@@ -70,9 +71,10 @@ private:
 int main(int argc, char** argv) {
     CLI::App app{"korveld-sim: runs a Korveld level headless and prints the HUD"};
     app.footer(
-        "Exit status: 0 played (soak: memory flat), 1 a scenario check failed (soak: memory grew past\n"
-        "a limit), 2 bad input (an option, a scenario file, a level or truck the content does not\n"
-        "have); with 2 nothing has been played or stored.");
+        "Exit status: 0 played (soak: memory flat; levels lint: no problem), 1 a scenario check failed\n"
+        "(soak: memory grew past a limit; levels lint: a problem found), 2 bad input (an option, a\n"
+        "scenario file, a level or truck the content does not have); with 2 nothing has been played or\n"
+        "stored.");
     app.require_subcommand(0, 1);
     app.fallthrough();
     std::string storePath, scenarioFile, assets, logFile, scene;
@@ -173,6 +175,16 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
 
+    CLI::App* levels = app.add_subcommand("levels", "checks the authored levels of the content");
+    levels->require_subcommand(1);
+    int lintMode = 0;
+    CLI::App* lint = levels->add_subcommand(
+        "lint",
+        "reads every level the GamePlay scene's level controller lists against its mode's world and prints one "
+        "line per problem (level: object: field: message); exit 1 when there is any");
+    CLI::Option* lintModeOption =
+        lint->add_option("--mode", lintMode, "0 Open World, 1 Career (default: both)")->check(CLI::IsMember({0, 1}));
+
     CLI::App* nav = app.add_subcommand("nav", "navigation meshes");
     nav->require_subcommand(1);
     std::vector<std::string> bakeScenes;
@@ -228,7 +240,26 @@ int main(int argc, char** argv) {
         launch.installCrashHandler = false;
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
-        return RunSoak(world, soakOptions, std::cout);
+        const int status = RunSoak(world, soakOptions, std::cout);
+        if (adSummary) AdInspector::Of().PrintSummary(std::cout);
+        return status;
+    }
+
+    if (lint->parsed()) {
+        for (CLI::Option* option : {storeOption, levelOption, vehicleOption, secondsOption, driveOption, scenarioOption,
+                                    reportOption, profileOption})
+            if (option->count() > 0)
+                return BadInput(option->get_name() + " does not apply to levels lint: it reads every listed level");
+        Log::SetQuiet(true);  // the problems are the output; the log file, if any, still has every line
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        PlayableContent content;
+        std::string error;
+        if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
+        const std::string root = world.assetsRoot();
+        return RunLevelsLint(root, content, lintModeOption->count() > 0 ? std::optional<int>(lintMode) : std::nullopt,
+                             std::cout);
     }
 
     Scenario scenario;

@@ -1,12 +1,17 @@
 // Frame overhead per updating component, and the cost of the scheduler with
 // many waiting sequences. Goals: under 50 ns per component per frame; under
 // 100 ns per resumed sequence; under 1 us for a frame in which none is due.
+// The floor beside the frame is what any component model pays: a virtual
+// Update on each of the same number of objects made one by one on the heap
+// (BM_VirtualUpdateOverHeapObjects); the plain array beside it is the
+// hardware's floor, which no model with virtual hooks can reach.
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 using namespace korveld;
@@ -34,6 +39,29 @@ void BM_PlainArrayUpdate(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainArrayUpdate)->Arg(10000)->Arg(1000000);
+
+struct Updatable {
+    virtual ~Updatable() = default;
+    virtual void Update() = 0;
+};
+struct HeapSpinner final : Updatable {
+    float angle = 0;
+    char rest[200];  // about the size of one of our components, so the objects spread as ours do
+    void Update() override { angle += 0.5f; }
+};
+
+void BM_VirtualUpdateOverHeapObjects(benchmark::State& state) {
+    std::vector<std::unique_ptr<Updatable>> items;
+    for (int64_t i = 0; i < state.range(0); ++i) items.push_back(std::make_unique<HeapSpinner>());
+    for (auto _ : state) {
+        for (auto& p : items) p->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_VirtualUpdateOverHeapObjects)->Arg(10000);
 
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     World world;

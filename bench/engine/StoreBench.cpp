@@ -1,6 +1,8 @@
 // The player's store: committed single-key writes and point reads per second
 // through KeyValueStore, beside plain SQLite doing the same work (WAL,
-// synchronous=NORMAL, one prepared statement per call). Goals for the store:
+// synchronous=NORMAL, one prepared statement per call). Reads are also shown
+// beside a plain in-memory hash map of the same keys (BM_PlainMapRead), the
+// floor for a store that keeps its values in memory. Goals for the store:
 // at least 20,000 writes/s and 1,000,000 reads/s.
 #include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korveld {
@@ -162,6 +165,22 @@ void BM_PlainSqliteRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlainSqliteRead)->UseRealTime();
+
+// The floor for reads: the same keys in a plain in-memory hash map, which is
+// what a store that keeps its values in memory could at best do per read.
+void BM_PlainMapRead(benchmark::State& state) {
+    const std::vector<std::string> keys = Keys();
+    std::unordered_map<std::string, int> values;
+    for (int i = 0; i < kKeys; ++i) values[keys[i]] = i;
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = values.find(keys[i % kKeys]);
+        benchmark::DoNotOptimize(it == values.end() ? -1 : it->second);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainMapRead)->UseRealTime();
 
 }  // namespace
 }  // namespace korveld

@@ -1,8 +1,10 @@
 // Navigation mesh figures: bake time and path queries per second on a 1 km x
 // 1 km flat world with 300 boxes, each beside the plain library doing the same
-// job in the same run (a single-threaded tiled Recast build that hands every
-// triangle and volume to every tile, and dtNavMeshQuery::findPath with a
-// 2048-node pool). Goals: bake under 2 s, at least 20,000 paths per second.
+// job in the same run (a tiled Recast build on the same number of threads as
+// ours that hands every triangle and volume to every tile, and
+// dtNavMeshQuery::findPath with a 2048-node pool). Goals: bake under 2 s, at
+// least 20,000 paths per second. Level start loads the baked file instead:
+// BM_NavLoadBaked1km300Boxes beside the bake of the same mesh.
 #include "engine/base/Log.h"
 #include "engine/nav/NavMesh.h"
 
@@ -12,10 +14,13 @@
 #include <Recast.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace korveld;
@@ -127,10 +132,19 @@ std::unique_ptr<PlainMesh> PlainTiledBuild(const NavMeshBuildInput& input, const
     params.maxPolys = 1 << (22 - tileBits);
     out->mesh->init(&params);
 
-    rcContext ctx(false);
-    std::vector<unsigned char> areas(nt);
-    for (int tz = 0; tz < th; ++tz) {
-        for (int tx = 0; tx < tw; ++tx) {
+    // Tiles on the same number of threads as our bake (the calling one included).
+    struct Built {
+        unsigned char* data = nullptr;
+        int size = 0;
+        int polygons = 0;
+    };
+    std::vector<Built> built(static_cast<size_t>(tw) * static_cast<size_t>(th));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        rcContext ctx(false);
+        std::vector<unsigned char> areas(nt);
+        for (int job = next++; job < tw * th; job = next++) {
+            const int tx = job % tw, tz = job / tw;
             rcConfig tc = cfg;
             tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cfg.cs;
             tc.bmin[1] = bmin[1];
@@ -199,14 +213,21 @@ std::unique_ptr<PlainMesh> PlainTiledBuild(const NavMeshBuildInput& input, const
                 p.buildBvTree = true;
                 unsigned char* data = nullptr;
                 int size = 0;
-                if (dtCreateNavMeshData(&p, &data, &size)) {
-                    out->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
-                    out->polygons += pmesh->npolys;
-                }
+                if (dtCreateNavMeshData(&p, &data, &size))
+                    built[static_cast<size_t>(job)] = {data, size, pmesh->npolys};
             }
             rcFreePolyMesh(pmesh);
             rcFreePolyMeshDetail(dmesh);
         }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < s.buildThreads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (const Built& b : built) {
+        if (!b.data) continue;
+        out->mesh->addTile(b.data, b.size, DT_TILE_FREE_DATA, 0, nullptr);
+        out->polygons += b.polygons;
     }
     return out;
 }
@@ -255,6 +276,32 @@ BENCHMARK(BM_NavBake1km300Boxes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The same mesh loaded from its baked file, as a level start does, beside
+// baking it: what the offline bake saves at level start.
+void BM_NavLoadBaked1km300Boxes(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const NavMeshBuildInput& input = World();
+    const NavMeshBuildSettings settings;
+    const std::string file = (std::filesystem::temp_directory_path() / "korveld-bench-nav.navmesh").string();
+    std::string error;
+    {
+        NavMesh baked;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!baked.Bake(input, settings) || !baked.Save(file, NavBakeKey(input, settings), error)) {
+            state.SkipWithError("bake or save failed");
+            return;
+        }
+        state.counters["bake_ms"] = Seconds(t0) * 1e3;
+    }
+    const uint64_t key = NavBakeKey(input, settings);
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.Load(file, key)) state.SkipWithError("load failed");
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_NavLoadBaked1km300Boxes)->Unit(benchmark::kMillisecond);
 
 // [SECTION] Path queries
 

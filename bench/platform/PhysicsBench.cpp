@@ -2,7 +2,15 @@
 //  - 10 m rays in a city of 10,000 static buildings and 10,000 parked or
 //    driving cars (kinematic): goal 1,000,000 rays/s;
 //  - sphere overlaps of radius 25 m in the same city: goal 200,000/s;
-//  - one step with 1,000 driving cars among 10,000 buildings: goal under 1 ms.
+//  - one step with 1,000 driving cars among 10,000 buildings: goal under 1 ms;
+//  - the truck's four wheel rays (1.7 m down from the spring tops, leaving
+//    out the chassis) on the same city with its ground, per ray, beside
+//    Bullet's rayTest with the same filter;
+//  - 5,000 kinematic cars made at one point (a traffic pool filled at its
+//    spawn point) and the step after, beside the same bodies added to a
+//    plain Bullet world.
+// The Bullet worlds are set up as one would plainly, with their broadphase
+// tree optimised (btDbvtBroadphase::optimize) before anything is timed.
 // Run: build/bin/bench_platform --benchmark_filter=Physics
 #include "engine/physics/PhysicsWorld.h"
 
@@ -153,6 +161,7 @@ struct BulletCity {
             objects.push_back(std::move(body));
         }
         world.stepSimulation(kStep, 0, kStep);
+        broadphase.optimize();
     }
 
     ~BulletCity() {
@@ -309,6 +318,143 @@ void BM_PhysicsStep1000Driving_BulletStepSimulation(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// [Wheel rays]
+
+const glm::vec3 kWheels[4] = {{-1.1f, 0.0f, 1.9f}, {1.1f, 0.0f, 1.9f}, {-1.1f, 0.0f, -2.1f}, {1.1f, 0.0f, -2.1f}};
+constexpr float kSpringTop = 1.2f;  // m above the road where a wheel ray starts
+constexpr float kWheelRay = 1.7f;   // m: suspension, wheel radius and the lift above the spring
+
+void BM_PhysicsWheelRays_Ours(benchmark::State& state) {
+    static OurCity city(kCars);
+    static BodyId chassis = [] {
+        const float town = kBlock * kBlocksPerSide;
+        ColliderDesc ground;
+        ground.shape = ShapeDesc::Box({town * 0.5f, 0.5f, town * 0.5f});
+        ground.position = {town * 0.5f, -0.5f, town * 0.5f};
+        city.world.CreateCollider(ground);
+        BodyDesc body;
+        body.position = {7.0f, 1.5f, 7.0f};
+        const BodyId id = city.world.CreateBody(body);
+        ColliderDesc box;
+        box.body = id;
+        box.shape = ShapeDesc::Box({1.2f, 0.8f, 3.0f});
+        city.world.CreateCollider(box);
+        return id;
+    }();
+    const auto& points = Layout().streetPoints;
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const glm::vec3 at = points[(i >> 2) & (points.size() - 1)] + kWheels[i & 3];
+        ++i;
+        hits +=
+            city.world.RaycastFromBody(chassis, {at.x, kSpringTop, at.z}, {0.0f, -1.0f, 0.0f}, kWheelRay).has_value();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+void BM_PhysicsWheelRays_BulletRayTest(benchmark::State& state) {
+    static BulletCity city(kCars);
+    static btBoxShape groundShape(btVector3(kBlock * kBlocksPerSide * 0.5f, 0.5f, kBlock * kBlocksPerSide * 0.5f));
+    static btBoxShape chassisShape(btVector3(1.2f, 0.8f, 3.0f));
+    static btCollisionObject ground;
+    static btRigidBody chassis(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &chassisShape));
+    static bool made = [] {
+        const float half = kBlock * kBlocksPerSide * 0.5f;
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(half, -0.5f, half)));
+        city.world.addCollisionObject(&ground);
+        chassis.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(7.0f, 1.5f, 7.0f)));
+        city.world.addRigidBody(&chassis);
+        city.broadphase.optimize();
+        return true;
+    }();
+    (void)made;
+    // The filter the vehicle's raycaster used with Bullet: not the chassis,
+    // only objects with contact response it collides with.
+    struct Closest final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        const btRigidBody* self = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return object != self && object->hasContactResponse() && self->checkCollideWith(object);
+        }
+    };
+    const auto& points = Layout().streetPoints;
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const glm::vec3 at = points[(i >> 2) & (points.size() - 1)] + kWheels[i & 3];
+        ++i;
+        const btVector3 from(at.x, kSpringTop, at.z), to(at.x, kSpringTop - kWheelRay, at.z);
+        Closest ray(from, to);
+        ray.self = &chassis;
+        city.world.rayTest(from, to, ray);
+        hits += ray.hasHit();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+// [Pile-up]
+
+constexpr int kPileUp = 5000;
+const glm::vec3 kSpawnPoint(20.0f, 0.75f, 20.0f);
+
+void BM_PhysicsPileUp5000_Ours(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<PhysicsWorld>();
+        std::vector<BodyId> bodies;
+        state.ResumeTiming();
+        for (int i = 0; i < kPileUp; ++i) {
+            BodyDesc body;
+            body.type = BodyType::Kinematic;
+            body.position = kSpawnPoint;
+            bodies.push_back(world->CreateBody(body));
+            ColliderDesc d;
+            d.body = bodies.back();
+            d.shape = ShapeDesc::Box(kCarHalf);
+            world->CreateCollider(d);
+        }
+        world->Step(kStep);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPileUp);
+}
+
+void BM_PhysicsPileUp5000_Bullet(benchmark::State& state) {
+    btBoxShape shape(btVector3(kCarHalf.x, kCarHalf.y, kCarHalf.z));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto config = std::make_unique<btDefaultCollisionConfiguration>();
+        auto dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        auto broadphase = std::make_unique<btDbvtBroadphase>();
+        auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        auto world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        state.ResumeTiming();
+        for (int i = 0; i < kPileUp; ++i) {
+            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &shape));
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(kSpawnPoint.x, kSpawnPoint.y, kSpawnPoint.z)));
+            world->addRigidBody(body.get());
+            bodies.push_back(std::move(body));
+        }
+        world->stepSimulation(kStep, 0, kStep);
+        state.PauseTiming();
+        for (auto& b : bodies) world->removeRigidBody(b.get());
+        bodies.clear();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPileUp);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhysicsRaycast_Ours);
@@ -318,3 +464,7 @@ BENCHMARK(BM_PhysicsOverlapSphere25_BulletContactTest);
 BENCHMARK(BM_PhysicsOverlapSphere25_BulletBroadphaseAabbOnly);
 BENCHMARK(BM_PhysicsStep1000Driving_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep1000Driving_BulletStepSimulation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsWheelRays_Ours);
+BENCHMARK(BM_PhysicsWheelRays_BulletRayTest);
+BENCHMARK(BM_PhysicsPileUp5000_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsPileUp5000_Bullet)->Unit(benchmark::kMillisecond);

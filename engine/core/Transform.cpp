@@ -16,15 +16,23 @@ void Transform::Compute() const {
     const Vector3& lp = localPosition.value_;
     const Quaternion& lr = localRotation.value_;
     const Vector3& ls = localScale.value_;
-    const glm::mat4 local = glm::translate(glm::mat4(1), lp) * glm::mat4_cast(lr) * glm::scale(glm::mat4(1), ls);
+    // Translation * rotation * scale, built as an affine matrix directly (the
+    // same product as glm's translate, mat4_cast and scale, without two
+    // full 4x4 multiplies).
+    const glm::mat3 turn = glm::mat3_cast(lr);
+    const glm::mat3 local(turn[0] * ls.x, turn[1] * ls.y, turn[2] * ls.z);
     if (parent_) {
         const WorldValues& p = parent_->Cached();
-        world_.matrix = p.matrix * local;
-        world_.position = Vector3(p.matrix * glm::vec4(lp, 1.0f));
+        const glm::mat3 parentLinear(p.matrix);
+        const glm::mat3 linear = parentLinear * local;
+        world_.position = parentLinear * lp + Vector3(p.matrix[3]);
+        world_.matrix = glm::mat4(glm::vec4(linear[0], 0.0f), glm::vec4(linear[1], 0.0f), glm::vec4(linear[2], 0.0f),
+                                  glm::vec4(world_.position, 1.0f));
         world_.rotation = p.rotation * lr;
         world_.scale = p.scale * ls;
     } else {
-        world_.matrix = local;
+        world_.matrix = glm::mat4(glm::vec4(local[0], 0.0f), glm::vec4(local[1], 0.0f), glm::vec4(local[2], 0.0f),
+                                  glm::vec4(lp, 1.0f));
         world_.position = lp;
         world_.rotation = lr;
         world_.scale = ls;
@@ -67,23 +75,41 @@ void Transform::SetLocalPose(const Vector3& p, const Quaternion& r, const Vector
     Changed();
 }
 
+// The world setters read back exactly what they were given: the local value
+// is derived through the parent's inverse, which does not round-trip to the
+// last bit, so the cache holds the given world value until the next change.
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vector3 given = world;  // `world` may be a reference into this cache
+    localPosition = parent_ ? parent_->InverseTransformPoint(given) : given;
+    Compute();
+    world_.position = given;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    const Quaternion given = world;
+    // A turn of its own leaves the world position as it was (as set, if it was).
+    const bool keepPosition = !dirty_;
+    const Vector3 position = world_.position;
+    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * given) : given;
+    Compute();
+    world_.rotation = given;
+    if (keepPosition) world_.position = position;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    const Vector3 position = p;
+    const Quaternion rotation = r;
     if (parent_) {
-        localPosition.value_ = parent_->InverseTransformPoint(p);
-        localRotation.value_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+        localPosition.value_ = parent_->InverseTransformPoint(position);
+        localRotation.value_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
     } else {
-        localPosition.value_ = p;
-        localRotation.value_ = r;
+        localPosition.value_ = position;
+        localRotation.value_ = rotation;
     }
     Changed();
+    Compute();
+    world_.position = position;
+    world_.rotation = rotation;
 }
 
 void Transform::Translate(const Vector3& delta, bool inWorldSpace) {

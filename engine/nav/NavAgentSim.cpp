@@ -152,6 +152,15 @@ void NavAgentSim::SyncMesh() {
         Log::Error("NavAgentSim: dtCrowd::init failed (out of memory?) for " + std::to_string(maxAgents_) + " agents");
         return;
     }
+    // Avoidance samples: DetourCrowd starts every preset at 7 divisions, 2
+    // rings and 5 refinements, its most thorough; 5, 2 and 2 (its demo's
+    // "medium") sample about a third as often, which is what pedestrians
+    // walking among a few others need.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
     crowd_->crowd = std::move(crowd);
     for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i) {
         if (crowd_->filterUsers[i] > 0) {

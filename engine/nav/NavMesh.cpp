@@ -63,6 +63,8 @@ NavMesh::NavMesh(const NavQuerySettings& query) : impl_(std::make_unique<Impl>()
 NavMesh::~NavMesh() = default;
 
 void NavMesh::Clear() {
+    impl_->DropRebuilds();
+    impl_->source.reset();
     impl_->navQuery.reset();
     impl_->mesh.reset();
     impl_->tiles = 0;

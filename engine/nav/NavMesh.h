@@ -127,6 +127,26 @@ public:
 
     NavTriangulation Triangulation() const;
 
+    // [Runtime obstacles] Convex volumes carved into (or re-marking) the mesh
+    // after it was made: each change rebuilds only the tiles the volume
+    // touches, from the input the mesh was made from, on a worker thread; the
+    // new tiles replace the old ones in ApplyRebuiltTiles, which the
+    // NavigationSystem calls every frame. Changes made while a rebuild runs
+    // wait for the next one. Gone with the mesh (a bake, a load or Clear).
+    // The id (> 0) names the obstacle; 0 when there is no mesh to carve or
+    // the volume is not a convex footprint of three points or more.
+    int AddObstacle(const NavObstacleVolume& volume);
+    bool RemoveObstacle(int id);
+    // Tiles whose rebuild waits or runs.
+    int PendingTileRebuilds() const;
+    // Swaps in the tiles a finished rebuild made and starts the next one;
+    // with wait, first waits for the running rebuild (tests, tools). Returns
+    // how many tiles were replaced.
+    int ApplyRebuiltTiles(bool wait = false);
+    // The input a loaded mesh was baked from (Load cannot know it), so its
+    // tiles can be rebuilt under obstacles; Bake keeps its own.
+    void KeepSource(const NavMeshBuildInput& input, const NavMeshBuildSettings& settings);
+
     // Path cost per metre through an area (default 1); at least 1, so the
     // straight-line estimate that guides the search stays a lower bound.
     void SetAreaCost(int area, float cost);

@@ -7,6 +7,9 @@
 
 #include <DetourAlloc.h>
 
+#include <future>
+#include <set>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -239,8 +242,10 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
         return Failure(NavBakeError::DetourFailed, "dtNavMeshQuery::init: " + DetourStatusText(status));
     }
 
+    impl_->DropRebuilds();
     impl_->navQuery = std::move(query);
     impl_->mesh = std::move(mesh);
+    impl_->source = std::make_shared<const NavMeshBuildInput>(input);
     impl_->settings = settings;
     impl_->areaFlags = areaFlags;
     impl_->tiles = result.tiles;
@@ -250,6 +255,144 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavMeshBuildSe
     Log::Info("NavMesh bake: " + std::to_string(result.tiles) + " tiles, " + std::to_string(result.polygons) +
               " polygons in " + std::to_string(static_cast<int>(result.seconds * 1000)) + " ms");
     return result;
+}
+
+// [Runtime obstacles]
+
+void NavMesh::Impl::DropRebuilds() {
+    if (running) {
+        for (RebuiltTile& tile : running->done.get())
+            if (tile.data) dtFree(tile.data);
+        running.reset();
+    }
+    obstacles.clear();
+    dirtyTiles.clear();
+}
+
+void NavMesh::KeepSource(const NavMeshBuildInput& input, const NavMeshBuildSettings&) {
+    if (impl_->mesh) impl_->source = std::make_shared<const NavMeshBuildInput>(input);
+}
+
+namespace {
+
+// The tiles a volume's footprint (widened by the rasteriser's border) touches.
+void TilesUnder(const NavObstacleVolume& v, const dtNavMeshParams& params, float border,
+                std::set<std::pair<int, int>>& out) {
+    float minX = v.footprint[0].x, maxX = minX, minZ = v.footprint[0].z, maxZ = minZ;
+    for (const glm::vec3& p : v.footprint) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+    }
+    const auto cell = [&](float at, float origin) { return int(std::floor((at - origin) / params.tileWidth)); };
+    for (int x = cell(minX - border, params.orig[0]); x <= cell(maxX + border, params.orig[0]); ++x)
+        for (int z = cell(minZ - border, params.orig[2]); z <= cell(maxZ + border, params.orig[2]); ++z)
+            out.emplace(x, z);
+}
+
+}  // namespace
+
+int NavMesh::AddObstacle(const NavObstacleVolume& volume) {
+    if (!impl_->mesh || !impl_->source) {
+        Log::Error("NavMesh: AddObstacle: there is no mesh (or no input it was made from) to carve");
+        return 0;
+    }
+    if (volume.footprint.size() < 3 || !(volume.maxY > volume.minY)) {
+        Log::Error("NavMesh: AddObstacle: an obstacle needs a footprint of three points or more and maxY above minY");
+        return 0;
+    }
+    const int id = impl_->nextObstacle++;
+    impl_->obstacles.emplace(id, volume);
+    const float border =
+        float(int(std::ceil(impl_->settings.agentRadius / impl_->settings.cellSize)) + 3) * impl_->settings.cellSize;
+    TilesUnder(volume, *impl_->mesh->getParams(), border, impl_->dirtyTiles);
+    return id;
+}
+
+bool NavMesh::RemoveObstacle(int id) {
+    auto it = impl_->obstacles.find(id);
+    if (it == impl_->obstacles.end()) return false;
+    const float border =
+        float(int(std::ceil(impl_->settings.agentRadius / impl_->settings.cellSize)) + 3) * impl_->settings.cellSize;
+    TilesUnder(it->second, *impl_->mesh->getParams(), border, impl_->dirtyTiles);
+    impl_->obstacles.erase(it);
+    return true;
+}
+
+int NavMesh::PendingTileRebuilds() const {
+    return int(impl_->dirtyTiles.size()) + (impl_->running ? int(impl_->running->tiles.size()) : 0);
+}
+
+int NavMesh::ApplyRebuiltTiles(bool wait) {
+    Impl& m = *impl_;
+    int replaced = 0;
+    if (m.running && (wait || m.running->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        std::vector<Impl::RebuiltTile> tiles = m.running->done.get();
+        m.running.reset();
+        for (Impl::RebuiltTile& tile : tiles) {
+            if (const dtTileRef old = m.mesh->getTileRefAt(tile.x, tile.z, 0)) {
+                const dtMeshTile* previous = m.mesh->getTileByRef(old);
+                m.polygons -= previous && previous->header ? previous->header->polyCount : 0;
+                m.mesh->removeTile(old, nullptr, nullptr);
+                --m.tiles;
+            }
+            if (!tile.data) continue;
+            if (dtStatus status = m.mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr);
+                dtStatusFailed(status)) {
+                dtFree(tile.data);
+                Log::Error("NavMesh: a rebuilt tile was refused by Detour: " + DetourStatusText(status));
+                continue;
+            }
+            m.polygons += tile.polygons;
+            ++m.tiles;
+            ++replaced;
+        }
+    }
+    if (!m.running && !m.dirtyTiles.empty() && m.mesh && m.source) {
+        // The worker gets copies of all it reads: the input, the obstacles as
+        // they are now and the settings; the mesh is touched here only.
+        auto input = std::make_shared<NavMeshBuildInput>(*m.source);
+        for (const auto& [id, volume] : m.obstacles) input->obstacles.push_back(volume);
+        auto rebuild = std::make_unique<Impl::Rebuild>();
+        rebuild->tiles.assign(m.dirtyTiles.begin(), m.dirtyTiles.end());
+        m.dirtyTiles.clear();
+        const NavMeshBuildSettings settings = m.settings;
+        const dtNavMeshParams params = *m.mesh->getParams();
+        const std::array<uint16_t, kNavMaxArea + 1> areaFlags = m.areaFlags;
+        rebuild->done = std::async(std::launch::async, [input, settings, params, areaFlags, tiles = rebuild->tiles]() {
+            std::vector<Impl::RebuiltTile> out;
+            NavBakeGeometry geometry;
+            bool empty = false;
+            if (!MergeBakeInput(*input, settings.agentMaxSlope, geometry, empty).empty()) return out;
+            NavTileConfig config = MakeTileConfig(settings, geometry);
+            // The tiles of the mesh there is: its corner and its sizes, not the merged input's.
+            config.originX = params.orig[0];
+            config.originZ = params.orig[2];
+            config.maxPolysPerTile = params.maxPolys;
+            std::copy(areaFlags.begin(), areaFlags.end(), config.areaFlags.begin());
+            int tilesX = 0, tilesZ = 0;
+            for (const auto& [x, z] : tiles) {
+                tilesX = std::max(tilesX, x + 1);
+                tilesZ = std::max(tilesZ, z + 1);
+            }
+            const NavTileGrid grid(geometry, config.originX, config.originZ, config.tileWidth,
+                                   config.recast.borderSize * settings.cellSize, tilesX, tilesZ);
+            NavTileScratch scratch;
+            for (const auto& [x, z] : tiles) {
+                if (x < 0 || z < 0) continue;
+                NavTileResult built = BuildNavTile(config, geometry, grid, x, z, scratch);
+                if (built.error != NavBakeError::None) {
+                    if (built.data) dtFree(built.data);
+                    continue;  // the old tile stays
+                }
+                out.push_back({x, z, built.data, built.size, built.polygons});
+            }
+            return out;
+        });
+        m.running = std::move(rebuild);
+    }
+    return replaced;
 }
 
 }  // namespace korveld

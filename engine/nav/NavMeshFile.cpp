@@ -247,6 +247,8 @@ NavLoadResult NavMesh::Load(const std::string& file, uint64_t sourceKey) {
     if (dtStatus status = query->init(mesh.get(), nodes); dtStatusFailed(status))
         return fail(NavLoadStatus::Unreadable, "dtNavMeshQuery::init: " + DetourStatusText(status));
 
+    impl_->DropRebuilds();
+    impl_->source.reset();
     impl_->navQuery = std::move(query);
     impl_->mesh = std::move(mesh);
     impl_->settings = header.settings;

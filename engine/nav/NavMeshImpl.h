@@ -8,8 +8,12 @@
 #include <DetourNavMeshQuery.h>
 
 #include <array>
+#include <future>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korveld {
@@ -34,11 +38,30 @@ struct NavMesh::Impl {
     int tiles = 0;
     int polygons = 0;
 
+    // What the mesh was made from, for rebuilding tiles under runtime obstacles.
+    std::shared_ptr<const NavMeshBuildInput> source;
+    std::map<int, NavObstacleVolume> obstacles;
+    int nextObstacle = 1;
+    std::set<std::pair<int, int>> dirtyTiles;  // x, z of tiles waiting for a rebuild
+    struct RebuiltTile {
+        int x = 0, z = 0;
+        unsigned char* data = nullptr;  // dtAlloc'd; null for a tile left empty
+        int size = 0;
+        int polygons = 0;
+    };
+    struct Rebuild {
+        std::vector<std::pair<int, int>> tiles;
+        std::future<std::vector<RebuiltTile>> done;
+    };
+    std::unique_ptr<Rebuild> running;
+    void DropRebuilds();  // frees what a running rebuild makes, waiting for it
+
     // Scratch for path queries, kept to avoid allocating per call.
     std::vector<dtPolyRef> corridor;
     std::vector<float> straightVerts;
 
     void MakeFilter(uint32_t areaMask, dtQueryFilter& filter) const;
+    ~Impl() { DropRebuilds(); }
 };
 
 // "out of memory, invalid parameter" and so on, for log lines.

@@ -13,16 +13,27 @@ namespace korveld {
 KORVELD_COMPONENT(NavMeshArea);
 KORVELD_COMPONENT(NavMeshSurface);
 KORVELD_COMPONENT(NavMeshAgent);
+KORVELD_COMPONENT(NavMeshObstacle);
 
 // [SECTION] system and queries
 
 NavigationSystem::NavigationSystem() : agents_(mesh_, 256, 2.0f) {}
 
 void NavigationSystem::LateFrame() {
+    for (NavMeshObstacle* obstacle : obstacles_) {
+        if (obstacle->meshGeneration_ != mesh_.Generation() || obstacle->Moved()) obstacle->Carve();
+    }
+    if (mesh_.PendingTileRebuilds() > 0) mesh_.ApplyRebuiltTiles();
     if (agents_.Count() == 0) return;
     agents_.Update(Time::deltaTime());
     std::vector<NavMeshAgent*> live = live_;  // Follow may run scene code that disables agents
     for (NavMeshAgent* agent : live) agent->Follow();
+}
+
+void NavigationSystem::Track(NavMeshObstacle* obstacle, bool live) {
+    auto it = std::find(obstacles_.begin(), obstacles_.end(), obstacle);
+    if (live && it == obstacles_.end()) obstacles_.push_back(obstacle);
+    if (!live && it != obstacles_.end()) obstacles_.erase(it);
 }
 
 void NavigationSystem::Track(NavMeshAgent* agent, bool live) {
@@ -71,6 +82,54 @@ void AddBox(const Transform& t, NavTriangleMesh& mesh) {
     for (uint32_t i : faces) mesh.indices.push_back(base + i);
 }
 }  // namespace
+
+void NavMeshObstacle::OnEnable() {
+    WorldService<NavigationSystem>().Track(this, true);
+    Carve();
+}
+
+void NavMeshObstacle::OnDisable() {
+    auto* system = FindWorldService<NavigationSystem>();
+    if (!system) return;
+    system->Track(this, false);
+    if (id_ != 0 && system->mesh().Generation() == meshGeneration_) system->mesh().RemoveObstacle(id_);
+    id_ = 0;
+}
+
+bool NavMeshObstacle::Moved() const {
+    const Transform& t = transform();
+    return t.position() != carvedPosition_ || t.rotation() != carvedRotation_ || t.lossyScale() != carvedScale_ ||
+           size != carvedSize_ || center != carvedCenter_;
+}
+
+void NavMeshObstacle::Carve() {
+    NavMesh& mesh = WorldService<NavigationSystem>().mesh();
+    if (id_ != 0 && mesh.Generation() == meshGeneration_) mesh.RemoveObstacle(id_);
+    id_ = 0;
+    const Transform& t = transform();
+    carvedPosition_ = t.position();
+    carvedRotation_ = t.rotation();
+    carvedScale_ = t.lossyScale();
+    carvedSize_ = size;
+    carvedCenter_ = center;
+    meshGeneration_ = mesh.Generation();
+    if (!mesh.IsBaked()) return;  // carved once a mesh is there
+    NavObstacleVolume volume;
+    const Vector3 half = glm::abs(size) * 0.5f;
+    float minY = 0.0f, maxY = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        const Vector3 p = t.TransformPoint(center + corner);
+        if (i == 0 || p.y < minY) minY = p.y;
+        if (i == 0 || p.y > maxY) maxY = p.y;
+        if ((i & 2) == 0) volume.footprint.push_back(p);  // the bottom four
+    }
+    // The four bottom corners in turn round the box: (-,-), (+,-), (+,+), (-,+).
+    if (volume.footprint.size() == 4) std::swap(volume.footprint[2], volume.footprint[3]);
+    volume.minY = minY;
+    volume.maxY = maxY;
+    id_ = mesh.AddObstacle(volume);
+}
 
 void NavMeshSurface::OnEnable() {
     if (bakeOnEnable) BuildNavMesh();
@@ -134,6 +193,7 @@ bool NavMeshSurface::BuildNavMesh() {
         } else {
             NavLoadResult loaded = mesh.Load(file, NavBakeKey(input, settings));
             if (loaded) {
+                mesh.KeepSource(input, settings);
                 bakedGeneration_ = mesh.Generation();
                 Log::Info("navigation mesh of \"" + gameObject().name + "\": " + std::to_string(loaded.polygons) +
                           " polygons in " + std::to_string(loaded.tiles) + " tiles, loaded from " + file + " in " +

@@ -19,6 +19,7 @@
 namespace korveld {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class NavigationSystem : public WorldSystem {
 public:
@@ -28,11 +29,13 @@ public:
     ProfileSection profileSection() const override { return ProfileSection::Navigation; }
     void LateFrame() override;
     void Track(NavMeshAgent* agent, bool live);
+    void Track(NavMeshObstacle* obstacle, bool live);
 
 private:
     NavMesh mesh_;
     NavAgentSim agents_;
     std::vector<NavMeshAgent*> live_;
+    std::vector<NavMeshObstacle*> obstacles_;
 };
 
 class Navigation {
@@ -88,6 +91,31 @@ public:
 
 private:
     uint32_t bakedGeneration_ = 0;
+};
+
+// A box carved out of the navigation mesh while enabled (a roadblock, a
+// parked trailer): the tiles under it are rebuilt on a worker thread and
+// swapped in a frame or two later, the rest of the mesh untouched. Moved,
+// turned, scaled or resized, it is carved again at the end of the frame.
+class NavMeshObstacle : public Component {
+public:
+    Vector3 size{1.0f, 1.0f, 1.0f};  // box edges before the transform's scale, metres
+    Vector3 center{0.0f};            // in the object's local space
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Describe(ComponentType<NavMeshObstacle>& t) {
+        t.Field("size", &NavMeshObstacle::size).Field("center", &NavMeshObstacle::center);
+    }
+
+private:
+    friend class NavigationSystem;
+    void Carve();  // again, where it stands now
+    int id_ = 0;
+    uint32_t meshGeneration_ = 0;
+    Vector3 carvedPosition_{0.0f};
+    Quaternion carvedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 carvedScale_{1.0f}, carvedSize_{1.0f}, carvedCenter_{0.0f};
+    bool Moved() const;  // since it was carved: pose, scale, size or centre
 };
 
 // A walker of the mesh. Its transform follows the agent after every frame.

@@ -202,6 +202,7 @@ void PhysicsSystem::CreateBody(Rigidbody& rb) {
     ApplyGravityFlag(world_.NativeBody(rb.id_), rb.useGravity, world_.NativeWorld().getGravity());
     rb.lastPosition_ = t.position();
     rb.lastRotation_ = t.rotation();
+    rb.pushedScale_ = t.lossyScale();
     rb.velocityBeforeStep_ = Vector3(0.0f);
 
     std::vector<Collider*> scope;
@@ -433,6 +434,14 @@ void PhysicsSystem::VisitChanged(Transform& changed) {
         Transform* t = walk_.back();
         walk_.pop_back();
         GameObject& o = t->gameObject();
+        // Below a body everything sits in the body's own space: a move or turn
+        // of the body (or above it) changes none of it, only a new scale does.
+        // Changes inside the body's subtree are listed on their own.
+        if (Rigidbody* rb = o.GetComponent<Rigidbody>(); rb && rb->slot_ >= 0) {
+            const Vector3 scale = t->lossyScale();
+            if (scale == rb->pushedScale_) continue;
+            rb->pushedScale_ = scale;
+        }
         found_.clear();
         o.AppendComponents<Collider>(found_);
         for (Collider* c : found_) {
@@ -471,8 +480,22 @@ void PhysicsSystem::SyncTransforms() {
         }
     }
     const size_t moved = toSync_.size();
-    for (Collider* c : colliders_)
+    // The compare is a few loads from each collider and its object, scattered
+    // on the heap: fetch a few colliders ahead so the loads overlap.
+    constexpr size_t kAhead = 8;
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Collider* ahead = colliders_[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 192);
+        }
+        if (i + kAhead / 2 < count) __builtin_prefetch(&colliders_[i + kAhead / 2]->gameObject().layer);
+        Collider* c = colliders_[i];
         if (c->visited_ != visitStamp_ && FieldsChanged(*c)) toSync_.push_back(c);
+    }
     // Syncing may register a collider anew, which reorders colliders_: hence the list.
     for (size_t i = 0; i < toSync_.size(); ++i)
         if (toSync_[i]->slot_ >= 0) SyncCollider(*toSync_[i], i < moved);

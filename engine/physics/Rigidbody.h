@@ -111,6 +111,7 @@ private:
     Vector3 pushedCenterOfMass_{0.0f};
     // The transform's pose as last written or read: a difference means the
     // game moved the transform.
+    Vector3 pushedScale_{1.0f};  // the transform's lossy scale its colliders were sized for
     Vector3 lastPosition_{0.0f};
     Quaternion lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 velocityBeforeStep_{0.0f};

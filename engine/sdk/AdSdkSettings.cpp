@@ -135,6 +135,10 @@ bool AdSdkSettings::Read(const nlohmann::json& document, const std::string& sour
     }
     AdSdkSettings next = *this;
     for (auto& [section, values] : document.items()) {
+        if (section != "admob" && section != "levelplay" && section != "consent") {
+            error = source + ": unknown section \"" + section + "\" (admob, levelplay or consent)";
+            return false;
+        }
         if (!values.is_object()) {
             error = source + ": section \"" + section + "\" must be an object";
             return false;

@@ -263,8 +263,7 @@ void WheelRig::UpdateWheels(bool moveVisuals) {
         const Vector3 centre = w->visualRestPosition_ + Vector3(0.0f, travel, 0.0f);
         const Quaternion local = math::AngleAxis(w->steerAngle_, Vector3(0, 1, 0)) *
                                  math::AngleAxis(w->spinAngle_, Vector3(1, 0, 0)) * w->visualRestRotation_;
-        shown->transform().SetPosition(origin + turn * centre);
-        shown->transform().SetRotation(glm::normalize(turn * local));
+        shown->transform().SetPositionAndRotation(origin + turn * centre, glm::normalize(turn * local));
     }
 }
 

@@ -31,7 +31,7 @@ Sequence ChartboostManager::Document() {
         *result = std::move(r);
         *done = true;
     });
-    co_await Until([done] { return *done; });
+    while (!*done) co_await NextFrame();
     if (result->result != WebResult::Success) {
         DebugExtensions::Log(result->error);
         co_return;
@@ -69,7 +69,7 @@ Sequence ChartboostManager::Picture() {
             *done = true;
         },
         kMaxPicturePixels);
-    co_await Until([done] { return *done; });
+    while (!*done) co_await NextFrame();
     pictureUnderWay_ = false;
     if (result->result != WebResult::Success) {
         DebugExtensions::Log(result->error);

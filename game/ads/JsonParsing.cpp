@@ -43,7 +43,7 @@ Sequence JsonParsing::Links() {
         *fetch.result = std::move(r);
         *fetch.done = true;
     }));
-    co_await Until([done = fetch.done] { return *done; });
+    while (!*fetch.done) co_await NextFrame();
     if (fetch.result->result != WebResult::Success) {
         DebugExtensions::Log(fetch.result->error);
         co_return;
@@ -70,7 +70,7 @@ Sequence JsonParsing::Names() {
         *fetch.result = std::move(r);
         *fetch.done = true;
     }));
-    co_await Until([done = fetch.done] { return *done; });
+    while (!*fetch.done) co_await NextFrame();
     if (fetch.result->result != WebResult::Success) {
         DebugExtensions::Log(fetch.result->error);
         co_return;
@@ -108,7 +108,7 @@ Sequence JsonParsing::Images() {
                 *fetch.done = true;
             },
             kMaxIconPixels));
-        co_await Until([done = fetch.done] { return *done; });
+        while (!*fetch.done) co_await NextFrame();
         if (fetch.result->result != WebResult::Success) {
             DebugExtensions::Log(fetch.result->error);
             continue;

@@ -12,14 +12,17 @@ namespace {
 struct InterstitialRequest : Service {
     std::function<void(bool, bool)> request;
 };
-struct WatchSwitch : Service {
-    bool watching = true;
-};
 }  // namespace
 
 void ContinuesInternetConnectivityController::SetInterstitialRequest(std::function<void(bool, bool)> request) {
     WorldService<InterstitialRequest>().request = std::move(request);
 }
+
+namespace {
+struct WatchSwitch : Service {
+    bool watching = true;
+};
+}  // namespace
 
 void ContinuesInternetConnectivityController::SetWatching(bool watching) {
     WorldService<WatchSwitch>().watching = watching;
@@ -37,7 +40,7 @@ void ContinuesInternetConnectivityController::PauseTimeScale() {
 void ContinuesInternetConnectivityController::ResumeTimeScale() { hold_.Release(); }
 
 void ContinuesInternetConnectivityController::Update() {
-    if (const WatchSwitch* w = FindWorldService<WatchSwitch>(); w && !w->watching) return;
+    if (WatchSwitch* w = FindWorldService<WatchSwitch>(); w && !w->watching) return;
     timeCounter += Time::fixedDeltaTime();
     // 250 float steps of 0.02 sum to just under 5: the tolerance keeps the poll on frame 250.
     if (timeCounter + 1e-4f < waitTimeToCheck) return;

@@ -34,9 +34,10 @@ public:
     // How an interstitial is asked for when the connection returns; the ad
     // policy installs it for its world. Nothing is asked while none is set.
     static void SetInterstitialRequest(std::function<void(bool doForceAdmobAd, bool doConsiderAsRewardedAd)> request);
-    // Whether the watch of the current world polls at all (on unless switched
-    // off): a world that plays offline on purpose, as the level tests do with
-    // no publisher server beside them, switches it off before its scenes load.
+
+    // Whether the watch runs in the current world (on by default). A run that
+    // plays offline on purpose (level tests keep every advert and download
+    // away) switches it off instead of being frozen behind its screen.
     static void SetWatching(bool watching);
 
     static void Describe(ComponentType<ContinuesInternetConnectivityController>& t) {

@@ -64,6 +64,7 @@ void GameManager::Describe(ComponentType<GameManager>& t) {
         .Field("careerLevelsString", &GameManager::careerLevelsString)
         .Field("trucksString", &GameManager::trucksString)
         .Field("trailersString", &GameManager::trailersString)
+        .Field("levelsStringsCurrentlyLoaded", &GameManager::levelsStringsCurrentlyLoaded)
         .Field("welcomePanel", &GameManager::welcomePanel)
         .Field("chooseControlPanel", &GameManager::chooseControlPanel)
         .Field("welcomeText1", &GameManager::welcomeText1)

@@ -151,6 +151,9 @@ void CreateAI::Update() {
 
     // With every vehicle out no node could take one: the search is skipped.
     if (!createVehicles || vehicleTimer != 0 || settings->currentVehicles >= settings->maxVehicles) return;
+    // One node search per cool-down, whether or not it places a vehicle: a
+    // ring with no node in view is not searched every frame.
+    vehicleTimer = RespawnTime;
     FindNodes(settings->areaRadiusToGenerateVehicleTraffic);
     const Vector3 here = transform().position();
     const Frustum view = cam ? cam->frustum() : Frustum{};

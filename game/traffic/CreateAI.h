@@ -4,7 +4,8 @@
 // then every frame places idle pool members: a vehicle on each lane node in
 // view in the ring between vehicleTrafficRangeMinDistance and
 // vehicleTrafficRangeMaxDistance, a pedestrian at a random point of the
-// navigation mesh, each after a RespawnTime cool-down. Its own position is the
+// navigation mesh, each after a RespawnTime cool-down (the vehicle search
+// runs once per cool-down, placing or not). Its own position is the
 // centre of every search; FollowPlayer keeps it on the player.
 //
 // The pool filling reads the ring from the AIContoller's settings (the

@@ -18,6 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.ads import ad_resources  # noqa: E402
 from content.levels import all_levels  # noqa: E402
+from content.props import all_props  # noqa: E402
 from content.scenes import all_scenes  # noqa: E402
 from content.traffic import traffic_resources  # noqa: E402
 from content.vehicles import all_vehicles  # noqa: E402
@@ -49,7 +50,7 @@ def bake_navigation():
 def main():
     for name, scene in all_scenes().items():
         write(ASSETS / "scenes" / f"{name}.json", scene)
-    for name, tree in {**all_levels(), **all_vehicles(), **traffic_resources(), **ad_resources()}.items():
+    for name, tree in {**all_levels(), **all_vehicles(), **traffic_resources(), **ad_resources(), **all_props()}.items():
         write(ASSETS / "resources" / f"{name}.json", tree)
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)

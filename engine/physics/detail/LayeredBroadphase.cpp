@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cstdint>
+
 namespace korveld::physics {
 namespace {
 
@@ -10,6 +12,20 @@ namespace {
 // leaf only now and then.
 constexpr btScalar kLeafMargin = 0.05f;
 constexpr btScalar kMovePrediction = 4.0f;
+
+// Bullet's tree picks the child whose centre is nearer when inserting; for
+// boxes at one point (a pool of cars made at its spawn point) every choice
+// ties, the tree becomes a chain and each insert walks all of it (5,000 boxes
+// took 400 ms). Each leaf is widened by a different fraction of a millimetre
+// on each side, so its centre moves by a fraction of that and ties break
+// evenly. A wider leaf only ever finds a pair more, which the narrowphase drops.
+btDbvtVolume LeafVolume(const btVector3& aabbMin, const btVector3& aabbMax, int uid) {
+    const uint32_t h = uint32_t(uid) * 2654435761u;
+    constexpr btScalar kUnit = btScalar(1e-3) / 256;  // m
+    const btVector3 low(btScalar(h & 0xFF), btScalar((h >> 8) & 0xFF), btScalar((h >> 16) & 0xFF));
+    const btVector3 high(btScalar((h >> 24) & 0xFF), btScalar((h >> 4) & 0xFF), btScalar((h >> 12) & 0xFF));
+    return btDbvtVolume::FromMM(aabbMin - low * kUnit, aabbMax + high * kUnit);
+}
 
 struct LeafCollector : btDbvt::ICollide {
     LeafCollector(btBroadphaseProxy* self, btOverlappingPairCache* pairs) : self(self), pairs(pairs) {}
@@ -69,7 +85,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     proxy->m_aabbMax = aabbMax;
     proxy->m_uniqueId = nextUid_++;
     proxy->tree = object->isStaticObject() ? kStatic : (object->isKinematicObject() ? kKinematic : kDynamic);
-    proxy->leaf = trees_[proxy->tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    proxy->leaf = trees_[proxy->tree].insert(LeafVolume(aabbMin, aabbMax, proxy->m_uniqueId), proxy);
     FindPairs(proxy);
     return proxy;
 }
@@ -87,7 +103,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMi
     const btVector3 move = aabbMin - proxy->m_aabbMin;
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
-    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    btDbvtVolume volume = LeafVolume(aabbMin, aabbMax, proxy->m_uniqueId);
     btDbvt& tree = trees_[proxy->tree];
     bool refit;
     if (Intersect(proxy->leaf->volume, volume)) {

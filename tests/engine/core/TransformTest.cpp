@@ -251,3 +251,24 @@ TEST(TransformCache, ChangedTransformsAreListedOncePerWatcherAndLeaveWhenDestroy
     changes.Take(7, none);
     EXPECT_TRUE(none.empty());
 }
+
+// Game code moves a thing toward a target and stops when position() equals
+// it: the world setters read back exactly what they were given.
+TEST(TransformCache, WorldSettersReadBackExactlyWhatTheyWereGiven) {
+    TestWorld world;
+    GameObject* truck = GameObject::Create("Truck");
+    GameObject* forks = GameObject::Create("Forks");
+    forks->transform().SetParent(&truck->transform(), false);
+    truck->transform().SetPositionAndRotation({3.1f, 0.7f, -12.9f}, math::Euler(0.3f, 47.0f, 1.1f));
+    truck->transform().localScale = {1.3f, 0.9f, 1.1f};
+    const Vector3 target(3.3f, 2.45f, -11.7f);
+    const Quaternion turn = glm::normalize(Quaternion(0.9f, 0.1f, 0.3f, 0.2f));
+    forks->transform().SetPosition(target);
+    EXPECT_EQ(forks->transform().position(), target);
+    forks->transform().SetRotation(turn);
+    EXPECT_EQ(forks->transform().rotation(), turn);
+    EXPECT_EQ(forks->transform().position(), target);
+    forks->transform().SetPositionAndRotation(target * 2.0f, turn);
+    EXPECT_EQ(forks->transform().position(), target * 2.0f);
+    EXPECT_EQ(forks->transform().rotation(), turn);
+}

@@ -171,10 +171,15 @@ TEST_F(Policy, DuplicateAndLateRewardCallbacksPayOnceAndAFailedShowPaysNothing) 
     EXPECT_EQ(rewardsGranted, 1) << "AdMob: four earned-reward callbacks and a late one";
 
     policy->lastTimeRewardedInterstitialAdCalled = -30;
+    std::thread::id networkThread;
+    WorldService<LevelPlaySdk>().OnRewarded +=
+        [&networkThread](std::string, LevelPlayAdInfo) { networkThread = std::this_thread::get_id(); };
     ASSERT_TRUE(policy->ShowRewardedAd(false));
     EXPECT_EQ(LastDecision(), "shown by LevelPlay");
     WatchToTheEnd();
     EXPECT_EQ(rewardsGranted, 2) << "LevelPlay: three reward callbacks";
+    EXPECT_NE(networkThread, std::this_thread::get_id()) << "LevelPlay's callbacks come from its worker thread";
+    EXPECT_EQ(rewardThread, std::this_thread::get_id()) << "and the wallet is paid on the main thread";
 
     // A show that fails: nothing paid, and the spacing stamp goes back.
     StepUntilReady();
@@ -301,4 +306,37 @@ TEST_F(Consent, RefusedConsentKeepsBothNetworksStoppedAndTheGameRunning) {
     EXPECT_FALSE(admob->IsInterstitialAdAvailable());
     EXPECT_FALSE(policy->ShowRewardedAd(true));
     EXPECT_EQ(LastDecisionOf(AdInspector::Of()), "not initialised; notice shown");
+}
+
+namespace {
+struct LevelPlayNoFill : AdsFixture {
+    static AdSdkSettings NoFill() {
+        AdSdkSettings s = QuickNetworks();
+        s.levelplay.fillRate = 0;
+        s.levelplay.loadLatency = 0;
+        return s;
+    }
+    LevelPlayNoFill() : AdsFixture(NoFill()) {}
+    std::vector<double> LoadsOf(const std::string& what) const {
+        std::vector<double> at;
+        for (auto& e : AdInspector::Of().entries())
+            if (e.what == what) at.push_back(e.gameClock);
+        return at;
+    }
+};
+}  // namespace
+
+TEST_F(LevelPlayNoFill, LoadsBackOffAndTheInterstitialGivesUpAfterFourRetries) {
+    policy->showAppOpenAdsFlag = false;
+    world.Step(200);
+    const std::vector<double> interstitial = LoadsOf("LevelPlay interstitial: load started");
+    ASSERT_EQ(interstitial.size(), 5u) << "the first load and four retries, then none";
+    const double interstitialWaits[] = {2, 4, 8, 16};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(interstitial[i + 1] - interstitial[i], interstitialWaits[i], 0.1) << i;
+    const std::vector<double> rewarded = LoadsOf("LevelPlay rewarded video: load started");
+    const double rewardedWaits[] = {2, 4, 8, 16, 32, 64, 64};
+    ASSERT_GE(rewarded.size(), 8u);
+    for (size_t i = 0; i < 7; ++i) EXPECT_NEAR(rewarded[i + 1] - rewarded[i], rewardedWaits[i], 0.1) << i;
+    EXPECT_TRUE(policy->ShowRewardedAd(false)) << "LevelPlay has none: AdMob serves";
+    EXPECT_EQ(LastDecisionOf(AdInspector::Of()), "shown by AdMob");
 }

@@ -21,14 +21,16 @@ inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/ass
 class LevelWorld : public TestWorld {
 public:
     // The level worlds play offline: no publisher server or ad network runs
-    // beside these tests (tests/game/ads starts its own). The connectivity
-    // watch, which would freeze an offline game behind its screen, is
-    // switched off (tests/game/services tests it).
+    // beside these tests (tests/game/ads starts its own), so no advert covers
+    // the level and no document is fetched.
     LevelWorld() : TestWorld(GameAssets()) {
         Reachability::SetOverride(NetworkReachability::NotReachable);
+        // Offline on purpose: the no-connection screen would freeze every
+        // level; it has tests of its own (tests/game/services).
         ContinuesInternetConnectivityController::SetWatching(false);
     }
-    ~LevelWorld() { Reachability::ClearOverride(); }
+    // Back to what every test process starts with (tests/TestMain.cpp).
+    ~LevelWorld() { Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork); }
 
     // Stores the menu's choices and loads the gameplay scene.
     GameManager* StartLevel(int mode, int level, int vehicle = 0) {

@@ -14,8 +14,8 @@ corner by corner, to each of its mission places in order.
 """
 import math
 
-from .nodes import box, comp, obj, point, ref
-from .roadside import roadside_children
+from .nodes import box, comp, instance, obj, point, ref
+from .roadside import level_hints, roadside_children
 from .world import CITIES, ROAD_WIDTH, city_position
 
 BAY = "#F6E05E80"
@@ -90,7 +90,7 @@ def animator(name, parameter, kind, position, size, colour):
 
 
 def level_root(name, info, children, mode, index):
-    return obj(name, [comp("LevelInfo", **info)], children=children + roadside_children(mode, index))
+    return obj(name, [comp("LevelInfo", **info)], children=children + roadside_children(mode, index, **level_hints(children)))
 
 
 # [SECTION] Career: the yard's lanes
@@ -211,7 +211,11 @@ def career_targets(name, index, time, reward, start, yaw, route, targets, kind):
             things.append(box(f"BurningCar{i}", (side[0], 0.8, side[1]), (1.9, 1.4, 4.2), "#4A5568",
                               children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)])]))
         else:
-            things.append(box(f"Person{i}", (side[0], 0.9, side[1]), (0.6, 1.8, 0.6), "#ED8936", collider=False))
+            # The person walks from beside the road to 3 m from the truck's stop when the approach ends.
+            walk_to = (side[0] + (p[0] - side[0]) * 2 / 3, 0, side[1] + (p[2] - side[1]) * 2 / 3)
+            things.append(instance("Roadside/Beggar", name=f"Person{i}", position=(side[0], 0, side[1]),
+                                   components=[comp("MoveBeggar", waypoints=ref(f"People/Path{i}"))]))
+            things.append(obj(f"Path{i}", children=[point("Waypoint0", walk_to)]))
     children = [obj("Targets", children=triggers), obj("Stops", children=stops),
                 obj("Fires" if kind == "fire" else "People", children=things)]
     info = dict(levelTarget=len(targets), checkPoints=[ref(f"Targets/Target{i}") for i in range(len(targets))],

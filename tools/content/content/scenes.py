@@ -2,6 +2,7 @@
 World environment; the Career environment; the main menu."""
 from .ads import with_ads
 from .analytics import analytics_objects
+from .areas import area_scenes
 from .connectivity import connectivity_objects
 from .hud import gameplay_canvas, tutorial_class
 from .levels import CAREER_LEVELS, OPEN_WORLD_LEVELS
@@ -126,4 +127,5 @@ def environment():
 
 def all_scenes():
     return {"GamePlay": gameplay(), "Environment": environment(), "StartUp": startup(managers()),
-            "MainMenu": menu_scene(managers(), len(CAREER_LEVELS), len(OPEN_WORLD_LEVELS))}
+            "MainMenu": menu_scene(managers(), len(CAREER_LEVELS), len(OPEN_WORLD_LEVELS)),
+            **area_scenes()}

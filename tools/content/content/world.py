@@ -67,7 +67,12 @@ def open_world():
     children.append(obj("Cities", children=cities))
     children += open_world_traffic(CITIES, city_position, ROAD_WIDTH)
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
-    children.append(box("Lake", (250, -0.3, 60), (120, 0.4, 60), WATER, trigger=True, tag="Water"))
+    # The surface is drawn at the ground; the volume rises to the truck's body,
+    # which rides 0.9 m over the road on its wheels' rays.
+    children.append(obj("Lake", children=[
+        box("Surface", (250, -0.3, 60), (120, 0.4, 60), WATER, collider=False),
+        box("Volume", (250, 1.2, 60), (120, 3.0, 60), visible=False, trigger=True, tag="Water"),
+    ]))
     # The marker tells the level controller (and the minimap) that the world is there.
     children.append(obj("EnvironmentSceneInfo", [comp("EnvironmentSceneInfo")]))
     return obj("env", components=[comp("NavMeshSurface", bakedMesh="GamePlay.env")], children=children, active=False)

@@ -177,3 +177,64 @@ TEST(NavigationSurface, ABakedFileIsLoadedWhenItMatchesAndBakedAroundWithOneWarn
     EXPECT_FALSE(surface->BakeToFile(error));
     EXPECT_FALSE(std::filesystem::exists(assets.outside() / "outside.navmesh"));
 }
+
+// A runtime obstacle across a road: only the tiles under it are rebuilt, on
+// a worker, and paths go round it once they are swapped in; moved away or
+// switched off, the road is open again.
+TEST(NavigationObstacle, CarvesOnlyTheTilesUnderItAndPathsGoRound) {
+    TestWorld world;
+    GameObject* yard = GameObject::Create("Yard");
+    yard->SetActive(false);
+    auto* surface = yard->AddComponent<NavMeshSurface>();
+    surface->bakeOnEnable = false;
+    GameObject* road = GameObject::Create("Road");
+    road->transform().SetParent(&yard->transform(), false);
+    road->transform().localScale = {520.0f, 0.2f, 40.0f};  // five tiles of 128 m
+    road->AddComponent<NavMeshArea>();
+    yard->SetActive(true);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    NavMesh& mesh = WorldService<NavigationSystem>().mesh();
+    const int tiles = mesh.TileCount();
+    ASSERT_GT(tiles, 4);
+    auto pathLength = [&] {
+        NavPath path;
+        if (!Navigation::CalculatePath({-30, 0, 0}, {30, 0, 0}, kWalkable, path) ||
+            path.status != NavPathStatus::Complete)
+            return -1.0f;
+        float length = 0;
+        for (size_t i = 1; i < path.corners.size(); ++i) length += glm::length(path.corners[i] - path.corners[i - 1]);
+        return length;
+    };
+    EXPECT_NEAR(pathLength(), 60.0f, 0.5f);
+
+    // A wall across most of the road, a gap at its north edge.
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().localPosition = {0.0f, 1.0f, -5.0f};
+    auto* obstacle = wall->AddComponent<NavMeshObstacle>();
+    obstacle->size = {4.0f, 3.0f, 32.0f};
+    world.Frame(1.0 / 60);  // the rebuild starts
+    EXPECT_GT(mesh.PendingTileRebuilds(), 0);
+    EXPECT_LT(mesh.PendingTileRebuilds(), tiles);  // only the tiles under the wall
+    EXPECT_GT(mesh.ApplyRebuiltTiles(true), 0);
+    const float around = pathLength();
+    EXPECT_GT(around, 63.0f);  // round the wall's end at z = 11
+    EXPECT_EQ(mesh.TileCount(), tiles);
+
+    // Moved off the road: straight again.
+    wall->transform().localPosition = {0.0f, 1.0f, 200.0f};
+    world.Frame(1.0 / 60);
+    mesh.ApplyRebuiltTiles(true);
+    world.Frame(1.0 / 60);
+    mesh.ApplyRebuiltTiles(true);
+    EXPECT_NEAR(pathLength(), 60.0f, 0.5f);
+
+    // Back across it, then switched off.
+    wall->transform().localPosition = {0.0f, 1.0f, -5.0f};
+    world.Frame(1.0 / 60);
+    mesh.ApplyRebuiltTiles(true);
+    EXPECT_GT(pathLength(), 63.0f);
+    wall->SetActive(false);
+    world.Frame(1.0 / 60);
+    mesh.ApplyRebuiltTiles(true);
+    EXPECT_NEAR(pathLength(), 60.0f, 0.5f);
+}
