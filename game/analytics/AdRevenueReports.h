@@ -11,7 +11,7 @@
 
 namespace korveld {
 
-struct LevelPlayImpressionData {
+struct LevelPlayImpression {
     std::string adNetwork;
     std::string adUnit;
     std::string instanceName;

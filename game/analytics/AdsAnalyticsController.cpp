@@ -97,7 +97,7 @@ void SendToByteBrewAndGameAnalytics(const std::map<std::string, std::string>& te
 
 }  // namespace
 
-void AdsAnalyticsController::PaidAdAnalytics(const LevelPlayImpressionData& impression) {
+void AdsAnalyticsController::PaidAdAnalytics(const LevelPlayImpression& impression) {
     if (!NetworkAvailable()) return;
     // A record without revenue is reported as no revenue rather than dropped,
     // so the impression still counts; it is logged, since it should not happen.

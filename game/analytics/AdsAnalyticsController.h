@@ -48,7 +48,7 @@ std::string EventName(BannerAdTypes type);
 class AdsAnalyticsController : public Singleton<AdsAnalyticsController> {
 public:
     // LevelPlay: one impression-data report.
-    void PaidAdAnalytics(const LevelPlayImpressionData& impression);
+    void PaidAdAnalytics(const LevelPlayImpression& impression);
     // AdMob: one paid event of the ad with unit `adString`; null parts do nothing.
     void PaidAdAnalytics(const std::string& adString, const AdMobResponseInfo* responseInfo,
                          const AdMobPaidValue* adValue);

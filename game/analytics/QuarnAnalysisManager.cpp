@@ -21,7 +21,7 @@ void QuarnAnalysisManager::AdAnalysis(const std::string& eventName) {
     }
 }
 
-void QuarnAnalysisManager::PaidAdAnalytics(const LevelPlayImpressionData& impression) {
+void QuarnAnalysisManager::PaidAdAnalytics(const LevelPlayImpression& impression) {
     if (!sendAnalytics) return;
     try {
         FirebaseAnalytics::LogEvent("ad_impression", {{"ad_platform", std::string("ironSource")},

@@ -49,7 +49,7 @@ public:
     Event<> OnFirebaseInitialized, OnRemoteConfigInitialized;
 
     void AdAnalysis(const std::string& eventName);
-    void PaidAdAnalytics(const LevelPlayImpressionData& impression);
+    void PaidAdAnalytics(const LevelPlayImpression& impression);
     void PaidAdAnalytics(const std::string& adString, const AdMobResponseInfo* responseInfo,
                          const AdMobPaidValue* adValue);
 

@@ -132,7 +132,7 @@ TEST(AdRevenue, WithoutANetworkNothingIsSentAndNothingAccumulated) {
     Reachability::SetOverride(NetworkReachability::NotReachable);
     const AdMobPaidValue value = Micros(9000);
     world.ads->PaidAdAnalytics("unit-A", &kResponse, &value);
-    world.ads->PaidAdAnalytics(LevelPlayImpressionData{"ironSource", "Interstitial", "inst", 0.5});
+    world.ads->PaidAdAnalytics(LevelPlayImpression{"ironSource", "Interstitial", "inst", 0.5});
     world.ads->AdAnalysis(AdType::admob_interstitial);
     world.ads->AdAnalysis(BannerAdTypes::_first);
     world.ads->SendCustomEvent("Session_1_Minutes_1");
@@ -149,7 +149,7 @@ TEST(AdRevenue, WithoutANetworkNothingIsSentAndNothingAccumulated) {
 
 TEST(AdRevenue, LevelPlayImpressionsReachByteBrewAndGameAnalyticsEvenBeforeFirebase) {
     AnalyticsWorld world(false);
-    world.ads->PaidAdAnalytics(LevelPlayImpressionData{"UnityAds", "Rewarded_Video", "rv-1", 0.00005});
+    world.ads->PaidAdAnalytics(LevelPlayImpression{"UnityAds", "Rewarded_Video", "rv-1", 0.00005});
     EXPECT_TRUE(AnalyticsWorld::Firebase("ad_impression").empty());
     const ByteBrewEvent bb = ByteBrewService::SentEvents().back();
     EXPECT_EQ(bb.parameters.at("ad_platform"), "ironSource");
@@ -159,12 +159,12 @@ TEST(AdRevenue, LevelPlayImpressionsReachByteBrewAndGameAnalyticsEvenBeforeFireb
 
     // A record without revenue still counts as an impression, of no revenue, with a warning.
     LogCapture log;
-    world.ads->PaidAdAnalytics(LevelPlayImpressionData{"UnityAds", "Banner", "b-1", std::nullopt});
+    world.ads->PaidAdAnalytics(LevelPlayImpression{"UnityAds", "Banner", "b-1", std::nullopt});
     EXPECT_EQ(ByteBrewService::SentEvents().back().parameters.at("value"), "0");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "came without a revenue"));
 
     world.crashlytics->app = FirebaseApp::DefaultInstance();
-    world.ads->PaidAdAnalytics(LevelPlayImpressionData{"UnityAds", "Rewarded_Video", "rv-1", 0.25});
+    world.ads->PaidAdAnalytics(LevelPlayImpression{"UnityAds", "Rewarded_Video", "rv-1", 0.25});
     const std::vector<FirebaseEvent> sent = AnalyticsWorld::Firebase("ad_impression");
     ASSERT_EQ(sent.size(), 1u);
     const char* order[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency", "value"};

@@ -84,7 +84,15 @@ TEST(Connectivity, TheConnectionsReturnNeverUnfreezesAGameThatPauseStillHolds) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
-TEST(Connectivity, AnOutageBetweenTwoPollsGoesUnnoticed) {
+TEST(Connectivity, AnOutageBetweenTwoPollsGoesUnnoticedAndAWatchSwitchedOffNeverPolls) {
+    {
+        ConnectivityWorld offlineOnPurpose;
+        ContinuesInternetConnectivityController::SetWatching(false);
+        ConnectivityWorld::Network(false);
+        offlineOnPurpose.StepFrames(600);
+        EXPECT_FALSE(offlineOnPurpose.screen->activeSelf());
+        EXPECT_FALSE(TimeFreeze::Current().frozen());
+    }
     ConnectivityWorld world;
     world.StepFrames(100);
     ConnectivityWorld::Network(false);
