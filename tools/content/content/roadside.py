@@ -8,7 +8,7 @@ that keeps to its lane passes them), barriers and doors from 6, ponds beside the
 lanes from 8, a toll plaza from 10, police officers from 12, the yard's area
 streaming from 14. Open World deliveries (level 1 on) get a toll plaza on
 every road between two cities and area streaming around the cities; level 0
-ends at hitching and gets none.
+ends at hitching and gets none. Only the cities near the route stream.
 
 Optional, from the level's author (`level_hints(children)` reads both from
 the level's own nodes): `keep_clear`, points (x, z) no actor may stand within
@@ -157,10 +157,12 @@ def _roads():
     return out
 
 
-# A city's area volume: the city and its blocks (they stand within 120 m of
-# its crossing). Kept to that: every volume is tested against what lies in it
-# each physics step, so a larger one costs frame time for nothing.
-AREA_SIZE = 260
+# A city's area volume: its crossing and 80 m of each road into it, where the
+# city's scenery comes in. Kept that small, and only for the cities a route
+# comes near: every volume is tested against everything that lies in it each
+# physics step (roads, blocks, traffic), so a larger or a needless one costs
+# frame time (about 30 us a frame for two volumes of 260 m in a delivery).
+AREA_SIZE = 160
 
 # Where along a road (from its first city) its toll plaza stands: clear of
 # the checkpoint a delivery puts halfway.
@@ -181,6 +183,9 @@ def _open_world(index, keep_clear, route):
                               rotation=rotation))
     for i, city in enumerate(CITIES):
         x, _, z = city_position(i)
+        # Only the cities the route comes near stream (all of them when the route is not given).
+        if route and all((x - rx) ** 2 + (z - rz) ** 2 > (AREA_SIZE / 2) ** 2 for rx, rz in route):
+            continue
         node = instance("Roadside/Area", name=f"Area{city}", position=(x, 4, z),
                         components=[comp("AreaScript", environmentStringToLoad=city_area(city),
                                          treesStringToLoad=TREES_PREFIX + city_area(city))])
