@@ -23,7 +23,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/telemetry/EventStore.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/data/PlayerDataKeys.h"
 
 #include <CLI/CLI.hpp>
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
         const int status = RunSoak(world, soakOptions, std::cout);
-        if (adSummary) AdInspector::Of().PrintSummary(std::cout);
+        if (adSummary) AdDecisionLog::Of().PrintSummary(std::cout);
         return status;
     }
 
@@ -286,7 +286,9 @@ int main(int argc, char** argv) {
             if (!adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
         world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
         if (adTrace)
-            AdInspector::Of().onEntry = [](const AdInspectorEntry& e) { std::cout << AdInspector::Line(e) << "\n"; };
+            AdDecisionLog::Of().onEntry = [](const AdDecisionLogEntry& e) {
+                std::cout << AdDecisionLog::Line(e) << "\n";
+            };
     }
     PlayableContent content;
     std::string error;
@@ -370,7 +372,7 @@ int main(int argc, char** argv) {
             std::cout << ", " << delivery.failedAttempts << " deliveries failed (" << delivery.lastError << ")";
         std::cout << "\n";
     }
-    if (adSummary) AdInspector::Of().PrintSummary(std::cout);
+    if (adSummary) AdDecisionLog::Of().PrintSummary(std::cout);
     if (!result.ok()) std::cerr << result.failures << " scenario step(s) failed\n";
     return result.ok() ? kPlayed : kCheckFailed;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/sdk/AdSdkRuntime.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 
 #include <imgui.h>
 
@@ -130,7 +130,7 @@ void DrawFullScreen(AdSdkRuntime& runtime, float width, float height, float clos
 }
 
 void DrawInspector(float width) {
-    const AdInspector& inspector = AdInspector::Of();
+    const AdDecisionLog& inspector = AdDecisionLog::Of();
     ImGui::SetNextWindowPos(ImVec2(width - 620, 60), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(600, 420), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.8f);
@@ -139,10 +139,10 @@ void DrawInspector(float width) {
     inspector.PrintSummary(summary);
     ImGui::TextUnformatted(summary.str().c_str());
     ImGui::Separator();
-    const std::vector<AdInspectorEntry> entries = inspector.entries();
+    const std::vector<AdDecisionLogEntry> entries = inspector.entries();
     const size_t first = entries.size() > 24 ? entries.size() - 24 : 0;
     for (size_t i = first; i < entries.size(); ++i) {
-        const std::string line = AdInspector::Line(entries[i]);
+        const std::string line = AdDecisionLog::Line(entries[i]);
         if (entries[i].request)
             ImGui::TextColored(ImVec4(1, 0.85f, 0.4f, 1), "%s", line.c_str());
         else

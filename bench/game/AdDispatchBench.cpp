@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/AdSdkRuntime.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdmobAdsController.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsController.h"
@@ -68,7 +68,7 @@ void RefusedBySpacing(benchmark::State& state) {
         w.policy->lastTimeInterstitialAdCalled = static_cast<float>(w.world.clock().time - 4);
         w.policy->ShowInterstitialAd(true, false);
     }
-    state.SetLabel(AdInspector::Of().entries().back().decision);
+    state.SetLabel(AdDecisionLog::Of().entries().back().decision);
 }
 BENCHMARK(RefusedBySpacing)->Name("AdDispatch/RefusedBySpacing");
 
@@ -78,7 +78,7 @@ void NetworkChoice(benchmark::State& state) {
         w.policy->lastTimeRewardedInterstitialAdCalled = ShowAdsController::kStartStamp;
         benchmark::DoNotOptimize(w.policy->ShowRewardedAd(true));
     }
-    state.SetLabel(AdInspector::Of().entries().back().decision);
+    state.SetLabel(AdDecisionLog::Of().entries().back().decision);
 }
 BENCHMARK(NetworkChoice)->Name("AdDispatch/NetworkChoice");
 

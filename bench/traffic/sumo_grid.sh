@@ -18,7 +18,7 @@ for vehicles in "${@:-1000 10000}"; do
   for n in $vehicles; do
     period=$(python3 -c "print(1.0 / $n)")
     python3 "$SUMO_HOME/tools/randomTrips.py" -n grid.net.xml -b 0 -e 1 -p "$period" --min-distance 1500 \
-      --seed 42 --trip-attributes 'departPos="random_free" departLane="best" departSpeed="max"' \
+      --trip-attributes 'departPos="random_free" departLane="best" departSpeed="max"' \
       -o trips.xml >/dev/null 2>&1
     duarouter -n grid.net.xml --route-files trips.xml -o routes.xml --ignore-errors --no-warnings >/dev/null 2>&1
     echo "== SUMO, $n vehicles, 0.05 s step, 60 s simulated"

@@ -60,8 +60,8 @@ AdSdkRuntime::AdSdkRuntime() : AdSdkRuntime(SettingsOfWorld()) {}
 
 AdSdkRuntime::AdSdkRuntime(AdSdkSettings settings)
     : settings_(std::move(settings)),
-      admobRandom_(settings_.admob.seed),
-      levelplayRandom_(settings_.levelplay.seed + 7919),
+      admobRandom_(settings_.admob.randomStart),
+      levelplayRandom_(settings_.levelplay.randomStart + 7919),
       mainQueue_(MainThreadDispatcher::Queue()),
       consentStatus_(settings_.consent.status) {
     if (World* world = World::CurrentOrNull()) now_ = published_ = world->clock().realtimeSinceStartup;

@@ -86,7 +86,7 @@ std::map<std::string, Setter> NetworkKeys(AdNetworkSettings& s) {
         {"revenueMicros", [&s](auto& j, auto& w) { return Whole(j, s.revenueMicros, w, 0, int64_t{1} << 40); }},
         {"currency", [&s](auto& j, auto& w) { return Text(j, s.currency, w); }},
         {"bannerHeightPixels", [&s](auto& j, auto& w) { return Whole(j, s.bannerHeightPixels, w, 1, 2000); }},
-        {"seed", [&s](auto& j, auto& w) { return Whole(j, s.seed, w, 0, UINT32_MAX); }},
+        {"randomStart", [&s](auto& j, auto& w) { return Whole(j, s.randomStart, w, 0, UINT32_MAX); }},
     };
 }
 

@@ -31,7 +31,7 @@ struct AdNetworkSettings {
     int64_t revenueMicros = 12'000;      // paid value of one impression, in millionths of the currency
     std::string currency = "USD";
     int bannerHeightPixels = 50;  // a standard banner's height as the network reports it
-    uint32_t seed = 1;            // where the network's random source starts
+    uint32_t randomStart = 1;     // where the network's random source starts
 };
 
 struct ConsentSettings {

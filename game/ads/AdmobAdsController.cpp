@@ -3,7 +3,7 @@
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
 #include "game/data/Data_Container.h"
@@ -93,7 +93,7 @@ void AdmobAdsController::GatherConsent() {
     // The game waits only while the consent form can be on screen; a launch
     // whose consent is already settled refreshes it without stopping time.
     if (!Allows(status)) consentFreeze_ = HoldAdFreeze("admob consent");
-    AdInspector::Of().Event("AdMob: gathering consent (status " + status + ")");
+    AdDecisionLog::Of().Event("AdMob: gathering consent (status " + status + ")");
     Sdk().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
 }
 
@@ -103,7 +103,7 @@ void AdmobAdsController::OnConsentGathered(const std::string& error) {
         DebugExtensions::LogError("Failed to gather consent with error: " + error);
     else
         DebugExtensions::Log("Google Mobile Ads consent updated: " + status);
-    AdInspector::Of().Event("AdMob: consent " + (error.empty() ? status : "failed: " + error));
+    AdDecisionLog::Of().Event("AdMob: consent " + (error.empty() ? status : "failed: " + error));
     if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
     if (Allows(status)) InitializeSdk();
     consentFreeze_.Release();
@@ -117,14 +117,14 @@ void AdmobAdsController::InitializeSdk() {
         Post([this, status] {
             if (!status) {
                 DebugExtensions::LogError("Google Mobile Ads initialization failed.");
-                AdInspector::Of().Event("AdMob: initialisation failed");
+                AdDecisionLog::Of().Event("AdMob: initialisation failed");
                 isAdmobInitialized().reset();
                 return;
             }
             for (auto& [adapter, state] : status->adapterStates)
                 DebugExtensions::Log("Adapter " + adapter + " is " + state);
             DebugExtensions::Log("Google Mobile Ads initialization complete.");
-            AdInspector::Of().Event("AdMob: initialised");
+            AdDecisionLog::Of().Event("AdMob: initialised");
             isAdmobInitialized() = true;
             if (!sdkHandlersSubscribed_) {
                 sdkHandlersSubscribed_ = true;
@@ -160,7 +160,7 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
         Post([this, weak, unit, format, paidText, value] {
             DebugExtensions::Log(Paid(paidText, value));
             auto held = weak.lock();
-            AdInspector::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
+            AdDecisionLog::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
             onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, format, value.valueMicros, value.currencyCode,
                                         held ? held->ResponseInfo() : std::string()});
         });
@@ -170,7 +170,7 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
             state->failed = true;
             if (state->stamp) *state->stamp = state->stampBefore;  // nothing was shown: the spacing stays as it was
             adFreeze_.Release();
-            AdInspector::Of().Event("AdMob " + format + " failed to show: " + error);
+            AdDecisionLog::Of().Event("AdMob " + format + " failed to show: " + error);
         });
     });
     ad->OnUserEarnedReward += Guard([this, state] { Post([this, state] { PayOnce(state, "AdMob earned reward"); }); });
@@ -178,17 +178,17 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
 
 void AdmobAdsController::PayOnce(const std::shared_ptr<ShowState>& state, const char* why) {
     if (!state->shown || state->failed) {
-        AdInspector::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
+        AdDecisionLog::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
         return;
     }
     if (state->rewardPaid) {
-        AdInspector::Of().Event(std::string(why) + " again for the same advert: nothing paid");
+        AdDecisionLog::Of().Event(std::string(why) + " again for the same advert: nothing paid");
         return;
     }
     state->rewardPaid = true;
     if (Data_Container* wallet = Data_Container::Instance()) {
         wallet->RewardedAdWatched();
-        AdInspector::Of().RewardPaid("AdMob");
+        AdDecisionLog::Of().RewardPaid("AdMob");
     }
 }
 
@@ -206,18 +206,18 @@ void AdmobAdsController::LoadInterstitial() {
     if (interstitialAd) interstitialAd->Destroy();
     interstitialAd.reset();
     interstitialLoading_ = true;
-    AdInspector::Of().Event("AdMob interstitial: load started");
+    AdDecisionLog::Of().Event("AdMob interstitial: load started");
     Runtime().Load(
         AdNetwork::AdMob, AdFormat::Interstitial, _interstitialID, Guard([this](AdLoadAnswer answer) {
             Post([this, answer] {
                 interstitialLoading_ = false;
                 if (!answer.ad) {
                     DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
-                    AdInspector::Of().Event("AdMob interstitial: load failed: " + answer.error);
+                    AdDecisionLog::Of().Event("AdMob interstitial: load failed: " + answer.error);
                     return;
                 }
                 DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
-                AdInspector::Of().Event("AdMob interstitial: loaded");
+                AdDecisionLog::Of().Event("AdMob interstitial: loaded");
                 interstitialAd = answer.ad;
                 interstitialState_ = std::make_shared<ShowState>();
                 Watch(interstitialAd, interstitialState_);
@@ -251,7 +251,7 @@ void AdmobAdsController::OnInterstitialClosed(const std::shared_ptr<ShowState>& 
     IsInterstitialAdAvailable();
     const std::string type = state->rewardedCall ? "admob_interstitial_asrewarded" : "admob_interstitial";
     if (state->rewardedCall) PayOnce(state, "AdMob interstitial closed as a reward");
-    AdInspector::Of().Event("AdMob interstitial: closed (" + type + ")");
+    AdDecisionLog::Of().Event("AdMob interstitial: closed (" + type + ")");
     onAdImpression.Invoke(AdImpressionEvent{"AdMob", _interstitialID, type});
 }
 
@@ -274,18 +274,18 @@ void AdmobAdsController::LoadRewardedInterstitial() {
     // The previous advert is destroyed but kept in the field until the new one arrives.
     if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
     rewardedLoading_ = true;
-    AdInspector::Of().Event("AdMob rewarded interstitial: load started");
+    AdDecisionLog::Of().Event("AdMob rewarded interstitial: load started");
     Runtime().Load(
         AdNetwork::AdMob, AdFormat::RewardedInterstitial, _rewarded_interstitialID, Guard([this](AdLoadAnswer answer) {
             Post([this, answer] {
                 rewardedLoading_ = false;
                 if (!answer.ad) {
                     DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
-                    AdInspector::Of().Event("AdMob rewarded interstitial: load failed: " + answer.error);
+                    AdDecisionLog::Of().Event("AdMob rewarded interstitial: load failed: " + answer.error);
                     return;
                 }
                 DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
-                AdInspector::Of().Event("AdMob rewarded interstitial: loaded");
+                AdDecisionLog::Of().Event("AdMob rewarded interstitial: loaded");
                 rewardedInterstitialAd = answer.ad;
                 rewardedState_ = std::make_shared<ShowState>();
                 Watch(rewardedInterstitialAd, rewardedState_);
@@ -312,7 +312,7 @@ void AdmobAdsController::ShowRewardedInterstitialAd() {
 void AdmobAdsController::OnRewardedInterstitialClosed() {
     adFreeze_.Release();
     IsRewardedInterstitialAdAvailable();
-    AdInspector::Of().Event("AdMob rewarded interstitial: closed");
+    AdDecisionLog::Of().Event("AdMob rewarded interstitial: closed");
     onAdImpression.Invoke(AdImpressionEvent{"AdMob", _rewarded_interstitialID, "admob_rewarded_interstitial"});
 }
 
@@ -332,18 +332,18 @@ void AdmobAdsController::LoadAppOpenAd() {
     if (appOpenLoading_) return;
     DebugExtensions::Log("Loading app open ad.");
     appOpenLoading_ = true;
-    AdInspector::Of().Event("AdMob app-open: load started");
+    AdDecisionLog::Of().Event("AdMob app-open: load started");
     Runtime().Load(
         AdNetwork::AdMob, AdFormat::AppOpen, appOpenAd_id, Guard([this](AdLoadAnswer answer) {
             Post([this, answer] {
                 appOpenLoading_ = false;
                 if (!answer.ad) {
                     DebugExtensions::LogError("App open ad failed to load an ad with error : " + answer.error);
-                    AdInspector::Of().Event("AdMob app-open: load failed: " + answer.error);
+                    AdDecisionLog::Of().Event("AdMob app-open: load failed: " + answer.error);
                     return;
                 }
                 DebugExtensions::Log("App open ad loaded with response : " + answer.ad->ResponseInfo());
-                AdInspector::Of().Event("AdMob app-open: loaded");
+                AdDecisionLog::Of().Event("AdMob app-open: loaded");
                 _appOpenAd = answer.ad;
                 _expireTime = Runtime().Now() + TIMEOUT;
                 appOpenState_ = std::make_shared<ShowState>();
@@ -361,7 +361,7 @@ void AdmobAdsController::LoadAppOpenAd() {
                 _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
                     Post([this] {
                         DebugExtensions::Log("App open ad full screen content closed.");
-                        AdInspector::Of().Event("AdMob app-open: closed");
+                        AdDecisionLog::Of().Event("AdMob app-open: closed");
                         adFreeze_.Release();
                         LoadAppOpenAd();
                         if (ShowAdsController* policy = ShowAdsController::Instance())
@@ -440,10 +440,10 @@ uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, 
         AdNetwork::AdMob, unit, size.width, position, Guard([this, unit](std::string error) {
             Post([this, unit, error] {
                 if (!error.empty()) {
-                    AdInspector::Of().Event("AdMob banner " + unit + ": load failed: " + error);
+                    AdDecisionLog::Of().Event("AdMob banner " + unit + ": load failed: " + error);
                     return;
                 }
-                AdInspector::Of().Event("AdMob banner " + unit + ": loaded");
+                AdDecisionLog::Of().Event("AdMob banner " + unit + ": loaded");
                 if (unit == _bannerID) onAdImpression.Invoke(AdImpressionEvent{"AdMob", unit, "_first"});
                 if (unit == _bannerID_2) onAdImpression.Invoke(AdImpressionEvent{"AdMob", unit, "_second"});
             });
@@ -451,7 +451,7 @@ uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, 
         Guard([this, unit](AdValue value) {
             Post([this, unit, value] {
                 DebugExtensions::Log(Paid("Banner view", value));
-                AdInspector::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
+                AdDecisionLog::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
                 onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, "banner", value.valueMicros, value.currencyCode, {}});
             });
         }));

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/data/Data_Container.h"
@@ -63,7 +63,7 @@ void LevelPlayAdsController::OnEnable() {
         Post([this] {
             isLevelPlayInitialized = true;
             SystemLog("initialisation completed");
-            AdInspector::Of().Event("LevelPlay: initialised");
+            AdDecisionLog::Of().Event("LevelPlay: initialised");
             if (ShowAdsController* policy = ShowAdsController::Instance()) policy->InitialAdsCallForAllNetworks();
         });
     });
@@ -74,7 +74,7 @@ void LevelPlayAdsController::OnEnable() {
         std::string unit = data.adUnit, currency = data.currency, info = data.adNetwork + "/" + data.instanceName;
         Post([this, micros, revenue, unit, currency, info] {
             SystemLog("impression data: " + unit + " " + std::to_string(revenue));
-            AdInspector::Of().Revenue("LevelPlay", micros, currency);
+            AdDecisionLog::Of().Revenue("LevelPlay", micros, currency);
             onAdPaid.Invoke(AdPaidEvent{"LevelPlay", unit, unit, micros, currency, info});
         });
     });
@@ -102,7 +102,7 @@ void LevelPlayAdsController::Start() {
 }
 
 void LevelPlayAdsController::StartSdk() {
-    AdInspector::Of().Event("LevelPlay: consent allows ads, the SDK starts");
+    AdDecisionLog::Of().Event("LevelPlay: consent allows ads, the SDK starts");
     Sdk().Init(appKey);
 }
 
@@ -133,17 +133,17 @@ void LevelPlayAdsController::OnDestroy() {
 
 void LevelPlayAdsController::PayOnce(const char* why, const std::shared_ptr<ShowState>& state) {
     if (!state || !state->shown || state->failed) {
-        AdInspector::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
+        AdDecisionLog::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
         return;
     }
     if (state->rewardPaid) {
-        AdInspector::Of().Event(std::string(why) + " again for the same advert: nothing paid");
+        AdDecisionLog::Of().Event(std::string(why) + " again for the same advert: nothing paid");
         return;
     }
     state->rewardPaid = true;
     if (Data_Container* wallet = Data_Container::Instance()) {
         wallet->RewardedAdWatched();
-        AdInspector::Of().RewardPaid("LevelPlay");
+        AdDecisionLog::Of().RewardPaid("LevelPlay");
     }
 }
 
@@ -158,7 +158,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         Sdk().OnInterstitialReady += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("interstitial ready");
-                AdInspector::Of().Event("LevelPlay interstitial: loaded");
+                AdDecisionLog::Of().Event("LevelPlay interstitial: loaded");
                 interstitialRetryAttempt = 0;
                 isInterstitialInProgress = false;
             });
@@ -166,7 +166,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         Sdk().OnInterstitialLoadFailed += Guard([this](std::string error) {
             Post([this, error] {
                 SystemLog("interstitial load failed: " + error);
-                AdInspector::Of().Event("LevelPlay interstitial: load failed: " + error);
+                AdDecisionLog::Of().Event("LevelPlay interstitial: load failed: " + error);
                 ++interstitialRetryAttempt;
                 if (interstitialRetryAttempt > 4) return;  // gives up: no load until a later event clears the flag
                 isInterstitialInProgress = false;
@@ -191,7 +191,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         Sdk().OnInterstitialShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
             Post([this, error] {
                 SystemLog("interstitial show failed: " + error);
-                AdInspector::Of().Event("LevelPlay interstitial: failed to show: " + error);
+                AdDecisionLog::Of().Event("LevelPlay interstitial: failed to show: " + error);
                 if (interstitialShow_) {
                     interstitialShow_->failed = true;
                     Unstamp(*interstitialShow_);
@@ -204,7 +204,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         Sdk().OnInterstitialClosed += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("Interstitial dismissed");
-                AdInspector::Of().Event("LevelPlay interstitial: closed");
+                AdDecisionLog::Of().Event("LevelPlay interstitial: closed");
                 adFreeze_.Release();
                 isInterstitialInProgress = false;
                 IsInterstitialAdAvailable();
@@ -220,7 +220,7 @@ void LevelPlayAdsController::LoadInterstitial() {
         return;
     }
     isInterstitialInProgress = true;
-    AdInspector::Of().Event("LevelPlay interstitial: load started");
+    AdDecisionLog::Of().Event("LevelPlay interstitial: load started");
     Sdk().LoadInterstitial();
 }
 
@@ -252,7 +252,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         Sdk().OnRewardedAvailable += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("rewarded video available");
-                AdInspector::Of().Event("LevelPlay rewarded video: loaded");
+                AdDecisionLog::Of().Event("LevelPlay rewarded video: loaded");
                 rewardedRetryAttempt = 0;
                 isRewardedInProgress = false;
             });
@@ -260,7 +260,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         Sdk().OnRewardedUnavailable += Guard([this] {
             Post([this] {
                 SystemLog("rewarded video unavailable");
-                AdInspector::Of().Event("LevelPlay rewarded video: unavailable");
+                AdDecisionLog::Of().Event("LevelPlay rewarded video: unavailable");
                 try {
                     ++rewardedRetryAttempt;
                     isRewardedInProgress = false;
@@ -284,7 +284,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         Sdk().OnRewardedClosed += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("rewarded video closed");
-                AdInspector::Of().Event("LevelPlay rewarded video: closed");
+                AdDecisionLog::Of().Event("LevelPlay rewarded video: closed");
                 adFreeze_.Release();
                 IsRewardedAdAvailable();
             });
@@ -292,7 +292,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         Sdk().OnRewardedShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
             Post([this, error] {
                 SystemLog("rewarded video show failed: " + error);
-                AdInspector::Of().Event("LevelPlay rewarded video: failed to show: " + error);
+                AdDecisionLog::Of().Event("LevelPlay rewarded video: failed to show: " + error);
                 if (rewardedShow_) {
                     rewardedShow_->failed = true;
                     Unstamp(*rewardedShow_);
@@ -311,7 +311,7 @@ void LevelPlayAdsController::LoadRewardedAd() {
         return;
     }
     isRewardedInProgress = true;
-    AdInspector::Of().Event("LevelPlay rewarded video: load started");
+    AdDecisionLog::Of().Event("LevelPlay rewarded video: load started");
     Sdk().LoadRewardedVideo();
 }
 
@@ -348,7 +348,7 @@ void LevelPlayAdsController::RequestBannerAd() {
             SystemLog("banner screen presented");
             if (info.revenue) {
                 const auto micros = static_cast<int64_t>(std::llround(*info.revenue * 1e6));
-                AdInspector::Of().Revenue("LevelPlay", micros, "USD");
+                AdDecisionLog::Of().Revenue("LevelPlay", micros, "USD");
                 onAdImpression.Invoke(AdImpressionEvent{"LevelPlay", "banner", "_first"});
             }
         });

@@ -3,7 +3,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/MobileAdsSdk.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdmobAdsController.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
@@ -88,7 +88,7 @@ bool ShowAdsController::ShowInterstitialOn(bool admobFirst, std::string& shownBy
 void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderAsRewardedAd) {
     const std::string what = std::string("ShowInterstitialAd(") + (doForceAdmobAd ? "AdMob first" : "LevelPlay first") +
                              (doConsiderAsRewardedAd ? ", as reward)" : ")");
-    AdInspector& inspector = AdInspector::Of();
+    AdDecisionLog& inspector = AdDecisionLog::Of();
     const double now = Time::time();
     if (doConsiderAsRewardedAd && !IsInternetAvailable()) {
         inspector.Request(what, "refused: no network; notice shown");
@@ -131,7 +131,7 @@ void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderA
 bool ShowAdsController::ShowRewardedAd(bool doForceAdmobAd) {
     const std::string what =
         std::string("ShowRewardedAd(") + (doForceAdmobAd ? "AdMob first" : "LevelPlay first") + ")";
-    AdInspector& inspector = AdInspector::Of();
+    AdDecisionLog& inspector = AdDecisionLog::Of();
     const double now = Time::time();
     std::string refusal;
     if (!IsInternetAvailable())
@@ -166,7 +166,7 @@ bool ShowAdsController::ShowRewardedAd(bool doForceAdmobAd) {
 
 void ShowAdsController::ShowAppOpenAd() {
     const std::string what = "ShowAppOpenAd";
-    AdInspector& inspector = AdInspector::Of();
+    AdDecisionLog& inspector = AdDecisionLog::Of();
     if (!IsInternetAvailable()) return inspector.Request(what, "refused: no network");
     if (!showInterstitialAdsFlag || !showAppOpenAdsFlag)
         return inspector.Request(what, "refused: app-open adverts are switched off");
@@ -209,7 +209,7 @@ void ShowAdsController::OnDestroy() {
 void ShowAdsController::InitialAdsCallForAllNetworks() {
     if (isInitialAdsCallForAllNetworksAlreadyCalled) return;
     if (!AdmobReady() || !LevelPlayReady() || !RemoteSettingsApplied()) return;
-    AdInspector::Of().Event("start-up loads: AdMob, LevelPlay and the remote settings are ready");
+    AdDecisionLog::Of().Event("start-up loads: AdMob, LevelPlay and the remote settings are ready");
     Ref<ShowAdsController> self = this;
     WorldService<MobileAdsSdk>().AppStateChanged += [self](AppState state) {
         if (self) self->OnAppStateChanged(static_cast<int>(state));
@@ -236,22 +236,22 @@ void ShowAdsController::LoadBannerAd() {
     if (!showBannerAdsFlag) return;
     if (!doShowMediatedBanner && AdmobReady()) {
         if (AdmobAdsController* admob = Admob()) admob->RequestBannerAd();
-        AdInspector::Of().Request("LoadBannerAd", "shown by AdMob");
+        AdDecisionLog::Of().Request("LoadBannerAd", "shown by AdMob");
         return;
     }
     if (doShowMediatedBanner && LevelPlayReady()) {
         LevelPlay()->RequestBannerAd();
-        AdInspector::Of().Request("LoadBannerAd", "shown by LevelPlay");
+        AdDecisionLog::Of().Request("LoadBannerAd", "shown by LevelPlay");
         return;
     }
     if (bannerLoadCount <= 2) {
         const int n = bannerLoadCount++;
         const float wait = 5.0f * n + 5;
-        AdInspector::Of().Request("LoadBannerAd", "not initialised; retry in " + SecondsText(wait) + " s");
+        AdDecisionLog::Of().Request("LoadBannerAd", "not initialised; retry in " + SecondsText(wait) + " s");
         Invoke([this] { LoadBannerAd(); }, wait);
         return;
     }
-    AdInspector::Of().Request("LoadBannerAd", "not initialised; no retries left");
+    AdDecisionLog::Of().Request("LoadBannerAd", "not initialised; no retries left");
 }
 
 void ShowAdsController::ShowBannerAd() {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/util/DebugExtensions.h"
@@ -42,7 +42,7 @@ void ShowAdsFlag_ServerDownload::Fetch() {
     settings.connectTimeoutMs = static_cast<long>(std::min(requestTimeoutSeconds, 10.0f) * 1000);
     settings.timeoutMs = static_cast<long>(requestTimeoutSeconds * 1000);
     settings.maxBodyBytes = 1024 * 1024;
-    AdInspector::Of().Event("remote ad settings: fetch " + url);
+    AdDecisionLog::Of().Event("remote ad settings: fetch " + url);
     Ref<ShowAdsFlag_ServerDownload> self = this;
     std::erase_if(inFlight_, [](const WebRequest& r) { return r.Finished(); });
     inFlight_.push_back(WebClient::Default().Get(url, settings, [self, url](WebResult result) {
@@ -51,14 +51,14 @@ void ShowAdsFlag_ServerDownload::Fetch() {
             DebugExtensions::Log("remote ad settings: " + result.error);
             Log::Warning("remote ad settings not fetched (" + result.error +
                          "); the editor's ad settings stay and the fetch is retried");
-            AdInspector::Of().Event("remote ad settings: fetch failed: " + result.error);
+            AdDecisionLog::Of().Event("remote ad settings: fetch failed: " + result.error);
             return;
         }
         ParsedAdSettings parsed = ParseAdsToShowFlagStructList(result.body, url);
         for (const std::string& skipped : parsed.skipped) Log::Error(skipped);
         if (!parsed.list) {
             Log::Error(parsed.error + "; the editor's ad settings stay and the fetch is retried");
-            AdInspector::Of().Event("remote ad settings: bad document");
+            AdDecisionLog::Of().Event("remote ad settings: bad document");
             return;
         }
         self->adsToShowFlagStructList = *parsed.list;
@@ -82,11 +82,11 @@ Sequence ShowAdsFlag_ServerDownload::Apply(AdsToShowFlagStructList list) {
         std::string error;
         if (!ApplyAdsToShowFlagStruct(record, i, versionName, *policy, error)) {
             Log::Error(error);
-            AdInspector::Of().Event("remote ad settings: " + error);
+            AdDecisionLog::Of().Event("remote ad settings: " + error);
             co_return;
         }
         dataDownloadedFromServerFlag = true;
-        AdInspector::Of().Event("remote ad settings: record " + std::to_string(i) + " applied");
+        AdDecisionLog::Of().Event("remote ad settings: record " + std::to_string(i) + " applied");
         policy->InitialAdsCallForAllNetworks();
     }
     adsToShowFlagStructList.AdIds.clear();

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdmobAdsController.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsController.h"
@@ -44,7 +44,7 @@ void ShowAdsPeriodicallyGamePlay::Update() {
     timeCounterToShowAd = 0;
     ShowBlackCounterCanvas();
     if (doPauseTimeScale) PauseTimeScale();
-    AdInspector::Of().Event("timed advert: countdown started");
+    AdDecisionLog::Of().Event("timed advert: countdown started");
     StartSequence(Countdown());
 }
 

@@ -16,8 +16,8 @@ using korveld::testing::TestWorld;
 
 namespace {
 
-std::string LastDecisionOf(const AdInspector& inspector) {
-    const std::vector<AdInspectorEntry> entries = inspector.entries();
+std::string LastDecisionOf(const AdDecisionLog& inspector) {
+    const std::vector<AdDecisionLogEntry> entries = inspector.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->request) return it->decision;
     return {};
@@ -46,7 +46,7 @@ struct Policy : AdsFixture {
         store->currentReward = 1;
         wallet->currentRewardedAdId = Store::kCoinPackRewardId;
     }
-    std::string LastDecision() const { return LastDecisionOf(AdInspector::Of()); }
+    std::string LastDecision() const { return LastDecisionOf(AdDecisionLog::Of()); }
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST_F(Policy, RewardedAtGameClockZeroIsAllowed) {
     ShowAdsController* p = GameObject::Create("P")->AddComponent<ShowAdsController>();
     EXPECT_EQ(Time::time(), 0.0);
     p->ShowRewardedAd(true);  // no networks in this world: refused for want of an advert, not for spacing
-    EXPECT_EQ(AdInspector::Of().entries().back().decision, "not initialised; notice shown");
+    EXPECT_EQ(AdDecisionLog::Of().entries().back().decision, "not initialised; notice shown");
 }
 
 TEST_F(Policy, SpacingRulesAreStrictAndTheAppOpenGapIsFiveSeconds) {
@@ -279,13 +279,13 @@ TEST_F(StartUp, BannersWaitForTheNetworksWithRetriesAt5_10And15Seconds) {
     policy->LoadBannerAd();  // AdMob not initialised yet
     w.Step(5.1 + 10 + 15 + 1);
     std::vector<double> when;
-    for (auto& e : AdInspector::Of().entries())
+    for (auto& e : AdDecisionLog::Of().entries())
         if (e.request && e.what == "LoadBannerAd") when.push_back(e.gameClock);
     ASSERT_EQ(when.size(), 4u);
     EXPECT_NEAR(when[1] - when[0], 5, 0.05);
     EXPECT_NEAR(when[2] - when[1], 10, 0.05);
     EXPECT_NEAR(when[3] - when[2], 15, 0.05);
-    EXPECT_EQ(AdInspector::Of().entries().back().decision.find("not initialised"), 0u);
+    EXPECT_EQ(AdDecisionLog::Of().entries().back().decision.find("not initialised"), 0u);
     EXPECT_EQ(policy->bannerLoadCount, 3);
 }
 
@@ -310,7 +310,7 @@ TEST_F(Consent, RefusedConsentKeepsBothNetworksStoppedAndTheGameRunning) {
     EXPECT_FALSE(levelPlay->isLevelPlayInitialized);
     EXPECT_FALSE(admob->IsInterstitialAdAvailable());
     EXPECT_FALSE(policy->ShowRewardedAd(true));
-    EXPECT_EQ(LastDecisionOf(AdInspector::Of()), "not initialised; notice shown");
+    EXPECT_EQ(LastDecisionOf(AdDecisionLog::Of()), "not initialised; notice shown");
 }
 
 namespace {
@@ -324,7 +324,7 @@ struct LevelPlayNoFill : AdsFixture {
     LevelPlayNoFill() : AdsFixture(NoFill()) {}
     std::vector<double> LoadsOf(const std::string& what) const {
         std::vector<double> at;
-        for (auto& e : AdInspector::Of().entries())
+        for (auto& e : AdDecisionLog::Of().entries())
             if (e.what == what) at.push_back(e.gameClock);
         return at;
     }
@@ -343,5 +343,5 @@ TEST_F(LevelPlayNoFill, LoadsBackOffAndTheInterstitialGivesUpAfterFourRetries) {
     ASSERT_GE(rewarded.size(), 8u);
     for (size_t i = 0; i < 7; ++i) EXPECT_NEAR(rewarded[i + 1] - rewarded[i], rewardedWaits[i], 0.1) << i;
     EXPECT_TRUE(policy->ShowRewardedAd(false)) << "LevelPlay has none: AdMob serves";
-    EXPECT_EQ(LastDecisionOf(AdInspector::Of()), "shown by AdMob");
+    EXPECT_EQ(LastDecisionOf(AdDecisionLog::Of()), "shown by AdMob");
 }

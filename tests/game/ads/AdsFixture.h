@@ -9,7 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/AdSdkRuntime.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdmobAdsController.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/LevelPlayAdsController.h"

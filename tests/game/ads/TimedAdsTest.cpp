@@ -32,7 +32,7 @@ struct TimedAds : AdsFixture {
     }
     uint64_t Interstitials() const {
         uint64_t n = 0;
-        for (auto& e : AdInspector::Of().entries())
+        for (auto& e : AdDecisionLog::Of().entries())
             if (e.request && e.what.rfind("ShowInterstitialAd", 0) == 0) ++n;
         return n;
     }
@@ -125,7 +125,7 @@ TEST_F(TimedAds, ACallPointAsksWhenItsScreenOpensAndSetsItsRewardFirst) {
     screen->SetActive(false);
     screen->SetActive(true);  // opened again within the spacing: asked, refused
     EXPECT_EQ(Interstitials(), 2u);
-    EXPECT_EQ(AdInspector::Of().entries().back().decision.rfind("refused: ", 0), 0u);
+    EXPECT_EQ(AdDecisionLog::Of().entries().back().decision.rfind("refused: ", 0), 0u);
 
     SetOnline(false);
     wallet->currentRewardedAdId = 0;

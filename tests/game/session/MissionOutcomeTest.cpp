@@ -4,7 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/services/TimeFreeze.h"
@@ -197,11 +197,11 @@ TEST_F(Outcome, AVideoRewardArrivingAfterTheLevelWasLeftGrantsNothing) {
 TEST_F(Outcome, AskingForAVideoBeforeTheAdNetworksAreReadyPaysNothing) {
     world.store().SetInt(keys::Coins.name, 50);
     Start(0, 1);
-    const uint64_t asked = AdInspector::Of().requests();
+    const uint64_t asked = AdDecisionLog::Of().requests();
     gm->WatchVideoFor3xCoins();
     EXPECT_EQ(Data_Container::Get().currentRewardedAdId, RewardId::TripleCoins);
-    EXPECT_EQ(AdInspector::Of().requests(), asked + 1) << "the request goes to the ad policy";
-    EXPECT_EQ(AdInspector::Of().shown(), 0u);
+    EXPECT_EQ(AdDecisionLog::Of().requests(), asked + 1) << "the request goes to the ad policy";
+    EXPECT_EQ(AdDecisionLog::Of().shown(), 0u);
     world.Step(1);
     EXPECT_EQ(Coins(), 50);
 }

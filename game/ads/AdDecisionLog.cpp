@@ -1,4 +1,4 @@
-#include "game/ads/AdInspector.h"
+#include "game/ads/AdDecisionLog.h"
 
 #include "engine/core/Time.h"
 
@@ -26,16 +26,16 @@ std::string Generalised(const std::string& r) {
 }
 }  // namespace
 
-AdInspector::AdInspector() : ring_(kKeptEntries) {
-    for (AdInspectorEntry& e : ring_) {
+AdDecisionLog::AdDecisionLog() : ring_(kKeptEntries) {
+    for (AdDecisionLogEntry& e : ring_) {
         e.what.reserve(64);
         e.decision.reserve(64);
     }
 }
 
-void AdInspector::Keep(AdInspectorEntry entry) {
+void AdDecisionLog::Keep(AdDecisionLogEntry entry) {
     if (onEntry) onEntry(entry);
-    AdInspectorEntry& slot = ring_[next_];
+    AdDecisionLogEntry& slot = ring_[next_];
     slot.gameClock = entry.gameClock;
     slot.request = entry.request;
     slot.what.assign(entry.what);  // into the slot's own buffer
@@ -44,15 +44,15 @@ void AdInspector::Keep(AdInspectorEntry entry) {
     kept_ = std::min(kept_ + 1, ring_.size());
 }
 
-std::vector<AdInspectorEntry> AdInspector::entries() const {
-    std::vector<AdInspectorEntry> out;
+std::vector<AdDecisionLogEntry> AdDecisionLog::entries() const {
+    std::vector<AdDecisionLogEntry> out;
     out.reserve(kept_);
     const size_t first = (next_ + ring_.size() - kept_) % ring_.size();
     for (size_t i = 0; i < kept_; ++i) out.push_back(ring_[(first + i) % ring_.size()]);
     return out;
 }
 
-void AdInspector::Request(const std::string& what, const std::string& decision) {
+void AdDecisionLog::Request(const std::string& what, const std::string& decision) {
     ++requests_;
     if (decision.rfind("shown", 0) == 0)
         ++shown_;
@@ -61,28 +61,28 @@ void AdInspector::Request(const std::string& what, const std::string& decision) 
     Keep({Time::time(), true, what, decision});
 }
 
-void AdInspector::Event(const std::string& what) {
+void AdDecisionLog::Event(const std::string& what) {
     ++events_;
     Keep({Time::time(), false, what, {}});
 }
 
-void AdInspector::RewardPaid(const std::string& network) {
+void AdDecisionLog::RewardPaid(const std::string& network) {
     ++rewardsPaid_;
     Event(network + ": reward paid through the wallet");
 }
 
-void AdInspector::Revenue(const std::string& network, int64_t valueMicros, const std::string& currency) {
+void AdDecisionLog::Revenue(const std::string& network, int64_t valueMicros, const std::string& currency) {
     revenue_[network] += valueMicros;
     currency_[network] = currency;
 }
 
-uint64_t AdInspector::refused() const {
+uint64_t AdDecisionLog::refused() const {
     uint64_t n = 0;
     for (auto& [reason, count] : refused_) n += count;
     return n;
 }
 
-std::string AdInspector::Line(const AdInspectorEntry& e) {
+std::string AdDecisionLog::Line(const AdDecisionLogEntry& e) {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%9.2f", e.gameClock);
     std::string line = std::string("[ads ") + clock + "] " + (e.request ? "request " : "event   ") + e.what;
@@ -90,7 +90,7 @@ std::string AdInspector::Line(const AdInspectorEntry& e) {
     return line;
 }
 
-void AdInspector::PrintSummary(std::ostream& out) const {
+void AdDecisionLog::PrintSummary(std::ostream& out) const {
     out << "ad summary: " << requests_ << " requests, " << shown_ << " shown, " << refused() << " refused, "
         << rewardsPaid_ << " rewards paid, " << events_ << " adapter events\n";
     for (auto& [reason, count] : refused_) out << "  " << count << " x " << reason << "\n";

@@ -17,19 +17,19 @@
 
 namespace korveld {
 
-struct AdInspectorEntry {
+struct AdDecisionLogEntry {
     double gameClock = 0;
     bool request = false;  // a request to the policy (else an adapter event)
     std::string what;      // "ShowInterstitialAd(force AdMob)", "AdMob interstitial loaded", ...
     std::string decision;  // requests: "shown by AdMob", "refused: ...", "no fill on either network"
 };
 
-class AdInspector : public Service {
+class AdDecisionLog : public Service {
 public:
     static constexpr size_t kKeptEntries = 200;
 
-    AdInspector();
-    static AdInspector& Of() { return WorldService<AdInspector>(); }
+    AdDecisionLog();
+    static AdDecisionLog& Of() { return WorldService<AdDecisionLog>(); }
 
     void Request(const std::string& what, const std::string& decision);
     void Event(const std::string& what);
@@ -37,10 +37,10 @@ public:
     void Revenue(const std::string& network, int64_t valueMicros, const std::string& currency);
 
     // Every entry as it is made (korveld-sim --ad-trace); none by default.
-    std::function<void(const AdInspectorEntry&)> onEntry;
+    std::function<void(const AdDecisionLogEntry&)> onEntry;
 
     // The kept entries, oldest first.
-    std::vector<AdInspectorEntry> entries() const;
+    std::vector<AdDecisionLogEntry> entries() const;
     uint64_t requests() const { return requests_; }
     uint64_t shown() const { return shown_; }
     uint64_t events() const { return events_; }
@@ -51,13 +51,13 @@ public:
     uint64_t refused() const;
 
     void PrintSummary(std::ostream& out) const;
-    static std::string Line(const AdInspectorEntry& entry);
+    static std::string Line(const AdDecisionLogEntry& entry);
 
 private:
-    void Keep(AdInspectorEntry entry);
+    void Keep(AdDecisionLogEntry entry);
     // A ring of kKeptEntries made once: an entry is written over the oldest
     // in place, so a long run's memory stays flat once the texts have grown.
-    std::vector<AdInspectorEntry> ring_;
+    std::vector<AdDecisionLogEntry> ring_;
     size_t next_ = 0, kept_ = 0;
     uint64_t requests_ = 0, shown_ = 0, events_ = 0, rewardsPaid_ = 0;
     std::map<std::string, uint64_t> refused_;
