@@ -8,6 +8,8 @@
 // left as it was.
 #include "LevelsLint.h"
 #include "NavBake.h"
+#include "Play.h"
+#include "LevelsCheck.h"
 #include "Records.h"
 #include "Scenario.h"
 #include "Soak.h"
@@ -185,6 +187,46 @@ int main(int argc, char** argv) {
     CLI::Option* lintModeOption =
         lint->add_option("--mode", lintMode, "0 Open World, 1 Career (default: both)")->check(CLI::IsMember({0, 1}));
 
+    LevelsCheckOptions checkOptions;
+    CLI::App* check = levels->add_subcommand(
+        "check",
+        "plays every level the GamePlay scene's level controller lists with the autopilot, each from a fresh "
+        "store in memory, on parallel worker processes, and prints a table (level, mission, vehicle, result, "
+        "game seconds used of the level's time, wall time); exit 1 when any level is not completed in its time");
+    CLI::Option* checkModeOption =
+        check->add_option("--mode", checkOptions.mode, "0 Open World, 1 Career (default: both)")
+            ->check(CLI::IsMember({0, 1}));
+    check->add_option("--jobs", checkOptions.jobs, "worker processes (default: the machine's cores)")
+        ->check(CLI::Range(1, 256));
+    CLI::Option* checkTruckOption = check->add_option(
+        "--truck", checkOptions.extraTruck,
+        "also play every truck level with this truck (truck 0 is always played; the forklift levels drive the "
+        "forklift whatever the truck)");
+
+    PlayOptions playOptions;
+    int playTruck = 0;
+    uint32_t playSeed = 1;
+    double playStep = 1.0 / 60.0;
+    CLI::App* play = app.add_subcommand(
+        "play",
+        "plays one level to its end and prints a line per event a player notices (intro done, message, button, "
+        "panel, coins counted, complete or failed) with the game clock, then a summary; exit 0 when the level "
+        "is completed, 1 when it fails or is not finished by --max-time, 2 on bad input");
+    CLI::Option* truckOption = play->add_option("--truck", playTruck, "truck index, as --vehicle (default: as stored)");
+    play->add_option("--seed", playSeed, "where the world's random source starts")->capture_default_str();
+    play->add_option("--step", playStep, "seconds of game time per frame")
+        ->check(CLI::Range(0.001, 0.1))
+        ->capture_default_str();
+    play->add_flag("--autopilot", playOptions.autopilot,
+                   "drive with the autopilot, through the player's own controls (without it nobody drives)");
+    play->add_option("--max-time", playOptions.maxTime,
+                     "game seconds after the level's start to give up (default: the level's time and 30 s)")
+        ->check(CLI::PositiveNumber);
+    play->add_flag("--trace", playOptions.trace,
+                   "also print the autopilot's decisions: targets, path lengths, buttons, stuck recoveries");
+    play->add_flag("--result-line", playOptions.resultLine, "end with a tab-separated result line (levels check)")
+        ->group("");
+
     CLI::App* nav = app.add_subcommand("nav", "navigation meshes");
     nav->require_subcommand(1);
     std::vector<std::string> bakeScenes;
@@ -262,6 +304,38 @@ int main(int argc, char** argv) {
                              std::cout);
     }
 
+    if (check->parsed()) {
+        for (CLI::Option* option : {storeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, reportOption, profileOption, sceneOption})
+            if (option->count() > 0)
+                return BadInput(option->get_name() + " does not apply to levels check: it plays every listed level");
+        if (modeOption->count() > 0) return BadInput("levels check takes --mode after check (levels check --mode 1)");
+        WorldOptions options;
+        options.assetsRoot = assets;
+        World world(std::move(options));
+        PlayableContent content;
+        std::string error;
+        if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
+        if (checkModeOption->count() == 0) checkOptions.mode = -1;
+        if (checkTruckOption->count() == 0) checkOptions.extraTruck = -1;
+        if (checkOptions.extraTruck >= static_cast<int>(content.trucks.size()))
+            return BadInput("--truck " + std::to_string(checkOptions.extraTruck) + ": the content has " +
+                            std::to_string(content.trucks.size()) + " trucks (0 to " + std::to_string(content.trucks.size() - 1) +
+                            ")");
+        std::error_code ec;
+        checkOptions.program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (ec) return BadInput("cannot find this program's own file to start the workers: " + ec.message());
+        checkOptions.assets = assets;
+        return RunLevelsCheck(content, checkOptions, std::cout, std::cerr);
+    }
+    if (play->parsed()) {
+        for (CLI::Option* option : {secondsOption, driveOption, scenarioOption, reportOption, sceneOption})
+            if (option->count() > 0) return BadInput(option->get_name() + " does not apply to play");
+        if (truckOption->count() > 0 && vehicleOption->count() > 0 && playTruck != vehicle)
+            return BadInput("--truck and --vehicle name the same choice: give one");
+        if (truckOption->count() > 0) vehicle = playTruck;
+    }
+
     Scenario scenario;
     if (!scenarioFile.empty()) {
         nlohmann::json document;
@@ -274,6 +348,10 @@ int main(int argc, char** argv) {
     // once every value has been found good.
     WorldOptions options;
     options.assetsRoot = assets;
+    if (play->parsed()) {
+        options.frameStep = playStep;
+        options.randomState = playSeed;
+    }
     World world(std::move(options));
     {
         AdSdkSettings adSdk;
@@ -304,7 +382,7 @@ int main(int argc, char** argv) {
     StartChoice choice{scenario.mode, scenario.level, scenario.vehicle};
     if (modeOption->count() > 0) choice.mode = mode;
     if (levelOption->count() > 0) choice.level = level;
-    if (vehicleOption->count() > 0) choice.vehicle = vehicle;
+    if (vehicleOption->count() > 0 || truckOption->count() > 0) choice.vehicle = vehicle;
     {
         std::string problem = CheckStartChoice(choice, storedMode, content, world.assetsRoot(),
                                                [](const std::string& field) { return "--" + field; });
@@ -342,6 +420,12 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;
 
+    if (play->parsed()) {
+        Log::SetQuiet(true);  // the events are the output; the log file, if any, still has every line
+        const PlayOutcome outcome = RunPlay(world, playOptions, std::cout);
+        if (EventStore* events = world.FindService<EventStore>()) events->Flush();
+        return outcome.result == PlayOutcome::Result::Complete ? kPlayed : kCheckFailed;
+    }
     if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
         if (drive) {

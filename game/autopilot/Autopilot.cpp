@@ -1,0 +1,264 @@
+#include "game/autopilot/Autopilot.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEvents.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/MobileControls.h"
+#include "engine/vehicle/PlayerCarInput.h"
+#include "engine/vehicle/SteeringWheel.h"
+#include "engine/vehicle/TouchButton.h"
+#include "game/session/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace korveld {
+
+namespace {
+
+constexpr double kReactionSeconds = 0.3;  // a player sees a button, then presses it
+constexpr double kReplanSeconds = 1.0;
+constexpr int32_t kRoadAreas = 1;  // walkable ground, as the route line uses
+
+GameObject* Child(const Ref<GameObject>& parent, const char* name) {
+    if (!parent) return nullptr;
+    for (Transform* child : parent->transform().children())
+        if (child->gameObject().name == name) return &child->gameObject();
+    return nullptr;
+}
+
+bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+void Hold(TouchRole role, bool down) {
+    TouchButton* button = TouchButton::Find(role);
+    if (!button || button->pressed() == down) return;
+    down ? button->Press() : button->Release();
+}
+
+Vector2 CentreOf(const GameObject& o) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    return rt ? rt->screenRect().center() : Vector2(0.0f);
+}
+
+std::string Where(const Vector3& p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.z);
+    return text;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(Trace trace) : trace_(std::move(trace)), follower_({}, trace_) {}
+
+Autopilot::~Autopilot() {
+    if (World::CurrentOrNull()) ReleaseAll();
+}
+
+void Autopilot::Say(const std::string& line) const {
+    if (trace_) trace_(line);
+}
+
+void Autopilot::DriveTo(Ref<GameObject> target) {
+    override_ = std::move(target);
+    goalObject_ = {};
+}
+
+void Autopilot::StopDriving() {
+    override_ = {};
+    goalObject_ = {};
+    ReleaseAll();
+}
+
+bool Autopilot::Arrived(float radius) const {
+    GameManager* gm = GameManager::Instance();
+    if (!override_ || !gm || !gm->vehicleObj) return false;
+    const CarController* car = gm->vehicleObj->GetComponent<CarController>();
+    Vector3 d = override_->transform().position() - gm->vehicleObj->transform().position();
+    d.y = 0.0f;
+    return glm::length(d) <= radius && (!car || std::fabs(car->speed()) < 1.0f);
+}
+
+void Autopilot::ReleaseAll() {
+    for (TouchRole role : {TouchRole::Race, TouchRole::Brake, TouchRole::Left, TouchRole::Right, TouchRole::Handbrake})
+        Hold(role, false);
+    if (held_) {
+        UIEvents::PointerUp(CentreOf(*held_));
+        held_ = {};
+    }
+}
+
+void Autopilot::Coast(float speed) {
+    // Roll to a stop and stand on the handbrake; the brake alone at a standstill would engage reverse.
+    Hold(TouchRole::Race, false);
+    Hold(TouchRole::Left, false);
+    Hold(TouchRole::Right, false);
+    Hold(TouchRole::Brake, speed > 0.3f);
+    Hold(TouchRole::Handbrake, std::fabs(speed) <= 0.3f);
+}
+
+void Autopilot::Step() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->levelInfo) {
+        ReleaseAll();
+        return;
+    }
+    LevelView level(*gm);
+    if (planFor_.Get() != gm) {
+        planFor_ = gm;
+        plan_ = PlanForLevel(level);
+        goalObject_ = {};
+        Say(plan_ ? "mission: " + std::string(plan_->kind()) : "mission: none the autopilot knows; it only drives");
+    }
+    if (gm->isGameOver) {
+        ReleaseAll();
+        return;
+    }
+    GameObject* vehicle = gm->vehicleObj.Get();
+    CarController* car = vehicle ? vehicle->GetComponent<CarController>() : nullptr;
+    const float speed = car ? car->speed() / 3.6f : 0.0f;
+
+    if (held_) {
+        if (held_->activeInHierarchy()) {
+            Coast(speed);
+            return;
+        }
+        UIEvents::PointerUp(CentreOf(*held_));
+        Say("let go of " + held_->name);
+        held_ = {};
+    }
+    if (PressShownHud(*gm, level)) {
+        Coast(speed);
+        return;
+    }
+    const Rigidbody* body = vehicle ? vehicle->GetComponent<Rigidbody>() : nullptr;
+    if (!Shown(gm->gameplayPanel.Get()) || !car || !car->isDriving() || (body && body->isKinematic)) {
+        Coast(speed);
+        return;
+    }
+    std::optional<DriveGoal> goal;
+    if (override_) {
+        goal = DriveGoal{override_};
+        goal->stopThere = true;
+    } else if (plan_) {
+        goal = plan_->Goal(level);
+    }
+    if (!goal || !goal->target) {
+        Coast(speed);
+        return;
+    }
+    Drive(*gm, *goal);
+}
+
+bool Autopilot::PressShownHud(GameManager& gm, const LevelView& level) {
+    std::vector<WorkButton> buttons;
+    if (!override_) {
+        // The intro's panels, as a first-time player answers them: continue, steer with buttons, start.
+        for (GameObject* o : {Child(gm.welcomePanel, "CloseButton"), Child(gm.chooseControlPanel, "ButtonsChoice"),
+                              gm.startEngineButton.Get(), Child(gm.objectivePanel, "StartGameButton")})
+            if (o) buttons.push_back({Ref<GameObject>(o)});
+        if (plan_)
+            for (const WorkButton& b : plan_->Buttons(level)) buttons.push_back(b);
+    }
+    if (lastPressed_ && !lastPressed_->activeInHierarchy()) lastPressed_ = {};
+    const WorkButton* next = nullptr;
+    for (const WorkButton& b : buttons)
+        if (Shown(b.button.Get()) && b.button != lastPressed_) {
+            next = &b;
+            break;
+        }
+    if (!next) {
+        shownSince_ = -1.0;
+        return false;
+    }
+    const double now = Time::time();
+    if (shownSince_ < 0.0) shownSince_ = now;
+    if (now - shownSince_ < kReactionSeconds) return true;
+    shownSince_ = -1.0;
+
+    GameObject& button = *next->button;
+    const Vector2 at = CentreOf(button);
+    UIEvents::PointerMove(at);
+    if (!UIEvents::PointerDown(at)) {
+        Say("press on " + button.name + " reached no control; trying again");
+        return true;
+    }
+    if (next->hold) {
+        held_ = next->button;
+        Say("hold " + button.name);
+    } else {
+        UIEvents::PointerUp(at);
+        lastPressed_ = next->button;
+        Say("press " + button.name);
+    }
+    return true;
+}
+
+void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
+    const Vector3 to = goal.target->transform().position();
+    NavPath path;
+    std::vector<Vector3> corners;
+    const bool found = Navigation::CalculatePath(from, to, kRoadAreas, path) && !path.corners.empty();
+    if (found) {
+        for (const glm::vec3& c : path.corners) corners.push_back(c);
+        // A partial path ends where the mesh does; the target itself is the last corner.
+        if (glm::length(Vector3(corners.back().x - to.x, 0, corners.back().z - to.z)) > 0.5f) corners.push_back(to);
+    } else {
+        corners = {from, to};
+    }
+    follower_.SetPath(corners, goal.stopThere, goal.slow);
+    const bool changed = goalObject_ != goal.target;
+    goalObject_ = goal.target;
+    goalAt_ = to;
+    if (changed && trace_) {
+        float length = 0.0f;
+        for (size_t i = 0; i + 1 < corners.size(); ++i) length += glm::length(corners[i + 1] - corners[i]);
+        char line[200];
+        std::snprintf(line, sizeof line, "target %s at %s: path %.0f m, %zu corners%s", goal.target->name.c_str(),
+                      Where(to).c_str(), length, corners.size(), found ? "" : " (no mesh path: straight at it)");
+        Say(line);
+    }
+}
+
+void Autopilot::Drive(GameManager& gm, const DriveGoal& goal) {
+    GameObject& vehicle = *gm.vehicleObj;
+    CarController* car = vehicle.GetComponent<CarController>();
+    PlayerCarInput* input = vehicle.GetComponent<PlayerCarInput>();
+    const Vector3 from = vehicle.transform().position();
+    const double now = Time::time();
+    const bool moved = glm::length(goal.target->transform().position() - goalAt_) > 1.0f;
+    if (goalObject_ != goal.target || vehicleFor_ != gm.vehicleObj || moved || now >= replanAt_) {
+        vehicleFor_ = gm.vehicleObj;
+        Plan(from, goal);
+        replanAt_ = now + kReplanSeconds;
+    }
+    const float kmh = car->speed();
+    const float reach = car->maxSteerAngle + (car->highSpeedSteerAngle - car->maxSteerAngle) *
+                                                 std::clamp(std::fabs(kmh) / std::max(1.0f, car->topSpeed), 0.0f, 1.0f);
+    const float steerNow = input ? input->steer() : car->steer;
+    const DriveButtons b =
+        follower_.Decide(vehicle.transform(), kmh / 3.6f, steerNow, reach, static_cast<float>(Time::deltaTime()));
+    Hold(TouchRole::Race, b.race);
+    Hold(TouchRole::Brake, b.brake);
+    Hold(TouchRole::Handbrake, b.handbrake);
+    switch (MobileControls::scheme()) {
+        case MobileControls::Tilt: {
+            // Tilting the device: full lock at the input's tilt range.
+            const float range = input ? input->tiltRange : 0.5f;
+            MobileControls::SetAcceleration(Vector3(b.steer * range, 0.0f, 0.0f));
+            break;
+        }
+        case MobileControls::SteeringWheel:
+            if (input && input->steeringWheel) input->steeringWheel->SetAngle(b.steer * input->steeringWheel->maxAngle);
+            break;
+        default:
+            Hold(TouchRole::Left, b.left);
+            Hold(TouchRole::Right, b.right);
+            break;
+    }
+}
+
+}  // namespace korveld
