@@ -109,8 +109,8 @@ void RunWorker(const LevelsCheckOptions& options, CheckRun& run) {
 std::string Row(const CheckRun& r) {
     char used[32], line[256];
     std::snprintf(used, sizeof used, "%6.1f / %d s", r.used, r.levelTime);
-    std::snprintf(line, sizeof line, "%-12s %-16s %-18s %-11s %-10s %-16s %6.1f s", r.mode ? "Career" : "Open World",
-                  r.levelName.c_str(), r.mission.c_str(), r.vehicle.c_str(), r.result.c_str(), used, r.wall);
+    std::snprintf(line, sizeof line, "%-12s %-16s %-18s %-11s %-10s %-16s %6.1f s %6d", r.mode ? "Career" : "Open World",
+                  r.levelName.c_str(), r.mission.c_str(), r.vehicle.c_str(), r.result.c_str(), used, r.wall, r.stuck);
     return line;
 }
 
@@ -160,24 +160,24 @@ int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& opt
     if (progress) out << "\r" << std::string(72, ' ') << "\r";
 
     char header[256];
-    std::snprintf(header, sizeof header, "%-12s %-16s %-18s %-11s %-10s %-16s %8s", "mode", "level", "mission",
-                  "vehicle", "result", "used / time", "wall");
+    std::snprintf(header, sizeof header, "%-12s %-16s %-18s %-11s %-10s %-16s %8s %6s", "mode", "level", "mission",
+                  "vehicle", "result", "used / time", "wall", "stuck");
     out << header << "\n";
     int bad = 0;
     for (const CheckRun& r : runs) {
         out << Row(r) << "\n";
-        if (r.result != "complete") {
-            ++bad;
-            err << r.levelName << " (" << (r.mode ? "Career" : "Open World") << ", truck " << r.truck << ") ended "
-                << r.result << "; its last lines:\n"
-                << r.lastLines;
-        }
+        bad += r.result != "complete";
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char summary[160];
     std::snprintf(summary, sizeof summary, "%zu runs on %zu worker%s in %.1f s: %zu complete, %d not\n", runs.size(),
                   jobs, jobs == 1 ? "" : "s", wall, runs.size() - static_cast<size_t>(bad), bad);
-    out << summary;
+    out << summary << std::flush;
+    for (const CheckRun& r : runs)
+        if (r.result != "complete")
+            err << r.levelName << " (" << (r.mode ? "Career" : "Open World") << ", truck " << r.truck << ") ended "
+                << r.result << "; its last lines:\n"
+                << r.lastLines;
     return bad == 0 ? 0 : 1;
 }
 

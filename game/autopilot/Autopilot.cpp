@@ -11,6 +11,7 @@
 #include "engine/vehicle/PlayerCarInput.h"
 #include "engine/vehicle/SteeringWheel.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/map/MapPoints.h"
 #include "game/session/GameManager.h"
 
 #include <cmath>
@@ -109,6 +110,7 @@ void Autopilot::Step() {
     LevelView level(*gm);
     if (planFor_.Get() != gm) {
         planFor_ = gm;
+        routeNext_ = 0;
         plan_ = PlanForLevel(level);
         goalObject_ = {};
         Say(plan_ ? "mission: " + std::string(plan_->kind()) : "mission: none the autopilot knows; it only drives");
@@ -197,18 +199,72 @@ bool Autopilot::PressShownHud(GameManager& gm, const LevelView& level) {
     return true;
 }
 
+namespace {
+
+// A navigation-mesh path from a to b, or the straight line when the mesh has none.
+bool MeshPath(const Vector3& a, const Vector3& b, std::vector<Vector3>& corners) {
+    NavPath path;
+    const bool found = Navigation::CalculatePath(a, b, kRoadAreas, path) && !path.corners.empty();
+    if (!found) {
+        corners.push_back(a);
+        corners.push_back(b);
+        return false;
+    }
+    for (const glm::vec3& c : path.corners) corners.push_back(c);
+    // A partial path ends where the mesh does; the place itself is the last corner.
+    if (glm::length(Vector3(corners.back().x - b.x, 0, corners.back().z - b.z)) > 0.5f) corners.push_back(b);
+    return true;
+}
+
+// The mesh's corners hug the inside of each bend; a driver takes the bend
+// from the middle of the road, so each corner moves out toward it while the
+// moved point still lies on the mesh.
+void TakeBendsWide(std::vector<Vector3>& corners) {
+    constexpr float kOut = 4.5f;
+    for (size_t i = 1; i + 1 < corners.size(); ++i) {
+        Vector3 in = corners[i] - corners[i - 1], out = corners[i + 1] - corners[i];
+        in.y = out.y = 0.0f;
+        if (glm::length(in) < 1.0f || glm::length(out) < 1.0f) continue;
+        Vector3 inside = glm::normalize(out) - glm::normalize(in);
+        if (glm::length(inside) < 0.3f) continue;
+        const Vector3 moved = corners[i] - glm::normalize(inside) * kOut;
+        const auto hit = Navigation::SamplePosition(moved, 0.5f, kRoadAreas);
+        if (hit) corners[i] = moved;
+    }
+}
+
+}  // namespace
+
+std::vector<Vector3> Autopilot::RouteTo(const Vector3& from, const Vector3& to) {
+    // The level's map points are the route a driver follows, corner by corner,
+    // to each mission place in order; the ones before the place aimed at lead there.
+    std::vector<Vector3> via;
+    MapPointsController* route = MapPointsController::Instance();
+    if (!route) return via;
+    std::vector<Vector3> points;
+    for (const Ref<GameObject>& p : route->mapPointslist)
+        if (p) points.push_back(p->transform().position());
+    auto flat = [](const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0, a.z - b.z)); };
+    size_t first = std::max<size_t>(routeNext_, static_cast<size_t>(std::max(route->currentIndex, 0)));
+    while (first < points.size() && flat(points[first], from) < 12.0f) ++first;
+    routeNext_ = first;
+    for (size_t j = first; j < points.size(); ++j)
+        if (flat(points[j], to) < 15.0f) return std::vector<Vector3>(points.begin() + static_cast<long>(first), points.begin() + static_cast<long>(j));
+    return via;
+}
+
 void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
     const Vector3 to = goal.target->transform().position();
-    NavPath path;
+    std::vector<Vector3> stops = RouteTo(from, to);
+    stops.insert(stops.begin(), from);
+    stops.push_back(to);
     std::vector<Vector3> corners;
-    const bool found = Navigation::CalculatePath(from, to, kRoadAreas, path) && !path.corners.empty();
-    if (found) {
-        for (const glm::vec3& c : path.corners) corners.push_back(c);
-        // A partial path ends where the mesh does; the target itself is the last corner.
-        if (glm::length(Vector3(corners.back().x - to.x, 0, corners.back().z - to.z)) > 0.5f) corners.push_back(to);
-    } else {
-        corners = {from, to};
+    bool found = true;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        if (!corners.empty()) corners.pop_back();  // each leg starts where the last one ended
+        found = MeshPath(stops[i], stops[i + 1], corners) && found;
     }
+    TakeBendsWide(corners);
     follower_.SetPath(corners, goal.stopThere, goal.slow);
     const bool changed = goalObject_ != goal.target;
     goalObject_ = goal.target;
@@ -220,6 +276,12 @@ void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
         std::snprintf(line, sizeof line, "target %s at %s: path %.0f m, %zu corners%s", goal.target->name.c_str(),
                       Where(to).c_str(), length, corners.size(), found ? "" : " (no mesh path: straight at it)");
         Say(line);
+        std::string all = "corners:";
+        for (const Vector3& c : corners) {
+            all += ' ';
+            all += Where(c);
+        }
+        Say(all);
     }
 }
 
@@ -236,6 +298,13 @@ void Autopilot::Drive(GameManager& gm, const DriveGoal& goal) {
         replanAt_ = now + kReplanSeconds;
     }
     const float kmh = car->speed();
+    if (trace_ && now >= reportAt_) {
+        reportAt_ = now + 5.0;
+        char line[160];
+        std::snprintf(line, sizeof line, "driving at %s, %.0f km/h, %.0f m to %s", Where(from).c_str(), kmh,
+                      follower_.RemainingLength(), goal.target->name.c_str());
+        Say(line);
+    }
     const float reach = car->maxSteerAngle + (car->highSpeedSteerAngle - car->maxSteerAngle) *
                                                  std::clamp(std::fabs(kmh) / std::max(1.0f, car->topSpeed), 0.0f, 1.0f);
     const float steerNow = input ? input->steer() : car->steer;

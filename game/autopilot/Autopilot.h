@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korveld {
 
@@ -52,6 +53,8 @@ private:
     void Drive(GameManager& gm, const DriveGoal& goal);
     void Coast(float speed);
     void Plan(const Vector3& from, const DriveGoal& goal);
+    // The level's route points between the vehicle and the place it drives to.
+    std::vector<Vector3> RouteTo(const Vector3& from, const Vector3& to);
 
     Trace trace_;
     std::unique_ptr<MissionPlan> plan_;
@@ -61,6 +64,8 @@ private:
     Ref<GameObject> goalObject_, vehicleFor_;
     Vector3 goalAt_{0.0f};
     double replanAt_ = 0.0;
+    double reportAt_ = 0.0;
+    size_t routeNext_ = 0;  // the first map point not yet reached  // the next trace line on where the vehicle is
     Ref<GameObject> held_;        // a HUD button held down by the pointer
     Ref<GameObject> lastPressed_;  // pressed once; pressed again only after it hid and showed again
     double shownSince_ = -1.0;
