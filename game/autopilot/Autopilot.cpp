@@ -235,9 +235,11 @@ void TakeBendsWide(std::vector<Vector3>& corners) {
 
 }  // namespace
 
-std::vector<Vector3> Autopilot::RouteTo(const Vector3& from, const Vector3& to) {
+std::vector<Vector3> Autopilot::RouteTo(const Vector3& from, const Vector3& to, bool onward) {
     // The level's map points are the route a driver follows, corner by corner,
-    // to each mission place in order; the ones before the place aimed at lead there.
+    // to each mission place in order; the ones before the place aimed at lead
+    // there, and when the place is only passed through, the one after it is
+    // where the road goes next (a driver slows for the turn there).
     std::vector<Vector3> via;
     MapPointsController* route = MapPointsController::Instance();
     if (!route) return via;
@@ -245,19 +247,25 @@ std::vector<Vector3> Autopilot::RouteTo(const Vector3& from, const Vector3& to) 
     for (const Ref<GameObject>& p : route->mapPointslist)
         if (p) points.push_back(p->transform().position());
     auto flat = [](const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0, a.z - b.z)); };
-    size_t first = std::max<size_t>(routeNext_, static_cast<size_t>(std::max(route->currentIndex, 0)));
+    // Reached when driven past closely; the route line's own index runs ahead in Open World.
+    size_t first = routeNext_;
     while (first < points.size() && flat(points[first], from) < 12.0f) ++first;
     routeNext_ = first;
-    for (size_t j = first; j < points.size(); ++j)
-        if (flat(points[j], to) < 15.0f) return std::vector<Vector3>(points.begin() + static_cast<long>(first), points.begin() + static_cast<long>(j));
+    for (size_t j = first; j < points.size(); ++j) {
+        if (flat(points[j], to) >= 15.0f) continue;
+        via.assign(points.begin() + static_cast<long>(first), points.begin() + static_cast<long>(j));
+        via.push_back(to);
+        if (onward && j + 1 < points.size()) via.push_back(points[j + 1]);
+        return via;
+    }
+    via.push_back(to);
     return via;
 }
 
 void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
     const Vector3 to = goal.target->transform().position();
-    std::vector<Vector3> stops = RouteTo(from, to);
+    std::vector<Vector3> stops = RouteTo(from, to, !goal.stopThere && !goal.slow);
     stops.insert(stops.begin(), from);
-    stops.push_back(to);
     std::vector<Vector3> corners;
     bool found = true;
     for (size_t i = 0; i + 1 < stops.size(); ++i) {
@@ -301,8 +309,10 @@ void Autopilot::Drive(GameManager& gm, const DriveGoal& goal) {
     if (trace_ && now >= reportAt_) {
         reportAt_ = now + 5.0;
         char line[160];
-        std::snprintf(line, sizeof line, "driving at %s, %.0f km/h, %.0f m to %s", Where(from).c_str(), kmh,
-                      follower_.RemainingLength(), goal.target->name.c_str());
+        const Vector3 nose = vehicle.transform().forward();
+        const float heading = std::fmod(glm::degrees(std::atan2(nose.x, nose.z)) + 360.0f, 360.0f);
+        std::snprintf(line, sizeof line, "driving at %s heading %.0f, %.0f km/h, %.0f m to %s", Where(from).c_str(),
+                      heading, kmh, follower_.RemainingLength(), goal.target->name.c_str());
         Say(line);
     }
     const float reach = car->maxSteerAngle + (car->highSpeedSteerAngle - car->maxSteerAngle) *

@@ -53,8 +53,9 @@ private:
     void Drive(GameManager& gm, const DriveGoal& goal);
     void Coast(float speed);
     void Plan(const Vector3& from, const DriveGoal& goal);
-    // The level's route points between the vehicle and the place it drives to.
-    std::vector<Vector3> RouteTo(const Vector3& from, const Vector3& to);
+    // The places to drive through, the last or the last but one being `to`: the
+    // level's route points on the way, and with `onward` the one after `to`.
+    std::vector<Vector3> RouteTo(const Vector3& from, const Vector3& to, bool onward);
 
     Trace trace_;
     std::unique_ptr<MissionPlan> plan_;

@@ -24,11 +24,14 @@ constexpr float kLateralAccel = 2.0f;  // m/s² a loaded truck takes through a b
 }  // namespace
 
 void PathFollower::SetPath(std::vector<Vector3> corners, bool stopAtEnd, bool slowAtEnd) {
+    const Vector3 oldEnd = path_.empty() ? Vector3(1e30f) : path_.back();
     path_.clear();
     for (const Vector3& c : corners)
         if (path_.empty() || glm::length(Flat(c) - path_.back()) > 0.05f) path_.push_back(Flat(c));
     stopAtEnd_ = stopAtEnd;
     slowAtEnd_ = slowAtEnd;
+    // Headway counts toward one end; a new end starts the count again.
+    if (path_.empty() || glm::length(path_.back() - oldEnd) > 1.0f) progressMark_ = 1e30f;
 }
 
 float PathFollower::SpeedToSlowIn(float distance, float endSpeed, float braking) {
@@ -132,10 +135,16 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
             out.brake = true;
         }
 
-        // Gas held and not moving: something is in the way.
-        stuckFor_ = out.race && std::fabs(speed) < 0.4f ? stuckFor_ + dt : 0.0f;
+        // Gas held and no headway along the path: something is in the way.
+        if (!out.race || remaining_ < progressMark_ - 3.0f) {
+            progressMark_ = remaining_;
+            stuckFor_ = 0.0f;
+        } else {
+            stuckFor_ += dt;
+        }
         if (stuckFor_ > settings_.stuckSeconds) {
             stuckFor_ = 0.0f;
+            progressMark_ = 1e30f;
             backingOff_ = settings_.backOffSeconds;
             backOffSteer_ = want > 0.0f ? -1.0f : 1.0f;
             ++recoveries_;

@@ -26,7 +26,7 @@ struct PathFollowerSettings {
     float minLookahead = 5.0f;       // m ahead on the path at a standstill
     float lookaheadPerSpeed = 0.9f;  // extra metres per m/s
     float wheelbase = 5.0f;          // m, front to rear axle
-    float stuckSeconds = 2.5f;       // of gas without moving before backing off
+    float stuckSeconds = 5.0f;       // of gas without 3 m of headway along the path before backing off
     float backOffSeconds = 2.5f;     // of reversing
 };
 
@@ -67,6 +67,7 @@ private:
     std::vector<Vector3> path_;
     bool stopAtEnd_ = false, slowAtEnd_ = false;
     float remaining_ = 0.0f;
+    float progressMark_ = 1e30f;  // the remaining length when headway was last made
     float stuckFor_ = 0.0f, backingOff_ = 0.0f, backOffSteer_ = 0.0f;
     int recoveries_ = 0;
 };
