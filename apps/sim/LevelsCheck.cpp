@@ -1,5 +1,7 @@
 #include "LevelsCheck.h"
 
+#include "engine/base/JsonFile.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,6 +116,17 @@ std::string Row(const CheckRun& r) {
     return line;
 }
 
+// Whether the level drives the chosen truck (a forklift or a placed car ignore the choice).
+bool DrivesTheTruck(const std::string& assetsRoot, int mode, const std::string& level) {
+    nlohmann::json document;
+    std::string error;
+    const std::string file = assetsRoot + "/resources/" + (mode ? "Levels_Career/" : "OpenWorldLevels/") + level + ".json";
+    if (!ReadJsonFile(file, document, error)) return true;  // the worker says what is wrong with it
+    for (const nlohmann::json& c : document.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "LevelInfo") return c.value("startingVehicleType", "Truck") == "Truck";
+    return true;
+}
+
 }  // namespace
 
 int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& options, std::ostream& out,
@@ -124,7 +137,8 @@ int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& opt
         const std::vector<std::string>& levels = mode ? content.careerLevels : content.openWorldLevels;
         for (size_t i = 0; i < levels.size(); ++i) {
             std::vector<int> trucks = {0};
-            if (options.extraTruck > 0) trucks.push_back(options.extraTruck);
+            if (options.extraTruck > 0 && DrivesTheTruck(options.assetsRoot, mode, levels[i]))
+                trucks.push_back(options.extraTruck);
             for (int truck : trucks) {
                 CheckRun r;
                 r.mode = mode;

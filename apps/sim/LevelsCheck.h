@@ -18,6 +18,7 @@ struct LevelsCheckOptions {
     int extraTruck = -1;  // another truck to play every truck level with; -1 none
     std::string program;  // the korveld-sim the workers run
     std::string assets;   // passed on as --assets when set
+    std::string assetsRoot;  // where the level files are read (the starting vehicle of each)
 };
 
 // Prints progress (on a terminal only) and the table; 0 when every level was

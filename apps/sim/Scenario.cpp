@@ -15,6 +15,7 @@
 #include "engine/ui/UIEvents.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/data/Data_Container.h"
 #include "game/menus/CoinsUpdater.h"
 #include "game/session/GameManager.h"
@@ -105,12 +106,12 @@ private:
     std::string error_;
 };
 
-constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network", "tap", "type"};
+constexpr const char* kStepKinds[] = {"wait", "press", "release", "call", "expect", "network", "tap", "type", "drive"};
 
 bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& step) {
     if (!j.is_object())
         return r.Fail(where,
-                      "must be an object with one of wait, press, release, call, expect, network, tap, type; got " +
+                      "must be an object with one of wait, press, release, call, expect, network, tap, type, drive; got " +
                           Described(j));
     const char* kind = nullptr;
     for (const char* k : kStepKinds) {
@@ -118,7 +119,7 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
         if (kind) return r.Fail(where, "names two steps, \"" + std::string(kind) + "\" and \"" + k + "\"");
         kind = k;
     }
-    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network, tap, type)");
+    if (!kind) return r.Fail(where, "names no step (one of wait, press, release, call, expect, network, tap, type, drive)");
     const std::string kindName = kind;
     const std::string field = where + "." + kindName;
     const json& value = j[kindName];
@@ -162,6 +163,16 @@ bool ReadStep(Reader& r, const json& j, const std::string& where, ScenarioStep& 
     if (kindName == "tap") {
         step.kind = ScenarioStep::Kind::Tap;
         if (!r.OnlyKeys(j, where, {"tap"}, "a tap step")) return false;
+        return r.String(value, field, step.path, false);
+    }
+    if (kindName == "drive") {
+        step.kind = ScenarioStep::Kind::Drive;
+        if (!r.OnlyKeys(j, where, {"drive", "within"}, "a drive step")) return false;
+        if (!j.contains("within")) return r.Fail(where, "needs \"within\", the game seconds it may take");
+        const json& within = j["within"];
+        if (!within.is_number() || !std::isfinite(within.get<double>()) || within.get<double>() <= 0)
+            return r.Fail(where + ".within", "must be a number of seconds above 0, got " + Described(within));
+        step.seconds = within.get<double>();
         return r.String(value, field, step.path, false);
     }
     if (kindName == "type") {
@@ -376,6 +387,34 @@ ScenarioResult RunScenario(World& world, const Scenario& scenario, double report
                 }
                 std::cout << "tap " << step.path << "\n";
                 break;
+            case ScenarioStep::Kind::Drive: {
+                GameObject* object = GameObject::Find(step.path);
+                if (!object) {
+                    std::cerr << "scenario: drive to \"" << step.path << "\": no shown object there\n";
+                    ++result.failures;
+                    break;
+                }
+                Autopilot autopilot;
+                autopilot.DriveTo(object);
+                double driven = 0;
+                while (!autopilot.Arrived() && driven + 1e-9 < step.seconds) {
+                    autopilot.Step();
+                    world.Frame(world.frameStep());
+                    driven += world.frameStep();
+                }
+                const bool arrived = autopilot.Arrived();
+                autopilot.StopDriving();
+                char took[32];
+                std::snprintf(took, sizeof took, "%.1f s", driven);
+                if (!arrived) {
+                    std::cerr << "scenario: drive to \"" << step.path << "\": not there within " << step.seconds
+                              << " s\n";
+                    ++result.failures;
+                } else {
+                    std::cout << "drive " << step.path << ": there after " << took << "\n";
+                }
+                break;
+            }
             case ScenarioStep::Kind::Type: {
                 GameObject* object = GameObject::Find(step.path);
                 InputField* field = object ? object->GetComponent<InputField>() : nullptr;

@@ -19,6 +19,9 @@
 //                { "expect": { "shown": "Canvas/PolicyPanel" } },  { "expect": { "hidden": "..." } },
 //                { "expect": { "key": "Coins", "equals": "5000" } },  (a stored value, as text)
 //                { "expect": { "coins": 5000 } } ] }                (the wallet and every balance label shown)
+//   { "drive": "Path/To/Object", "within": seconds }     (the autopilot drives the player's vehicle there
+//                                                        through the driving controls; a failure when it
+//                                                        has not stopped beside it within the time)
 //   "scene": "StartUp" starts there instead of at the level (GamePlay).
 // An event expectation holds when this run's event store has such an event
 // (service optional).
@@ -35,7 +38,7 @@ namespace korveld {
 class World;
 
 struct ScenarioStep {
-    enum class Kind { Wait, Press, Release, Call, Expect, Network, ExpectEvent, Tap, Type };
+    enum class Kind { Wait, Press, Release, Call, Expect, Network, ExpectEvent, Tap, Type, Drive };
     Kind kind = Kind::Wait;
     double seconds = 0;                  // Wait: game seconds, at least 0
     std::string control;                 // Press, Release: a touch control's role name
@@ -49,6 +52,7 @@ struct ScenarioStep {
     Check check = Check::Text;  // Expect: what is checked (text, shown, hidden and key use `text`)
     int coins = 0;              // Expect coins: the balance every label shows
     std::string path, typed;    // Tap, Type: the element's path; Type: the characters typed
+                                // Drive: the object's path, and `seconds` the time limit
 
     static ScenarioStep Wait(double seconds) {
         ScenarioStep s;

@@ -326,6 +326,7 @@ int main(int argc, char** argv) {
         checkOptions.program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
         if (ec) return BadInput("cannot find this program's own file to start the workers: " + ec.message());
         checkOptions.assets = assets;
+        checkOptions.assetsRoot = world.assetsRoot();
         return RunLevelsCheck(content, checkOptions, std::cout, std::cerr);
     }
     if (play->parsed()) {
