@@ -124,14 +124,15 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
     Autopilot autopilot(options.trace ? Autopilot::Trace([&](const std::string& l) { events.Line("autopilot: " + l); })
                                       : Autopilot::Trace());
     const int truck = keys::CurrentVehicle.Get(world.store());
-    double startedAt = -1.0, overAt = -1.0;
+    // Limits count frames (unscaled time): an advert over the panels stops the game's clock.
+    double startedAt = -1.0, overAt = -1.0, overFrames = 0.0;
     const double dt = world.frameStep();
     while (true) {
         if (options.autopilot) autopilot.Step();
         world.Frame(dt);
         GameManager* gm = GameManager::Instance();
         if (!gm || !gm->levelInfo) {
-            if (Time::time() > 60.0) break;  // the level never laid out
+            if (world.clock().unscaledTime > 60.0) break;  // the level never laid out
             continue;
         }
         if (startedAt < 0.0) {
@@ -153,7 +154,8 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
                 outcome.result = PlayOutcome::Result::Complete;
                 break;
             }
-            if (Time::time() - overAt > 15.0) {
+            overFrames += dt;
+            if (overFrames > 15.0) {
                 outcome.result = Shown(gm->missionCompletePanel) ? PlayOutcome::Result::Complete
                                                                   : PlayOutcome::Result::Failed;
                 break;
@@ -161,7 +163,7 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
             continue;
         }
         const double limit = options.maxTime > 0.0 ? options.maxTime : outcome.levelTime + 30.0;
-        if (Time::time() - startedAt > limit) {
+        if (Time::time() - startedAt > limit || world.clock().unscaledTime - startedAt > limit + 60.0) {
             outcome.used = Time::time() - startedAt;
             events.Line("given up after " + std::to_string(static_cast<int>(limit)) + " s of game time");
             break;
