@@ -335,6 +335,13 @@ int main(int argc, char** argv) {
         if (truckOption->count() > 0 && vehicleOption->count() > 0 && playTruck != vehicle)
             return BadInput("--truck and --vehicle name the same choice: give one");
         if (truckOption->count() > 0) vehicle = playTruck;
+        // A play on a store that cannot be used as it is stops here, before anything is played or changed.
+        if (!storePath.empty()) {
+            const SqliteOpenResult opened = TryOpenSqliteStore(storePath);
+            if (!opened.store)
+                return BadInput(opened.message + " (give --store a file this user can write, or leave it out to "
+                                                 "play on a store in memory)");
+        }
     }
 
     Scenario scenario;
