@@ -34,10 +34,10 @@ GameObject* Child(const Ref<GameObject>& parent, const char* name) {
 
 bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
-void Hold(TouchRole role, bool down) {
-    TouchButton* button = TouchButton::Find(role);
-    if (!button || button->pressed() == down) return;
-    down ? button->Press() : button->Release();
+// The pedal and steering buttons, looked up once per level (a scene search) and kept.
+TouchButton* Control(Ref<TouchButton>& kept, TouchRole role) {
+    if (!kept) kept = TouchButton::Find(role);
+    return kept.Get();
 }
 
 Vector2 CentreOf(const GameObject& o) {
@@ -81,6 +81,12 @@ bool Autopilot::Arrived(float radius) const {
     Vector3 d = override_->transform().position() - gm->vehicleObj->transform().position();
     d.y = 0.0f;
     return glm::length(d) <= radius && (!car || std::fabs(car->speed()) < 1.0f);
+}
+
+void Autopilot::Hold(TouchRole role, bool down) {
+    TouchButton* button = Control(controls_[static_cast<size_t>(role)], role);
+    if (!button || button->pressed() == down) return;
+    down ? button->Press() : button->Release();
 }
 
 void Autopilot::ReleaseAll() {

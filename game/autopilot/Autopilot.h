@@ -12,9 +12,11 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/vehicle/TouchButton.h"
 #include "game/autopilot/MissionPlan.h"
 #include "game/autopilot/PathFollower.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,7 @@ public:
 
 private:
     void Say(const std::string& line) const;
+    void Hold(TouchRole role, bool down);
     bool PressShownHud(GameManager& gm, const LevelView& level);
     void Drive(GameManager& gm, const DriveGoal& goal);
     void Coast(float speed);
@@ -70,6 +73,7 @@ private:
     Ref<GameObject> held_;        // a HUD button held down by the pointer
     Ref<GameObject> lastPressed_;  // pressed once; pressed again only after it hid and showed again
     double shownSince_ = -1.0;
+    std::array<Ref<TouchButton>, 7> controls_;  // by TouchRole
 };
 
 }  // namespace korveld
