@@ -3,7 +3,9 @@
 #include "engine/base/JsonFile.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,7 +151,10 @@ int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& opt
             }
         }
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset narrows them), else the machine's.
+    cpu_set_t allowed;
+    const int affinity = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const unsigned cores = std::max(1u, affinity > 0 ? static_cast<unsigned>(affinity) : std::thread::hardware_concurrency());
     const size_t jobs = std::min<size_t>(runs.size(), options.jobs > 0 ? static_cast<size_t>(options.jobs) : cores);
     const bool progress = isatty(STDOUT_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
@@ -183,9 +188,14 @@ int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& opt
         bad += r.result != "complete";
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu runs on %zu worker%s in %.1f s: %zu complete, %d not\n", runs.size(),
-                  jobs, jobs == 1 ? "" : "s", wall, runs.size() - static_cast<size_t>(bad), bad);
+    // The largest worker's peak resident memory: with N workers at once, at most N times that.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    char summary[200];
+    std::snprintf(summary, sizeof summary,
+                  "%zu runs on %zu worker%s in %.1f s: %zu complete, %d not; largest worker %.0f MB resident\n",
+                  runs.size(), jobs, jobs == 1 ? "" : "s", wall, runs.size() - static_cast<size_t>(bad), bad,
+                  static_cast<double>(children.ru_maxrss) / 1024.0);
     out << summary << std::flush;
     for (const CheckRun& r : runs)
         if (r.result != "complete")
