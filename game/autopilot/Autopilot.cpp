@@ -312,6 +312,11 @@ void Autopilot::Drive(GameManager& gm, const DriveGoal& goal) {
         replanAt_ = now + kReplanSeconds;
     }
     const float kmh = car->speed();
+    const float reach = car->maxSteerAngle + (car->highSpeedSteerAngle - car->maxSteerAngle) *
+                                                 std::clamp(std::fabs(kmh) / std::max(1.0f, car->topSpeed), 0.0f, 1.0f);
+    const float steerNow = input ? input->steer() : car->steer;
+    const DriveButtons b =
+        follower_.Decide(vehicle.transform(), kmh / 3.6f, steerNow, reach, static_cast<float>(Time::deltaTime()));
     if (trace_ && now >= reportAt_) {
         reportAt_ = now + 5.0;
         char line[160];
@@ -321,11 +326,6 @@ void Autopilot::Drive(GameManager& gm, const DriveGoal& goal) {
                       heading, kmh, follower_.RemainingLength(), goal.target->name.c_str());
         Say(line);
     }
-    const float reach = car->maxSteerAngle + (car->highSpeedSteerAngle - car->maxSteerAngle) *
-                                                 std::clamp(std::fabs(kmh) / std::max(1.0f, car->topSpeed), 0.0f, 1.0f);
-    const float steerNow = input ? input->steer() : car->steer;
-    const DriveButtons b =
-        follower_.Decide(vehicle.transform(), kmh / 3.6f, steerNow, reach, static_cast<float>(Time::deltaTime()));
     Hold(TouchRole::Race, b.race);
     Hold(TouchRole::Brake, b.brake);
     Hold(TouchRole::Handbrake, b.handbrake);
