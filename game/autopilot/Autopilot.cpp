@@ -270,6 +270,19 @@ std::vector<Vector3> Autopilot::RouteTo(const Vector3& from, const Vector3& to, 
 
 void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
     const Vector3 to = goal.target->transform().position();
+    if (goal.backInto && vehicleFor_) {
+        // Close behind the vehicle: straight back onto it, as a driver hitching a trailer.
+        const Transform& pose = vehicleFor_->transform();
+        const Vector3 local = glm::inverse(pose.rotation()) * (to - pose.position());
+        if (local.z < -2.0f && glm::length(Vector3(local.x, 0, local.z)) < 30.0f && std::fabs(local.x) < 0.5f * -local.z) {
+            const bool changed = goalObject_ != goal.target;
+            follower_.SetPath({from, to}, true, false, true);
+            goalObject_ = goal.target;
+            goalAt_ = to;
+            if (changed) Say("target " + goal.target->name + " at " + Where(to) + ": backing onto it");
+            return;
+        }
+    }
     std::vector<Vector3> stops = RouteTo(from, to, !goal.stopThere && !goal.slow);
     stops.insert(stops.begin(), from);
     std::vector<Vector3> corners;

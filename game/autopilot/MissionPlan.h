@@ -24,6 +24,7 @@ struct DriveGoal {
     Ref<GameObject> target;
     bool stopThere = false;  // come to rest on it (a parking bay fills only while the truck stays inside)
     bool slow = false;       // arrive at a walking pace (a trailer to hitch stands right behind it)
+    bool backInto = false;   // when it lies close behind the vehicle, reverse onto it (a trailer's kingpin)
 };
 
 // A HUD button of the mission, pressed when it shows; a held one (the forks)

@@ -23,7 +23,8 @@ constexpr float kLateralAccel = 2.0f;  // m/s² a loaded truck takes through a b
 
 }  // namespace
 
-void PathFollower::SetPath(std::vector<Vector3> corners, bool stopAtEnd, bool slowAtEnd) {
+void PathFollower::SetPath(std::vector<Vector3> corners, bool stopAtEnd, bool slowAtEnd, bool reverse) {
+    reverse_ = reverse;
     const Vector3 oldEnd = path_.empty() ? Vector3(1e30f) : path_.back();
     path_.clear();
     for (const Vector3& c : corners)
@@ -96,6 +97,8 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
         return out;
     }
 
+    if (reverse_) return Reverse(pose, speed, steer, maxSteerDegrees);
+
     size_t segment = 0;
     const float lookahead = settings_.minLookahead + settings_.lookaheadPerSpeed * std::fabs(speed);
     const Vector3 aim = PointAhead(from, lookahead, segment);
@@ -157,6 +160,42 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
         }
     }
     // The steering buttons move the wheel toward full lock while held and back to the centre when let go.
+    out.steer = want;
+    out.right = want > steer + 0.05f;
+    out.left = want < steer - 0.05f;
+    return out;
+}
+
+DriveButtons PathFollower::Reverse(const Transform& pose, float speed, float steer, float maxSteerDegrees) {
+    // Tail first: pure pursuit seen from the tail, toward the end of the path.
+    // Backing with the wheel turned right takes the tail to the right, so the
+    // tail's own "right" (the vehicle's left) needs the wheel to the left.
+    DriveButtons out;
+    const Vector3 from = Flat(pose.position());
+    const Vector3 end = path_.back();
+    remaining_ = glm::length(end - from);
+    // The aim runs along the line from the path's start through its end, a
+    // few metres on from the tail's place on it, so the wheel makes small
+    // corrections instead of swinging the tail round at the last metres.
+    const Vector3 start = path_.front();
+    const Vector3 line = glm::length(end - start) > 0.1f ? glm::normalize(end - start) : Vector3(0, 0, 1);
+    const Vector3 aim = start + line * (glm::dot(from - start, line) + 8.0f);
+    const Quaternion tailFirst = pose.rotation() * math::AngleAxis(180.0f, Vector3(0, 1, 0));
+    const Vector3 local = glm::inverse(tailFirst) * (Vector3(aim.x, pose.position().y, aim.z) - pose.position());
+    const float d2 = std::max(1e-3f, local.x * local.x + local.z * local.z);
+    const float degrees = glm::degrees(std::atan(2.0f * local.x / d2 * settings_.wheelbase));
+    const float want = -std::clamp(degrees / std::max(1.0f, maxSteerDegrees), -1.0f, 1.0f);
+    const float back = -speed;  // m/s tail first
+    const float limit =
+        remaining_ < 0.5f ? 0.0f : std::min(settings_.reverseSpeed, SpeedToSlowIn(remaining_ - 0.5f, 0.3f, 1.0f));
+    if (limit <= 0.0f) {
+        out.handbrake = std::fabs(speed) < 0.3f;
+        out.race = !out.handbrake && back > 0.3f;  // gas while rolling back stops it
+    } else if (back < limit - 0.2f) {
+        out.brake = true;  // held at a standstill it engages reverse, then drives back
+    } else if (back > limit + 0.5f) {
+        out.race = true;
+    }
     out.steer = want;
     out.right = want > steer + 0.05f;
     out.left = want < steer - 0.05f;

@@ -28,6 +28,7 @@ struct PathFollowerSettings {
     float wheelbase = 5.0f;          // m, front to rear axle
     float stuckSeconds = 5.0f;       // of gas without 3 m of headway along the path before backing off
     float backOffSeconds = 2.5f;     // of reversing
+    float reverseSpeed = 1.5f;       // m/s backing onto a place
 };
 
 // What to press this frame.
@@ -41,8 +42,10 @@ public:
     using Trace = std::function<void(const std::string&)>;
     PathFollower(PathFollowerSettings settings = {}, Trace trace = {}) : settings_(settings), trace_(std::move(trace)) {}
 
-    // A new path, corners on the ground from near the vehicle to the end.
-    void SetPath(std::vector<Vector3> corners, bool stopAtEnd, bool slowAtEnd);
+    // A new path, corners on the ground from near the vehicle to the end;
+    // `reverse` drives it backwards (the brake held engages reverse), tail first.
+    void SetPath(std::vector<Vector3> corners, bool stopAtEnd, bool slowAtEnd, bool reverse = false);
+    bool reversing() const { return reverse_; }
     const std::vector<Vector3>& path() const { return path_; }
     // Metres along the path from the vehicle's nearest point to the end.
     float RemainingLength() const { return remaining_; }
@@ -61,11 +64,12 @@ public:
 private:
     Vector3 PointAhead(const Vector3& from, float lookahead, size_t& segment) const;
     float SpeedLimit(const Vector3& from, size_t segment) const;
+    DriveButtons Reverse(const Transform& pose, float speed, float steer, float maxSteerDegrees);
 
     PathFollowerSettings settings_;
     Trace trace_;
     std::vector<Vector3> path_;
-    bool stopAtEnd_ = false, slowAtEnd_ = false;
+    bool stopAtEnd_ = false, slowAtEnd_ = false, reverse_ = false;
     float remaining_ = 0.0f;
     float progressMark_ = 1e30f;  // the remaining length when headway was last made
     float stuckFor_ = 0.0f, backingOff_ = 0.0f, backOffSteer_ = 0.0f;

@@ -1,4 +1,5 @@
-// Open World: up to the waiting trailer and hitch it, then over the route's
+// Open World: up to the waiting trailer (backing onto it when it stands behind
+// the truck) and hitch it, then over the route's
 // checkpoints to the bay before the destination, and stay in the bay.
 #include "engine/core/Transform.h"
 #include "game/autopilot/MissionPlan.h"
@@ -22,6 +23,7 @@ public:
             GameObject* connector = Connector(*gm.trailerObj);
             DriveGoal goal{connector ? connector : gm.trailerObj.Get()};
             goal.slow = true;
+            goal.backInto = true;
             return goal;
         }
         if (LevelView::Shown(level.info.pathTriggersObj))

@@ -119,3 +119,20 @@ TEST_F(PathFollowing, BacksOffAfterNoHeadwayAgainstAWall) {
     EXPECT_EQ(follower.stuckRecoveries(), 1);
     EXPECT_TRUE(reversed) << "backs away from the wall with the brake held (reverse)";
 }
+
+TEST_F(PathFollowing, BacksOntoAPlaceBehindItTailFirst) {
+    PathFollower follower;
+    const Vector3 behind{2.0f, 0.0f, -18.0f};  // a little to the right of straight back
+    follower.SetPath({Where(), behind}, true, false, true);
+    float slowest = 0.0f;
+    float t = 0.0f;
+    for (; t < 40.0f; t += float(world.frameStep())) {
+        Drive(follower);
+        slowest = std::min(slowest, car->speed());
+        if (follower.RemainingLength() < 1.0f && std::fabs(car->speed()) < 0.3f) break;
+    }
+    EXPECT_LT(t, 40.0f) << "did not come to rest on the place";
+    EXPECT_LT(slowest, -2.0f) << "drove backwards";
+    EXPECT_LT(glm::length(Where() - behind), 1.5f);
+    EXPECT_LT(std::fabs(AngleBetweenHeadings(Heading(car->transform()), 0.0f)), 25.0f) << "nose still ahead";
+}
