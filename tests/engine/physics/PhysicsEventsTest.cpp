@@ -279,7 +279,10 @@ TEST_F(PhysicsEvents_, StandingTriggersAlongARoadAreEachEnteredAndLeftOnce) {
     };
     const Case cases[] = {
         {"turned solid", [](PhysicsWorld& w, ColliderId t) { w.SetColliderTrigger(t, false); }},
-        {"moved away", [](PhysicsWorld& w, ColliderId t) { w.SetColliderLocalPose(t, {0, 0, 500}, {1, 0, 0, 0}); }},
+        {"moved away",
+         [](PhysicsWorld& w, ColliderId t) {
+             w.SetColliderLocalPose(t, {0, 0, 500}, {1, 0, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

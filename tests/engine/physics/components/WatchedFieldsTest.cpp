@@ -19,7 +19,10 @@ TEST_F(WatchedFields, EveryWrittenValueReachesTheWorldAtTheNextStep) {
         bool (*arrived)(PhysicsWorld&, GameObject&);
     };
     const Case cases[] = {
-        {"box size", [](GameObject& o) { o.GetComponent<BoxCollider>()->size = {4.0f, 2.0f, 2.0f}; },
+        {"box size",
+         [](GameObject& o) {
+             o.GetComponent<BoxCollider>()->size = {4.0f, 2.0f, 2.0f};
+         },
          [](PhysicsWorld& w, GameObject& o) {
              return w.GetColliderShape(colliderId(o)).halfExtents == glm::vec3(2.0f, 1.0f, 1.0f);
          }},
