@@ -37,8 +37,10 @@ struct CheckRun {
 
 // Runs one worker to its end; its stdout and stderr come back through one pipe.
 void RunWorker(const LevelsCheckOptions& options, CheckRun& run) {
-    std::vector<std::string> args = {options.program, "play",       "--mode",      std::to_string(run.mode),
-                                     "--level",       std::to_string(run.level), "--truck", std::to_string(run.truck),
+    std::vector<std::string> args = {options.program, "play",
+                                     "--mode",        std::to_string(run.mode),
+                                     "--level",       std::to_string(run.level),
+                                     "--truck",       std::to_string(run.truck),
                                      "--autopilot",   "--result-line"};
     if (!options.assets.empty()) args.insert(args.end(), {"--assets", options.assets});
     std::vector<char*> argv;
@@ -78,8 +80,7 @@ void RunWorker(const LevelsCheckOptions& options, CheckRun& run) {
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::istringstream lines(output);
@@ -113,8 +114,9 @@ void RunWorker(const LevelsCheckOptions& options, CheckRun& run) {
 std::string Row(const CheckRun& r) {
     char used[32], line[256];
     std::snprintf(used, sizeof used, "%6.1f / %d s", r.used, r.levelTime);
-    std::snprintf(line, sizeof line, "%-12s %-16s %-18s %-11s %-10s %-16s %6.1f s %6d", r.mode ? "Career" : "Open World",
-                  r.levelName.c_str(), r.mission.c_str(), r.vehicle.c_str(), r.result.c_str(), used, r.wall, r.stuck);
+    std::snprintf(line, sizeof line, "%-12s %-16s %-18s %-11s %-10s %-16s %6.1f s %6d",
+                  r.mode ? "Career" : "Open World", r.levelName.c_str(), r.mission.c_str(), r.vehicle.c_str(),
+                  r.result.c_str(), used, r.wall, r.stuck);
     return line;
 }
 
@@ -122,7 +124,8 @@ std::string Row(const CheckRun& r) {
 bool DrivesTheTruck(const std::string& assetsRoot, int mode, const std::string& level) {
     nlohmann::json document;
     std::string error;
-    const std::string file = assetsRoot + "/resources/" + (mode ? "Levels_Career/" : "OpenWorldLevels/") + level + ".json";
+    const std::string file =
+        assetsRoot + "/resources/" + (mode ? "Levels_Career/" : "OpenWorldLevels/") + level + ".json";
     if (!ReadJsonFile(file, document, error)) return true;  // the worker says what is wrong with it
     for (const nlohmann::json& c : document.value("components", nlohmann::json::array()))
         if (c.value("type", "") == "LevelInfo") return c.value("startingVehicleType", "Truck") == "Truck";
@@ -154,7 +157,8 @@ int RunLevelsCheck(const PlayableContent& content, const LevelsCheckOptions& opt
     // The cores this process may run on (taskset narrows them), else the machine's.
     cpu_set_t allowed;
     const int affinity = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-    const unsigned cores = std::max(1u, affinity > 0 ? static_cast<unsigned>(affinity) : std::thread::hardware_concurrency());
+    const unsigned cores =
+        std::max(1u, affinity > 0 ? static_cast<unsigned>(affinity) : std::thread::hardware_concurrency());
     const size_t jobs = std::min<size_t>(runs.size(), options.jobs > 0 ? static_cast<size_t>(options.jobs) : cores);
     const bool progress = isatty(STDOUT_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();

@@ -13,11 +13,11 @@
 namespace korveld {
 
 struct LevelsCheckOptions {
-    int mode = -1;        // 0 Open World, 1 Career, -1 both
-    int jobs = 0;         // worker processes; 0: the machine's cores
-    int extraTruck = -1;  // another truck to play every truck level with; -1 none
-    std::string program;  // the korveld-sim the workers run
-    std::string assets;   // passed on as --assets when set
+    int mode = -1;           // 0 Open World, 1 Career, -1 both
+    int jobs = 0;            // worker processes; 0: the machine's cores
+    int extraTruck = -1;     // another truck to play every truck level with; -1 none
+    std::string program;     // the korveld-sim the workers run
+    std::string assets;      // passed on as --assets when set
     std::string assetsRoot;  // where the level files are read (the starting vehicle of each)
 };
 

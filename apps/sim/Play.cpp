@@ -156,8 +156,8 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
             }
             overFrames += dt;
             if (overFrames > 15.0) {
-                outcome.result = Shown(gm->missionCompletePanel) ? PlayOutcome::Result::Complete
-                                                                  : PlayOutcome::Result::Failed;
+                outcome.result =
+                    Shown(gm->missionCompletePanel) ? PlayOutcome::Result::Complete : PlayOutcome::Result::Failed;
                 break;
             }
             continue;

@@ -14,9 +14,9 @@ class World;
 
 struct PlayOptions {
     bool autopilot = false;
-    bool trace = false;      // the autopilot's own decisions too
-    double maxTime = 0.0;    // game seconds to give up after; 0: the level's time and 30 s more
-    bool resultLine = false; // a last tab-separated line for levels check
+    bool trace = false;       // the autopilot's own decisions too
+    double maxTime = 0.0;     // game seconds to give up after; 0: the level's time and 30 s more
+    bool resultLine = false;  // a last tab-separated line for levels check
 };
 
 struct PlayOutcome {

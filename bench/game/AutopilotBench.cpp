@@ -20,9 +20,9 @@
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/GameManager.h"
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <chrono>

@@ -274,7 +274,8 @@ void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
         // Close behind the vehicle: straight back onto it, as a driver hitching a trailer.
         const Transform& pose = vehicleFor_->transform();
         const Vector3 local = glm::inverse(pose.rotation()) * (to - pose.position());
-        if (local.z < -2.0f && glm::length(Vector3(local.x, 0, local.z)) < 30.0f && std::fabs(local.x) < 0.5f * -local.z) {
+        if (local.z < -2.0f && glm::length(Vector3(local.x, 0, local.z)) < 30.0f &&
+            std::fabs(local.x) < 0.5f * -local.z) {
             const bool changed = goalObject_ != goal.target;
             follower_.SetPath({from, to}, true, false, true);
             goalObject_ = goal.target;

@@ -70,7 +70,7 @@ private:
     double replanAt_ = 0.0;
     double reportAt_ = 0.0;
     size_t routeNext_ = 0;  // the first map point not yet reached  // the next trace line on where the vehicle is
-    Ref<GameObject> held_;        // a HUD button held down by the pointer
+    Ref<GameObject> held_;  // a HUD button held down by the pointer
     Ref<GameObject> lastPressed_;  // pressed once; pressed again only after it hid and showed again
     double shownSince_ = -1.0;
     std::array<Ref<TouchButton>, 7> controls_;  // by TouchRole

@@ -34,9 +34,7 @@ LevelView::LevelView(GameManager& manager) : gm(manager), info(*manager.levelInf
 
 GameObject* LevelView::ShownTagged(const std::string& tag) const { return FindTagged(info.gameObject(), tag, true); }
 
-bool LevelView::HasTagged(const std::string& tag) const {
-    return FindTagged(info.gameObject(), tag, false) != nullptr;
-}
+bool LevelView::HasTagged(const std::string& tag) const { return FindTagged(info.gameObject(), tag, false) != nullptr; }
 
 GameObject* LevelView::FirstShown(const std::vector<Ref<GameObject>>& objects) {
     for (const Ref<GameObject>& o : objects)
@@ -49,10 +47,14 @@ std::unique_ptr<MissionPlan> PlanForLevel(const LevelView& level) {
     if (level.info.levelType == LevelType::OpenWorld) return MakeHitchDeliverPlan();
     // Each Career mission is told by the trigger that starts its approach.
     const std::pair<const char*, std::unique_ptr<MissionPlan> (*)()> byTrigger[] = {
-        {S::ParkingCareerTag, MakeParkingPlan},   {S::CraneParkingTag, MakeCranePlan},
-        {S::FuelParkingTag, MakeFuelPlan},        {S::WoodenParkingTag, MakeWoodenPlan},
-        {S::LifterUpTag, MakeForkliftPlan},       {S::FireExtinguishParkingTag, MakeFirePlan},
-        {S::FoodParkingTag, MakeFoodPlan},        {S::RefuelTankerTag, MakeTankerPlan},
+        {S::ParkingCareerTag, MakeParkingPlan},
+        {S::CraneParkingTag, MakeCranePlan},
+        {S::FuelParkingTag, MakeFuelPlan},
+        {S::WoodenParkingTag, MakeWoodenPlan},
+        {S::LifterUpTag, MakeForkliftPlan},
+        {S::FireExtinguishParkingTag, MakeFirePlan},
+        {S::FoodParkingTag, MakeFoodPlan},
+        {S::RefuelTankerTag, MakeTankerPlan},
         {S::CheckPointParkingTag, MakeCarCarrierPlan},
     };
     for (const auto& [tag, make] : byTrigger)

@@ -122,11 +122,15 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
     } else {
         float limit = SpeedLimit(from, segment);
         // No faster than the bend pure pursuit is taking now allows.
-        const Vector3 local = glm::inverse(pose.rotation()) * (Vector3(aim.x, pose.position().y, aim.z) - pose.position());
+        const Vector3 local =
+            glm::inverse(pose.rotation()) * (Vector3(aim.x, pose.position().y, aim.z) - pose.position());
         const float curvature = std::fabs(2.0f * local.x / std::max(1.0f, glm::dot(local, local)));
         limit = std::min(limit, std::max(settings_.cornerSpeed, std::sqrt(kLateralAccel / std::max(curvature, 1e-4f))));
         if (local.z < 0.0f) limit = std::min(limit, settings_.cornerSpeed);
-        if (stopAtEnd_) limit = std::min(limit, remaining_ < 0.8f ? 0.0f : std::max(1.0f, SpeedToSlowIn(remaining_ - 0.8f, 0.0f, settings_.braking)));
+        if (stopAtEnd_)
+            limit = std::min(limit, remaining_ < 0.8f
+                                        ? 0.0f
+                                        : std::max(1.0f, SpeedToSlowIn(remaining_ - 0.8f, 0.0f, settings_.braking)));
         if (slowAtEnd_) limit = std::min(limit, SpeedToSlowIn(remaining_, settings_.slowSpeed, settings_.braking));
 
         if (limit <= 0.0f) {

@@ -40,7 +40,8 @@ struct DriveButtons {
 class PathFollower {
 public:
     using Trace = std::function<void(const std::string&)>;
-    PathFollower(PathFollowerSettings settings = {}, Trace trace = {}) : settings_(settings), trace_(std::move(trace)) {}
+    PathFollower(PathFollowerSettings settings = {}, Trace trace = {})
+        : settings_(settings), trace_(std::move(trace)) {}
 
     // A new path, corners on the ground from near the vehicle to the end;
     // `reverse` drives it backwards (the brake held engages reverse), tail first.

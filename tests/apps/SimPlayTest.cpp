@@ -51,12 +51,12 @@ TEST(SimPlay, TheAutopilotCompletesCareerLevel0AndSaysWhatThePlayerSaw) {
     KORVELD_REQUIRE_PROGRAM(kSim);
     const PlayRun run = Sim("play --mode 1 --level 0 --autopilot --trace");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(InOrder(run.output, {"intro done", "button shown: START ENGINE", "message \"PARK IN THE YELLOW BAY\"",
-                                   "autopilot: press StartEngineButton", "autopilot: target ParkingCareer",
-                                   "level complete", "panel shown: MissionCompletePanel",
-                                   "coins counted: reward 120, coins 120",
-                                   "summary: Career level 0, Truck 0, complete, reward 120, coins 120"}),
-              "")
+    EXPECT_EQ(
+        InOrder(run.output, {"intro done", "button shown: START ENGINE", "message \"PARK IN THE YELLOW BAY\"",
+                             "autopilot: press StartEngineButton", "autopilot: target ParkingCareer", "level complete",
+                             "panel shown: MissionCompletePanel", "coins counted: reward 120, coins 120",
+                             "summary: Career level 0, Truck 0, complete, reward 120, coins 120"}),
+        "")
         << run.output;
     // Every event line starts with the game clock and the level clock's text.
     std::istringstream lines(run.output);

@@ -20,7 +20,9 @@ public:
     }
     std::vector<WorkButton> Buttons(const LevelView& level) const override {
         GameManager& gm = level.gm;
-        return {{gm.openLoaderTopButton}, {gm.closeLoaderTopButton}, {gm.openLoaderBottomButton},
+        return {{gm.openLoaderTopButton},
+                {gm.closeLoaderTopButton},
+                {gm.openLoaderBottomButton},
                 {gm.closeLoaderBottomButton}};
     }
 };

@@ -11,7 +11,8 @@ public:
     const char* kind() const override { return "forklift"; }
     std::optional<DriveGoal> Goal(const LevelView& level) const override {
         // The load waits on the ground until the pick-up approach takes it onto the forks.
-        const char* tag = LevelView::Shown(level.info.pickupBox) ? StaticObjects::LifterUpTag : StaticObjects::LifterDownTag;
+        const char* tag =
+            LevelView::Shown(level.info.pickupBox) ? StaticObjects::LifterUpTag : StaticObjects::LifterDownTag;
         if (GameObject* stop = level.ShownTagged(tag)) return DriveGoal{stop};
         return std::nullopt;
     }

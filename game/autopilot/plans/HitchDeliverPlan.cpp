@@ -36,9 +36,7 @@ public:
         }
         return std::nullopt;
     }
-    std::vector<WorkButton> Buttons(const LevelView& level) const override {
-        return {{level.gm.attachTrailerButton}};
-    }
+    std::vector<WorkButton> Buttons(const LevelView& level) const override { return {{level.gm.attachTrailerButton}}; }
 };
 }  // namespace
 std::unique_ptr<MissionPlan> MakeHitchDeliverPlan() { return std::make_unique<HitchDeliverPlan>(); }
