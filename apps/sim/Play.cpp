@@ -136,6 +136,7 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
             continue;
         }
         if (startedAt < 0.0) {
+            outcome.laidOut = true;
             startedAt = Time::time();
             outcome.levelTime = gm->levelInfo->levelTime;
             outcome.vehicle = VehicleName(*gm, truck);
@@ -170,6 +171,7 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
         }
     }
     autopilot.ReleaseAll();
+    if (!outcome.laidOut) return outcome;
     outcome.mission = autopilot.missionKind();
     outcome.stuckRecoveries = autopilot.stuckRecoveries();
     if (GameManager* gm = GameManager::Instance()) outcome.reward = gm->levelReward;

@@ -26,6 +26,7 @@ struct PlayOutcome {
     std::string vehicle;  // what was driven: Truck 0..3, ForkLifter, Car
     double used = 0.0;    // game seconds from the level's start to its end
     int levelTime = 0, reward = 0, coins = 0, stuckRecoveries = 0;
+    bool laidOut = false;  // false: the level never started (bad content); nothing was played
 };
 
 // Plays the level the world's store names (the GamePlay scene must be loaded).

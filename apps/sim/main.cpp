@@ -431,6 +431,9 @@ int main(int argc, char** argv) {
     if (play->parsed()) {
         Log::SetQuiet(true);  // the events are the output; the log file, if any, still has every line
         const PlayOutcome outcome = RunPlay(world, playOptions, std::cout);
+        if (!outcome.laidOut)
+            return BadInput("the level did not start within 60 s: its content is broken (korveld-sim levels lint "
+                            "says where; --log FILE keeps the log of this run)");
         if (EventStore* events = world.FindService<EventStore>()) events->Flush();
         return outcome.result == PlayOutcome::Result::Complete ? kPlayed : kCheckFailed;
     }

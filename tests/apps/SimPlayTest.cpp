@@ -2,6 +2,7 @@
 // with the game clock, a summary, and the exit status by the result; bad
 // input is one message and exit 2 with nothing played or stored.
 #include "tests/support/BuiltProgram.h"
+#include "tests/support/ScratchAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -103,4 +105,16 @@ TEST(SimPlay, BadInputIsOneMessageAndExit2) {
     std::ifstream in(corrupt);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a store") << "the refused file is untouched";
     std::remove(corrupt.c_str());
+}
+
+TEST(SimPlay, ALevelThatNeverStartsIsBadContentNotAFailedLevel) {
+    KORVELD_REQUIRE_PROGRAM(kSim);
+    korveld::testing::ScratchAssets scratch;
+    std::filesystem::copy(std::string(KORVELD_SOURCE_DIR) + "/assets", scratch.root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(scratch.root() + "/resources/Levels_Career/CareerLevel1.json") << R"({ "name": "CareerLevel1", )";
+    const PlayRun run = Sim("play --assets '" + scratch.root() + "' --mode 1 --level 0 --autopilot");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("the level did not start"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("summary:"), std::string::npos) << run.output;
 }
