@@ -9,6 +9,7 @@
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/GameManager.h"
+#include "game/vehicle/M_CarController.h"
 
 #include <cstdio>
 #include <map>
@@ -66,8 +67,12 @@ public:
             // Completion shows the confetti at once; a failure never does.
             if (Shown(gm.confettiObj))
                 Line("level complete");
+            else if (gm.timeLeft <= 0)
+                Line("level failed: the time ran out");
+            else if (gm.carController && gm.carController->maxHealth > 0 && gm.carController->health <= 0)
+                Line("level failed: the truck's health is gone (hurdle hits)");
             else
-                Line(gm.timeLeft <= 0 ? "level failed: the time ran out" : "level failed");
+                Line("level failed");
         }
         if (Shown(gm.missionCompletePanel) && !counted_ && gm.levelCompleteRewardText && gm.coinsTextGameComplete) {
             const std::string coins = std::to_string(Data_Container::Get().Coins());

@@ -288,11 +288,15 @@ void Autopilot::Plan(const Vector3& from, const DriveGoal& goal) {
     stops.insert(stops.begin(), from);
     std::vector<Vector3> corners;
     bool found = true;
-    for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        if (!corners.empty()) corners.pop_back();  // each leg starts where the last one ended
-        found = MeshPath(stops[i], stops[i + 1], corners) && found;
+    if (stops.size() > 2) {
+        // The route's points sit on the middle of the road at each corner: the
+        // straight legs between them are the line a driver keeps to, clear of
+        // what stands by the roadside.
+        corners = stops;
+    } else {
+        found = MeshPath(stops[0], stops[1], corners);
+        TakeBendsWide(corners);
     }
-    TakeBendsWide(corners);
     follower_.SetPath(corners, goal.stopThere, goal.slow);
     const bool changed = goalObject_ != goal.target;
     goalObject_ = goal.target;

@@ -101,7 +101,16 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
 
     size_t segment = 0;
     const float lookahead = settings_.minLookahead + settings_.lookaheadPerSpeed * std::fabs(speed);
-    const Vector3 aim = PointAhead(from, lookahead, segment);
+    Vector3 aim = PointAhead(from, lookahead, segment);
+    if (detourFor_ > 0.0f && path_.size() >= 2) {
+        // After backing off: round whatever was in the way, beside the path.
+        detourFor_ -= dt;
+        Vector3 along = path_[segment + 1] - path_[segment];
+        if (glm::length(along) > 1e-3f) {
+            along = glm::normalize(along);
+            aim += Vector3(along.z, 0.0f, -along.x) * (detourSide_ * settings_.detourOffset);
+        }
+    }
     remaining_ = 0.0f;
     if (path_.size() >= 2) {
         const Vector3 at =
@@ -119,6 +128,7 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
         backingOff_ -= dt;
         out.brake = true;
         want = backOffSteer_;
+        if (backingOff_ <= 0.0f) detourFor_ = settings_.detourSeconds;
     } else {
         float limit = SpeedLimit(from, segment);
         // No faster than the bend pure pursuit is taking now allows.
@@ -153,12 +163,16 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
             stuckFor_ = 0.0f;
             progressMark_ = 1e30f;
             backingOff_ = settings_.backOffSeconds;
-            backOffSteer_ = want > 0.0f ? -1.0f : 1.0f;
+            // Each try passes on the other side; backing with the wheel away from that side turns the nose to it.
+            detourSide_ = recoveries_ % 2 == 0 ? 1.0f : -1.0f;
+            backOffSteer_ = -detourSide_;
             ++recoveries_;
             if (trace_) {
                 char line[120];
-                std::snprintf(line, sizeof line, "stuck at (%.1f, %.1f): backing off %.1f s with the wheel %s", from.x,
-                              from.z, settings_.backOffSeconds, backOffSteer_ < 0 ? "left" : "right");
+                std::snprintf(line, sizeof line,
+                              "stuck at (%.1f, %.1f): backing off %.1f s with the wheel %s, then passing on the %s",
+                              from.x, from.z, settings_.backOffSeconds, backOffSteer_ < 0 ? "left" : "right",
+                              detourSide_ > 0 ? "right" : "left");
                 trace_(line);
             }
         }

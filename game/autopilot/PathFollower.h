@@ -2,8 +2,9 @@
 // holds: pure pursuit picks the steering toward a point a speed-dependent
 // distance ahead on the path, and the speed is held under the limit that lets
 // the truck brake in time for the next corner and, when asked, for the end.
-// A truck that does not move while the gas is held is stuck: it backs off
-// with the wheel turned the other way, then tries again.
+// A truck that makes no headway while the gas is held is stuck: it backs off
+// with the wheel turned, then passes beside the path for a few seconds, on
+// the right the first time and on the other side at each further try.
 #pragma once
 
 #include "engine/base/Math.h"
@@ -29,6 +30,8 @@ struct PathFollowerSettings {
     float stuckSeconds = 5.0f;       // of gas without 3 m of headway along the path before backing off
     float backOffSeconds = 2.5f;     // of reversing
     float reverseSpeed = 1.5f;       // m/s backing onto a place
+    float detourOffset = 3.5f;       // m beside the path after backing off, to pass what was in the way
+    float detourSeconds = 6.0f;      // of driving beside the path
 };
 
 // What to press this frame.
@@ -74,6 +77,7 @@ private:
     float remaining_ = 0.0f;
     float progressMark_ = 1e30f;  // the remaining length when headway was last made
     float stuckFor_ = 0.0f, backingOff_ = 0.0f, backOffSteer_ = 0.0f;
+    float detourFor_ = 0.0f, detourSide_ = 1.0f;
     int recoveries_ = 0;
 };
 
