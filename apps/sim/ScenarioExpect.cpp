@@ -159,10 +159,10 @@ bool ReadExpect(ScenarioReader& r, const json& j, const std::string& where, Scen
     return false;
 }
 
-void RunExpect(ScenarioRun& run, const ScenarioStep& s) {
-    const Expectation& e = s.expect;
-    std::string expected, found;  // both set when the check fails
-    std::string ok;               // what the line says when it holds
+bool CheckExpectation(ScenarioRun& run, const Expectation& e, std::string& expected, std::string& found,
+                      std::string& ok) {
+    expected.clear();
+    found.clear();
     switch (e.what) {
         case What::Text: {
             GameObject* object = FindObjectAnyState(e.subject);
@@ -296,8 +296,40 @@ void RunExpect(ScenarioRun& run, const ScenarioStep& s) {
             break;
         }
     }
-    if (!expected.empty()) return run.Fail(s, expected, found);
+    return expected.empty();
+}
+
+void RunExpect(ScenarioRun& run, const ScenarioStep& s) {
+    std::string expected, found, ok;
+    if (!CheckExpectation(run, s.expect, expected, found, ok)) return run.Fail(s, expected, found);
     std::cout << "ok " << ok << "\n";
+}
+
+bool ReadUntil(ScenarioReader& r, const json& j, const std::string& where, ScenarioStep& s) {
+    if (!r.OnlyKeys(j, where, {"until", "within"}, "an until step") ||
+        !r.Needs(j, where, "within", "the most seconds to wait") || !r.Seconds(j["within"], where + ".within", s.seconds))
+        return false;
+    // The condition reads as an expect step's, and its messages name "until".
+    ScenarioReader inner(r.file());
+    if (ReadExpect(inner, json{{"expect", j["until"]}}, where, s)) return true;
+    std::string message = inner.error();
+    const std::string from = where + ".expect";
+    if (const size_t at = message.find(from); at != std::string::npos) message.replace(at, from.size(), where + ".until");
+    return r.Fail("", message.substr(r.file().size() + 2));
+}
+
+// Frames until the condition holds, at most `within` seconds: timings that
+// hang on the game's own pace (an advert shown first, a slow intro) wait for
+// what the player waits for.
+void RunUntil(ScenarioRun& run, const ScenarioStep& s) {
+    std::string expected, found, ok;
+    double waited = 0;
+    while (!CheckExpectation(run, s.expect, expected, found, ok)) {
+        if (waited + 1e-9 >= s.seconds) return run.Fail(s, expected + " within " + Number(s.seconds) + " s", found);
+        run.RunFor(run.world().frameStep());
+        waited += run.world().frameStep();
+    }
+    std::cout << "until " << ok << "\n";
 }
 
 }  // namespace korveld

@@ -274,6 +274,7 @@ const std::vector<StepKind> kKinds = {
     {"relaunch", ReadRelaunch, RunRelaunch},
     {"teleport", ReadTeleport, RunTeleport},
     {"expect", ReadExpect, RunExpect},
+    {"until", ReadUntil, RunUntil},
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     explicit ScenarioReader(const std::string& file) : file_(file) {}
     bool Fail(const std::string& where, const std::string& problem);
     const std::string& error() const { return error_; }
+    const std::string& file() const { return file_; }
 
     // Only the keys named may appear.
     bool OnlyKeys(const nlohmann::json& object, const std::string& where, std::initializer_list<const char*> keys,
@@ -74,6 +75,8 @@ const StepKind* FindStepKind(std::string_view name);
 // Expectations (ScenarioExpect.cpp).
 bool ReadExpect(ScenarioReader& r, const nlohmann::json& step, const std::string& where, ScenarioStep& out);
 void RunExpect(ScenarioRun& run, const ScenarioStep& step);
+bool ReadUntil(ScenarioReader& r, const nlohmann::json& step, const std::string& where, ScenarioStep& out);
+void RunUntil(ScenarioRun& run, const ScenarioStep& step);
 
 // The object at a path ("Canvas/Panel/Text") or of a name, switched on or
 // not; an active one is preferred where several match.

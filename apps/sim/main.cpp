@@ -19,6 +19,7 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/replay/Recording.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     }
 
     if (replay->parsed()) {
+        WebClient::Default().SetLockstep(true);
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
                                     scenarioOption, sceneOption, profileOption, recordOption})
             if (option->count() > 0)
@@ -288,6 +290,8 @@ int main(int argc, char** argv) {
                              std::cout);
     }
 
+    // A headless run repeats: every web answer lands on the frame after its request.
+    WebClient::Default().SetLockstep(true);
     Scenario scenario;
     if (!scenarioFile.empty()) {
         nlohmann::json document;

@@ -18,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
@@ -180,6 +181,8 @@ int Run(Options options) {
         }
     }
     const bool scripted = !options.record.empty() || !options.replay.empty();
+    // A recording and its replay see every web answer on the frame after its request.
+    if (scripted) WebClient::Default().SetLockstep(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error(std::string("window: SDL cannot start: ") + SDL_GetError());
         return 1;

@@ -68,19 +68,19 @@ constexpr const char* kPlayed = R"({ "scene": "StartUp", "clock": 1780315200, "s
     { "background": true }, { "wait": 0.5 }, { "background": false }, { "wait": 1 },
     { "expect": { "text": "Canvas/MainPanel/ProfileSummary/PlayerNameTextFinal", "equals": "ANN" } } ] })";
 
-// The front end is played twice: a level's start still waits for the remote ad
-// settings' web request, whose answer lands on a frame the wall clock decides.
+// A level with its physics, the remote settings' web requests, a relaunch and
+// the stored progress, played twice in two folders.
 TEST(RecordedRun, TheSameScenarioTwicePrintsTheSameBytesAndLeavesTheSameStore) {
     KORVELD_REQUIRE_PROGRAM(std::string(KORVELD_BIN_DIR) + "/korveld-sim");
+    const std::string scenario = std::string(KORVELD_SOURCE_DIR) + "/tests/scenarios/StoreAndRelaunch.json";
     Folder first("repro-a"), second("repro-b");
-    for (const Folder* f : {&first, &second}) std::ofstream(f->path / "played.json") << kPlayed;
-    const std::string args = "--store prefs.db --network on --report-every 0.5 --scenario played.json";
+    const std::string args = "--store prefs.db --network on --report-every 0.5 --scenario '" + scenario + "'";
     const SimRun a = Sim(first.path, args), b = Sim(second.path, args);
     ASSERT_EQ(a.exitCode, 0) << a.out;
     ASSERT_EQ(b.exitCode, 0) << b.out;
     EXPECT_EQ(a.out, b.out);
     const std::string store = StoreListing(first.path / "prefs.db");
-    EXPECT_NE(store.find("PlayerName string ANN"), std::string::npos) << store;
+    EXPECT_NE(store.find("Coins int 370"), std::string::npos) << store;
     EXPECT_EQ(store, StoreListing(second.path / "prefs.db"));
 }
 

@@ -184,6 +184,9 @@ TEST(SimRunner, ABadScenarioFileIsOneMessageAndExitTwoAndStoresNothing) {
          "steps[0].expect.count: must be a whole number from 0 up"},
         {R"({"steps": [{"expect": {"log": "x", "level": "error"}}]})",
          "steps[0].expect: unknown key \"level\" in an expectation of log"},
+        {R"({"steps": [{"until": {"shown": "Canvas/StartEngineButton"}}]})",
+         "steps[0]: needs \"within\", the most seconds to wait"},
+        {R"({"steps": [{"until": {"shwon": "Canvas"}, "within": 5}]})", "steps[0].until: names nothing to check"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
