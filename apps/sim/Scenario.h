@@ -29,20 +29,20 @@ struct StepKind;
 struct Expectation {
     enum class What { Text, Shown, Hidden, Active, Key, Coins, Fill, TimeScale, Log, Ad, Event };
     What what = What::Text;
-    std::string subject;      // an object's path, a key, a log fragment, an ad request, an event's name
-    nlohmann::json expected;  // the value it must have (null: a key that must be absent)
-    double within = 0;        // Fill, TimeScale: the tolerance
-    std::string service;      // Event: the service, when given
-    std::string decision;     // Ad: a fragment of the decision
+    std::string subject;       // an object's path, a key, a log fragment, an ad request, an event's name
+    nlohmann::json expected;   // the value it must have (null: a key that must be absent)
+    double within = 0;         // Fill, TimeScale: the tolerance
+    std::string service;       // Event: the service, when given
+    std::string decision;      // Ad: a fragment of the decision
     std::optional<int> count;  // Ad, Event, Log: how many match exactly (absent: at least one)
 };
 
 struct ScenarioStep {
     const StepKind* kind = nullptr;
-    int index = 0;              // its place in the file, from 0
-    nlohmann::json written;     // the step as the file has it, for messages
-    double seconds = 0;         // wait, hold
-    std::string name;           // the control, path, call, key, network setting, scene or object
+    int index = 0;                       // its place in the file, from 0
+    nlohmann::json written;              // the step as the file has it, for messages
+    double seconds = 0;                  // wait, hold
+    std::string name;                    // the control, path, call, key, network setting, scene or object
     std::string target = "GameManager";  // call: the object's name or path
     std::optional<nlohmann::json> arg;   // call: the argument
     std::string typed;                   // type: the characters typed
@@ -61,8 +61,8 @@ struct Scenario {
     std::string scene = "GamePlay";  // the first scene, and the one a relaunch starts at
     std::vector<StoredValue> store;  // keys written before the first scene
     std::optional<uint32_t> randomState;
-    std::optional<double> frameStep;       // seconds
-    std::optional<int64_t> deviceClock;    // Unix seconds at the first frame
+    std::optional<double> frameStep;     // seconds
+    std::optional<int64_t> deviceClock;  // Unix seconds at the first frame
     std::vector<ScenarioStep> steps;
 };
 

@@ -75,9 +75,7 @@ std::string Number(double v) {
 
 // Matches that hold, judged against an exact count or "at least one".
 bool CountHolds(const Expectation& e, int found) { return e.count ? found == *e.count : found > 0; }
-std::string CountWanted(const Expectation& e) {
-    return e.count ? std::to_string(*e.count) : std::string("at least 1");
-}
+std::string CountWanted(const Expectation& e) { return e.count ? std::to_string(*e.count) : std::string("at least 1"); }
 
 }  // namespace
 
@@ -116,7 +114,8 @@ bool ReadExpect(ScenarioReader& r, const json& j, const std::string& where, Scen
             if (!r.String(subject, at, e.subject, false)) return false;
             if (v.contains("absent")) {
                 if (v.contains("equals")) return r.Fail(field, "takes \"equals\" or \"absent\", not both");
-                if (v["absent"] != true) return r.Fail(field + ".absent", "must be true, got " + Described(v["absent"]));
+                if (v["absent"] != true)
+                    return r.Fail(field + ".absent", "must be true, got " + Described(v["absent"]));
                 e.expected = nullptr;
                 return true;
             }
@@ -234,8 +233,9 @@ bool CheckExpectation(ScenarioRun& run, const Expectation& e, std::string& expec
             Image* image = object ? object->GetComponent<Image>() : nullptr;
             if (!image || std::fabs(image->fillAmount() - want) > e.within) {
                 expected = e.subject + " filled " + Number(want) + " (within " + Number(e.within) + ")";
-                found = !object ? "no object there"
-                                : !image ? "no image on that object" : "filled " + Number(image->fillAmount());
+                found = !object  ? "no object there"
+                        : !image ? "no image on that object"
+                                 : "filled " + Number(image->fillAmount());
             }
             ok = e.subject + " filled " + Number(want);
             break;
@@ -307,14 +307,16 @@ void RunExpect(ScenarioRun& run, const ScenarioStep& s) {
 
 bool ReadUntil(ScenarioReader& r, const json& j, const std::string& where, ScenarioStep& s) {
     if (!r.OnlyKeys(j, where, {"until", "within"}, "an until step") ||
-        !r.Needs(j, where, "within", "the most seconds to wait") || !r.Seconds(j["within"], where + ".within", s.seconds))
+        !r.Needs(j, where, "within", "the most seconds to wait") ||
+        !r.Seconds(j["within"], where + ".within", s.seconds))
         return false;
     // The condition reads as an expect step's, and its messages name "until".
     ScenarioReader inner(r.file());
     if (ReadExpect(inner, json{{"expect", j["until"]}}, where, s)) return true;
     std::string message = inner.error();
     const std::string from = where + ".expect";
-    if (const size_t at = message.find(from); at != std::string::npos) message.replace(at, from.size(), where + ".until");
+    if (const size_t at = message.find(from); at != std::string::npos)
+        message.replace(at, from.size(), where + ".until");
     return r.Fail("", message.substr(r.file().size() + 2));
 }
 

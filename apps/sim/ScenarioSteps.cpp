@@ -48,8 +48,7 @@ void RunWait(ScenarioRun& run, const ScenarioStep& s) { run.RunFor(s.seconds); }
 bool ReadControl(ScenarioReader& r, const json& j, const std::string& where, const char* kind, ScenarioStep& s) {
     const json& v = j[kind];
     if (!v.is_string() || RoleOf(v.get<std::string>()) == TouchRole::None)
-        return r.Fail(where + "." + kind,
-                      "must name a touch control (" + ControlNames() + "), got " + Described(v));
+        return r.Fail(where + "." + kind, "must name a touch control (" + ControlNames() + "), got " + Described(v));
     s.name = v.get<std::string>();
     return true;
 }
@@ -120,8 +119,8 @@ void RunTap(ScenarioRun& run, const ScenarioStep& s) {
 
 bool ReadType(ScenarioReader& r, const json& j, const std::string& where, ScenarioStep& s) {
     return r.OnlyKeys(j, where, {"type", "into"}, "a type step") &&
-           r.Needs(j, where, "into", "the path of the input field") &&
-           r.String(j["type"], where + ".type", s.typed) && r.String(j["into"], where + ".into", s.name, false);
+           r.Needs(j, where, "into", "the path of the input field") && r.String(j["type"], where + ".type", s.typed) &&
+           r.String(j["into"], where + ".into", s.name, false);
 }
 void RunType(ScenarioRun& run, const ScenarioStep& s) {
     GameObject* object = GameObject::Find(s.name);

@@ -18,11 +18,11 @@
 namespace korveld {
 
 struct SimLaunchSettings {
-    std::string assets;        // empty: the source tree's
+    std::string assets;  // empty: the source tree's
     AdSdkSettings adSdk;
-    bool adTrace = false;      // print every ad decision as it is made
-    LaunchSetup launch;        // the run's files, stand-ins' settings and network
-    std::string storePath;     // empty: a store in memory
+    bool adTrace = false;   // print every ad decision as it is made
+    LaunchSetup launch;     // the run's files, stand-ins' settings and network
+    std::string storePath;  // empty: a store in memory
     uint32_t randomState = 1;
     double frameStep = 1.0 / 60.0;
     std::string firstScene = "GamePlay";

@@ -300,8 +300,9 @@ int main(int argc, char** argv) {
         if (!ReadScenario(document, scenarioFile, scenario, error)) return BadInput(error);
     }
     if (!recordFile.empty() && (!adConfig.empty() || !adSettings.empty() || !sdkFile.empty()))
-        return BadInput("--record plays on the stand-ins' own settings, as a replay does: leave out --ad-config, "
-                        "--ad-set and --sdk");
+        return BadInput(
+            "--record plays on the stand-ins' own settings, as a replay does: leave out --ad-config, "
+            "--ad-set and --sdk");
     if (!recordFile.empty()) {
         // A recording holds the player's input only: a step that is none would be lost from it.
         if (drive) return BadInput("--record: --drive starts the engine by a call, which is no player input");

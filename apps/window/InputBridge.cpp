@@ -65,7 +65,8 @@ bool InputBridge::Handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION: {
-            PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerMove, point(event.motion.x, event.motion.y)));
+            PlayerInput::Apply(
+                InputEvent::Pointer(InputEvent::Kind::PointerMove, point(event.motion.x, event.motion.y)));
             break;
         }
         case SDL_WINDOWEVENT:

@@ -233,7 +233,8 @@ int Run(Options options) {
 
         WorldOptions worldOptions;
         // A replay plays on a store of its own: the player's file is never touched.
-        worldOptions.store = options.replay.empty() ? OpenSqliteStore(ResolveStorePath(options.store)) : MakeMemoryStore();
+        worldOptions.store =
+            options.replay.empty() ? OpenSqliteStore(ResolveStorePath(options.store)) : MakeMemoryStore();
         if (!options.replay.empty()) {
             worldOptions.randomState = replay.randomState;
             worldOptions.frameStep = replay.frameStep;
@@ -345,16 +346,6 @@ int Run(Options options) {
                 world.Frame(world.frameStep());
                 owed -= world.frameStep();
             }
-            if (replayEnded) {
-                const std::string summary = HudSummary();
-                const std::string outcome = ReplayOutcome(world, replay, summary);
-                std::cout << summary << "\nreplay: " << cursor->frame() << " frames, " << replay.input.size()
-                          << " input events\n"
-                          << (outcome.empty() ? "replay: ended as recorded" : "replay: did not end as recorded: " + outcome)
-                          << "\n";
-                if (!outcome.empty()) status = 1;
-                break;
-            }
             if (Application::quitRequested()) {
                 world.Quit();
                 break;
@@ -379,6 +370,19 @@ int Run(Options options) {
             if (overlay) readout.Add(profile);
 
             ++frame;
+            // The replay's last frame is drawn (and kept with --screenshot) before the window closes.
+            if (replayEnded) {
+                if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                const std::string summary = HudSummary();
+                const std::string outcome = ReplayOutcome(world, replay, summary);
+                std::cout << summary << "\nreplay: " << cursor->frame() << " frames, " << replay.input.size()
+                          << " input events\n"
+                          << (outcome.empty() ? "replay: ended as recorded"
+                                              : "replay: did not end as recorded: " + outcome)
+                          << "\n";
+                if (!outcome.empty()) status = 1;
+                break;
+            }
             if (options.frames > 0 && frame >= options.frames) {
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
                 break;
@@ -437,7 +441,7 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
     auto* frames =
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    auto* screenshot = app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG");
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_option("--tap", options.taps,
                    "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
@@ -465,6 +469,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kBadInput;
     }
+    if (screenshot->count() > 0 && frames->count() == 0 && options.replay.empty())
+        return badInput("--screenshot needs --frames or --replay: it keeps the last frame");
     // An empty --store would otherwise fall back to the player's own store.
     if (storeOption->count() > 0 && options.store.empty())
         return badInput("--store needs a file path (it is empty); leave it out to play on the player's own store");

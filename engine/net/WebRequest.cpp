@@ -62,8 +62,8 @@ void Hand(WebRequestState& state, WebResult result) {
     if (state.aborted || !state.Open()) return;
     state.finished = true;
     if (result.result != WebResult::Success)
-        Log::Error("web request " + PrintableUrl(state.url) + " failed (" + ToString(result.result) + "): " +
-                   result.error);
+        Log::Error("web request " + PrintableUrl(state.url) + " failed (" + ToString(result.result) +
+                   "): " + result.error);
     if (callback) callback(std::move(result));
 }
 
@@ -76,7 +76,8 @@ void Deliver(const std::shared_ptr<ActionQueue>& queue, std::shared_ptr<WebReque
         state->readyChanged.notify_all();
         return;
     }
-    queue->Enqueue([state = std::move(state), result = std::move(result)]() mutable { Hand(*state, std::move(result)); });
+    queue->Enqueue(
+        [state = std::move(state), result = std::move(result)]() mutable { Hand(*state, std::move(result)); });
 }
 
 // Lockstep: the first drain after the request started waits for its transfer

@@ -21,11 +21,21 @@ using Kind = InputEvent::Kind;
 
 // The names a recording uses, one per kind.
 constexpr std::pair<Kind, const char*> kNames[] = {
-    {Kind::KeyDown, "keyDown"},         {Kind::KeyUp, "keyUp"},         {Kind::PointerDown, "pointerDown"},
-    {Kind::PointerUp, "pointerUp"},     {Kind::PointerMove, "pointerMove"}, {Kind::ReleaseAll, "releaseAll"},
-    {Kind::Focus, "focus"},             {Kind::Text, "text"},           {Kind::Backspace, "backspace"},
-    {Kind::EndEdit, "endEdit"},         {Kind::Navigate, "navigate"},   {Kind::Touch, "touch"},
-    {Kind::Network, "network"},         {Kind::CloseAd, "closeAd"},     {Kind::Background, "background"},
+    {Kind::KeyDown, "keyDown"},
+    {Kind::KeyUp, "keyUp"},
+    {Kind::PointerDown, "pointerDown"},
+    {Kind::PointerUp, "pointerUp"},
+    {Kind::PointerMove, "pointerMove"},
+    {Kind::ReleaseAll, "releaseAll"},
+    {Kind::Focus, "focus"},
+    {Kind::Text, "text"},
+    {Kind::Backspace, "backspace"},
+    {Kind::EndEdit, "endEdit"},
+    {Kind::Navigate, "navigate"},
+    {Kind::Touch, "touch"},
+    {Kind::Network, "network"},
+    {Kind::CloseAd, "closeAd"},
+    {Kind::Background, "background"},
 };
 
 const char* NameOf(Kind kind) {

@@ -61,14 +61,16 @@ int64_t ReplayCursor::frame() const { return world_.clock().frameCount - start_;
 bool ReplayCursor::BeforeFrame() {
     const int64_t now = frame();
     if (now >= replay_.frames) return false;
-    while (next_ < replay_.input.size() && replay_.input[next_].first <= now) PlayerInput::Apply(replay_.input[next_++].second);
+    while (next_ < replay_.input.size() && replay_.input[next_].first <= now)
+        PlayerInput::Apply(replay_.input[next_++].second);
     return true;
 }
 
 std::string ReplayOutcome(World& world, const Replay& r, const std::string& summary) {
     const std::string store = StoreDifference(r.endStore, world.store().List());
     if (!store.empty()) return "the store differs from the recording's end: " + store;
-    if (summary != r.summary) return "the last HUD line differs: recorded \"" + r.summary + "\", played \"" + summary + "\"";
+    if (summary != r.summary)
+        return "the last HUD line differs: recorded \"" + r.summary + "\", played \"" + summary + "\"";
     return "";
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -141,7 +141,8 @@ bool ReadReplay(const std::string& path, Replay& out, std::string& problem) {
     };
     if (!doc.is_object()) return fail("the file", "must be an object (a recording made by korveld --record)");
     if (doc.value("format", json()) != Replay::kFormat)
-        return fail("format", "must be " + std::to_string(Replay::kFormat) + ", got " + doc.value("format", json()).dump());
+        return fail("format",
+                    "must be " + std::to_string(Replay::kFormat) + ", got " + doc.value("format", json()).dump());
     try {
         r.build = doc.at("build").get<std::string>();
         r.content = doc.at("content").get<std::string>();
@@ -170,8 +171,9 @@ bool ReadReplay(const std::string& path, Replay& out, std::string& problem) {
         if (!row.is_array() || row.size() != 2 || !row[0].is_number_integer())
             return fail(at, "must be [frame, event]");
         const int64_t frame = row[0].get<int64_t>();
-        if (frame < last) return fail(at, "frames must not go back (" + std::to_string(frame) + " after " +
-                                              std::to_string(last) + ")");
+        if (frame < last)
+            return fail(at,
+                        "frames must not go back (" + std::to_string(frame) + " after " + std::to_string(last) + ")");
         last = frame;
         InputEvent event;
         std::string why;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,38 @@ TEST(RecordedRun, ARecordedRunReplaysToTheSameStoreAndAnotherBuildsRecordingIsRe
     EXPECT_EQ(call.exitCode, 2) << call.out;
     EXPECT_NE(call.out.find("steps[0]: a call step is no player input"), std::string::npos) << call.out;
     EXPECT_FALSE(fs::exists(dir.path / "never.json"));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own frames and input (taps as a finger gives them) replay headless to the same end.
+TEST(RecordedRun, AWindowRecordingReplaysHeadlessAndInTheWindowToTheSameEnd) {
+    const std::string window = std::string(KORVELD_BIN_DIR) + "/korveld";
+    KORVELD_REQUIRE_PROGRAM(window);
+    KORVELD_REQUIRE_PROGRAM(std::string(KORVELD_BIN_DIR) + "/korveld-sim");
+    Folder dir("window-replay");
+    const std::string offscreen =
+        "cd '" + dir.path.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + window + "' --mute ";
+    const std::string record = offscreen +
+                               "--store played.db --frames 240 --tap-every 120 --tap Canvas/ConsentPanel/YesButton "
+                               "--record run.json > recorded.txt 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0);
+    ASSERT_TRUE(fs::exists(dir.path / "run.json"));
+
+    const SimRun headless = Sim(dir.path, "replay run.json --store replayed.db --report-every 0", true);
+    EXPECT_EQ(headless.exitCode, 0) << headless.out;
+    EXPECT_NE(headless.out.find("replay: ended as recorded"), std::string::npos) << headless.out;
+    const std::string store = StoreListing(dir.path / "played.db");
+    EXPECT_NE(store.find("IsConsentSetted int 1"), std::string::npos) << store;
+    EXPECT_EQ(StoreListing(dir.path / "replayed.db"), store);
+
+    const std::string shown = offscreen + "--replay run.json > shown.txt 2>&1";
+    EXPECT_EQ(std::system(shown.c_str()), 0);
+    std::ifstream in(dir.path / "shown.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("replay: ended as recorded"), std::string::npos) << text;
 }
 
 }  // namespace
