@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
     if (storeOption->count() > 0 && storePath.empty())
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
+    // A headless run repeats: every web answer lands on the frame after its request.
+    WebClient::Default().SetLockstep(true);
 
     if (navBake->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
@@ -242,7 +244,6 @@ int main(int argc, char** argv) {
     }
 
     if (replay->parsed()) {
-        WebClient::Default().SetLockstep(true);
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
                                     scenarioOption, sceneOption, profileOption, recordOption})
             if (option->count() > 0)
@@ -290,8 +291,6 @@ int main(int argc, char** argv) {
                              std::cout);
     }
 
-    // A headless run repeats: every web answer lands on the frame after its request.
-    WebClient::Default().SetLockstep(true);
     Scenario scenario;
     if (!scenarioFile.empty()) {
         nlohmann::json document;
