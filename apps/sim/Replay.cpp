@@ -28,6 +28,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     settings.storePath = options.store;
     settings.firstScene = replay.scene;
     settings.launch.network = replay.network;
+    settings.launch.publisher = replay.publisher;
     settings.launch.installCrashHandler = false;
     {
         WorldOptions probeOptions;

@@ -125,6 +125,11 @@ int main(int argc, char** argv) {
     app.add_option("--collector", collectorUrl,
                    "event collector address (http://host:port/events); default: the settings' collector.url");
     app.add_option("--sdk", sdkFile, "stand-ins' settings for this run (default: assets/config/sdk.json)");
+    std::string publisher;
+    app.add_option("--publisher", publisher,
+                   "off, or an http origin (http://127.0.0.1:9000) that takes the requests the content sends to "
+                   "its publisher's server (assets/config/publisher.json); default: KORVELD_PUBLISHER, else "
+                   "the content's address");
 
     EventListing eventListing;
     CLI::App* events = app.add_subcommand(
@@ -266,6 +271,7 @@ int main(int argc, char** argv) {
         // A memory test: the network is up and nothing is written to files.
         LaunchSetup launch;
         launch.network = "on";
+        launch.publisher = publisher;
         launch.installCrashHandler = false;
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
@@ -337,6 +343,7 @@ int main(int argc, char** argv) {
     settings.launch.sdkSettings = sdkFile;
     settings.launch.collectorUrl = collectorUrl;
     settings.launch.network = network;
+    settings.launch.publisher = publisher;
     settings.firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
     SimLaunch launch(std::move(settings));
     World& world = launch.world();
@@ -386,7 +393,10 @@ int main(int argc, char** argv) {
     else
         std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
     std::optional<Replay> recording;
-    if (!recordFile.empty()) recording = BeginRecording(world, firstScene, scenario.randomState.value_or(1));
+    if (!recordFile.empty()) {
+        recording = BeginRecording(world, firstScene, scenario.randomState.value_or(1));
+        recording->publisher = PublisherSetting(publisher);
+    }
     world.profile().SetEnabled(profile);
     const auto started = std::chrono::steady_clock::now();
     if (!launch.LoadFirstScene()) return kBadInput;

@@ -65,6 +65,7 @@ struct Options {
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
+    std::string publisher;              // where the publisher's requests go ("off", an origin; "": content's)
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
@@ -245,6 +246,7 @@ int Run(Options options) {
             LaunchSetup launch = options.replay.empty() ? LaunchSetupBeside(storePath) : LaunchSetup{};
             launch.network = options.replay.empty() ? options.network : replay.network;
             launch.collectorUrl = options.collector;
+            launch.publisher = options.replay.empty() ? options.publisher : replay.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -271,7 +273,10 @@ int Run(Options options) {
         AdOverlay adverts;
 
         std::optional<Replay> recording;
-        if (!options.record.empty()) recording = BeginRecording(world, options.scene, 1);
+        if (!options.record.empty()) {
+            recording = BeginRecording(world, options.scene, 1);
+            recording->publisher = PublisherSetting(options.publisher);
+        }
         if (!options.replay.empty()) PrepareReplay(world, replay);
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
@@ -464,6 +469,9 @@ int main(int argc, char** argv) {
                    "play a recording (--record) in the window, on a store in memory, and close at its end")
         ->excludes(record)
         ->excludes(storeOption);
+    app.add_option("--publisher", options.publisher,
+                   "off, or an http origin that takes the requests the content sends to its publisher's server "
+                   "(default: KORVELD_PUBLISHER, else the content's address)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

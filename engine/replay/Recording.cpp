@@ -6,6 +6,8 @@
 #include "engine/replay/BuildId.h"
 #include "engine/replay/InputRecorder.h"
 
+#include <cstdlib>
+
 namespace korveld {
 namespace {
 
@@ -44,6 +46,12 @@ void EndRecording(World& world, Replay& r, const std::string& summary) {
     r.frames = world.clock().frameCount - start;
     r.summary = summary;
     r.endStore = world.store().List();
+}
+
+std::string PublisherSetting(const std::string& option) {
+    if (!option.empty()) return option;
+    const char* fromEnvironment = std::getenv("KORVELD_PUBLISHER");
+    return fromEnvironment ? fromEnvironment : "";
 }
 
 void PrepareReplay(World& world, const Replay& r) {

@@ -19,6 +19,9 @@ Replay BeginRecording(World& world, const std::string& scene, uint32_t randomSta
 // Completes the recording with the input, the frames played, `summary` and the store.
 void EndRecording(World& world, Replay& replay, const std::string& summary);
 
+// The publisher setting a launch uses: `option` when given, else KORVELD_PUBLISHER, else "".
+std::string PublisherSetting(const std::string& option);
+
 // Puts the current world where the recording started: the store's keys, the
 // device clock, the network and the screen. Before the first scene loads.
 void PrepareReplay(World& world, const Replay& replay);

@@ -108,6 +108,7 @@ bool WriteReplay(const std::string& path, const Replay& r, std::string& problem)
         {"screen", {r.screenWidth, r.screenHeight, r.dpi}},
         {"deviceClock", r.deviceClock},
         {"network", r.network},
+        {"publisher", r.publisher},
         {"scene", r.scene},
         {"startStore", StoreJson(r.startStore)},
         {"input", input},
@@ -155,6 +156,7 @@ bool ReadReplay(const std::string& path, Replay& out, std::string& problem) {
         r.deviceClock = doc.at("deviceClock").get<int64_t>();
         r.network = doc.at("network").get<std::string>();
         r.scene = doc.at("scene").get<std::string>();
+        r.publisher = doc.value("publisher", std::string());
     } catch (const json::exception& e) {
         return fail("header", std::string("a field is missing or of the wrong kind (") + e.what() + ")");
     }

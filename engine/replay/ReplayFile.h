@@ -26,6 +26,7 @@ struct Replay {
     float dpi = 96;
     int64_t deviceClock = 0;  // Unix seconds at the first frame
     std::string network;      // "on" or "off", held for the whole run
+    std::string publisher;    // where the publisher's requests went ("off", an origin; empty: the content's)
     std::string scene;        // the first scene
     std::vector<StoredValue> startStore;
     std::vector<std::pair<int64_t, InputEvent>> input;  // frame (frames run before it), event
