@@ -42,6 +42,8 @@ void RunWorker(const LevelsCheckOptions& options, CheckRun& run) {
                                      "--level",       std::to_string(run.level),
                                      "--truck",       std::to_string(run.truck),
                                      "--autopilot",   "--result-line"};
+    // The publisher's server is left out, so whatever listens on its address never changes a run.
+    args.insert(args.end(), {"--publisher", "off"});
     if (!options.assets.empty()) args.insert(args.end(), {"--assets", options.assets});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
