@@ -12,6 +12,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -53,8 +55,10 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
+    std::string uiRects;  // with the screenshot: where each UI graphic was drawn, as JSON
     bool mute = false;              // keep the recording audio back-end, open no sound device
     std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
+    std::vector<std::string> calls; // "Object:Type.Operation", run in turn after the taps, same spacing
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
@@ -73,6 +77,23 @@ void CycleNetwork() {
     next = (next + 1) % 3;
 }
 
+// Runs "Object:Type.Operation" (a path as GameObject::Find takes it, then a
+// registered operation), as a scene's event list would; false, logged, when
+// either is missing.
+bool CallOperation(const std::string& call) {
+    const size_t colon = call.find(':');
+    if (colon == std::string::npos) {
+        Log::Error("window: --call " + call + " is not Object:Type.Operation");
+        return false;
+    }
+    GameObject* target = GameObject::Find(call.substr(0, colon));
+    if (!target) {
+        Log::Error("window: --call finds no active object " + call.substr(0, colon));
+        return false;
+    }
+    return Registry::Global().Call(*target, call.substr(colon + 1));
+}
+
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
 int DriverVideoMemory() {
     GLint count = 0;
@@ -86,30 +107,6 @@ int DriverVideoMemory() {
         }
     }
     return 0;
-}
-
-const char* const kFontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/local/share/fonts/DejaVuSans.ttf",
-};
-
-// The UI font at a few pixel sizes; ImGui scales the nearest larger one to the size asked.
-std::vector<ImFont*> LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFontCandidates) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            std::vector<ImFont*> fonts;
-            for (float px : {16.0f, 32.0f, 64.0f})
-                if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, px)) fonts.push_back(font);
-            if (!fonts.empty()) return fonts;
-            Log::Error(std::string("window: cannot read the font ") + path);
-        }
-    }
-    Log::Warning("window: DejaVuSans.ttf not found (install fonts-dejavu-core); using ImGui's own font");
-    io.Fonts->AddFontDefault();
-    return {};
 }
 
 // The frame profile's sections, smoothed over about half a second so the
@@ -187,9 +184,13 @@ int Run(const Options& options) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     int status = 0;
     {
-        UiDraw ui(LoadFonts());
+        const std::string fontFile = FindUiFontFile();
+        // The developer overlays (frame times, adverts, help) keep ImGui's own text, in the UI font.
+        if (!fontFile.empty()) ImGui::GetIO().Fonts->AddFontFromFileTTF(fontFile.c_str(), 16.0f);
+        UiDraw ui(fontFile);
         SceneDraw scene;
         if (!ui.ok() || !scene.ok()) status = 1;
+        ui.SetRecording(!options.uiRects.empty());
 
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
@@ -276,6 +277,10 @@ int Run(const Options& options) {
             if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() &&
                 !UIEvents::PressPath(options.taps[tap - 1]))
                 status = 1;
+            if (frame > 0 && frame % options.tapEvery == 0 && tap > options.taps.size() &&
+                tap - options.taps.size() <= options.calls.size() &&
+                !CallOperation(options.calls[tap - options.taps.size() - 1]))
+                status = 1;
             world.Frame(frameSeconds);
             if (Application::quitRequested()) {
                 world.Quit();
@@ -303,6 +308,7 @@ int Run(const Options& options) {
             ++frame;
             if (options.frames > 0 && frame >= options.frames) {
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                if (!options.uiRects.empty() && !ui.WriteDrawn(options.uiRects)) status = 1;
                 break;
             }
             SDL_GL_SwapWindow(window);
@@ -348,10 +354,16 @@ int main(int argc, char** argv) {
     auto* frames =
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    app.add_option("--ui-rects", options.uiRects,
+                   "with the last frame, write where each UI graphic was drawn (JSON: path, kind, pixel rect)")
+        ->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_option("--tap", options.taps,
                    "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
                    "repeat for more, one every --tap-every frames; a press nothing takes fails the run");
+    app.add_option("--call", options.calls,
+                   "after the taps, run this registered operation (\"GameManager:GameManager.MissionFail\"); "
+                   "repeat for more, one every --tap-every frames; a call that fails fails the run");
     app.add_option("--tap-every", options.tapEvery, "frames between taps")->check(CLI::Range(1, 100000));
     app.add_option("--graphics-memory", options.graphicsMemory,
                    "the device's graphics memory in MB for the quality profile (default: as the driver reports, "
