@@ -21,6 +21,8 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
+#include "engine/sdk/AdSdkRuntime.h"
+#include "engine/sdk/AdSdkSettings.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
@@ -65,6 +67,7 @@ struct Options {
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
+    std::vector<std::string> adSettings;  // "section.key=value" over assets/config/adnetworks.json
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -195,6 +198,20 @@ int Run(const Options& options) {
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
+        {
+            AdSdkSettings adSdk;
+            std::string problem;
+            if (!AdSdkSettings::FromFile(world.assetsRoot() + "/config/adnetworks.json", adSdk, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            }
+            for (const std::string& one : options.adSettings)
+                if (!adSdk.Assign(one, problem)) {
+                    Log::Error("window: --ad-set: " + problem);
+                    status = 1;
+                }
+            world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        }
         {
             const std::string storePath = ResolveStorePath(options.store);
             LaunchSetup launch = LaunchSetupBeside(storePath);
@@ -374,6 +391,8 @@ int main(int argc, char** argv) {
     app.add_option("--network", options.network,
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--ad-set", options.adSettings,
+                   "an ad network setting over assets/config/adnetworks.json (levelplay.fillRate=0); repeat for more");
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
     try {
         app.parse(argc, argv);
