@@ -9,6 +9,7 @@
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
+#include "apps/window/WindowComfort.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
@@ -125,8 +126,10 @@ struct ProfileReadout {
     }
 };
 
-void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+// The overlay sits at the left edge between the HUD's top corner (destination,
+// bars) and its steering buttons, where the driving HUD has nothing to read.
+void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile, int height) {
+    ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) * 0.30f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("debug", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
@@ -241,6 +244,7 @@ int Run(const Options& options) {
         MenuInput menuInput;
         menuInput.SetHeight(height);
         AdOverlay adverts;
+        WindowComfort comfort(window);
 
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
@@ -269,6 +273,7 @@ int Run(const Options& options) {
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (adverts.Handle(event)) continue;
+                comfort.Handle(event);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
@@ -299,6 +304,7 @@ int Run(const Options& options) {
                 !CallOperation(options.calls[tap - options.taps.size() - 1]))
                 status = 1;
             world.Frame(frameSeconds);
+            comfort.PlaceCamera(static_cast<float>(frameSeconds));
             if (Application::quitRequested()) {
                 world.Quit();
                 break;
@@ -314,7 +320,8 @@ int Run(const Options& options) {
             ui.Draw(width, height);
             profile.End();
             adverts.Draw(width, height);
-            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
+            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout, height);
+            comfort.DrawHelp(width, height);
             profile.Begin(ProfileSection::Render);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
