@@ -129,10 +129,12 @@ struct ProfileReadout {
 // The overlay sits at the left edge between the HUD's top corner (destination,
 // bars) and its steering buttons, where the driving HUD has nothing to read.
 void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile, int height) {
-    ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) * 0.30f), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) * 0.33f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("debug", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    // Smaller on small windows, so it keeps clear of the steering buttons.
+    ImGui::SetWindowFontScale(std::clamp(static_cast<float>(height) / 720.0f, 0.7f, 1.0f));
     ImGui::Text("%.0f fps  %.2f ms", frameSeconds > 0 ? 1.0 / frameSeconds : 0.0, frameSeconds * 1000.0);
     ImGui::Text("time scale %.2f  boxes %d", static_cast<double>(Time::timeScale()), boxes);
     ImGui::Separator();

@@ -104,7 +104,7 @@ def drive_readout():
 
 
 def checkpoint_marker():
-    return obj("CheckpointMarker", [rect((0.5, 1), pivot=(0.5, 1), size=(220, 44), pos=(0, -132)),
+    return obj("CheckpointMarker", [rect((0.5, 1), pivot=(0.5, 1), size=(220, 44), pos=(0, -180)),
                                     comp("Image", color="#1A202CB0", raycastTarget=False)],
                children=[image("Dot", rect((0, 0.5), pivot=(0, 0.5), size=(16, 16), pos=(14, 0)), "#F6E05E"),
                          text("DistanceText", "", 24, rect((0, 0), (1, 1), (0.5, 0.5), (-40, 0), (14, 0)))],
@@ -113,7 +113,7 @@ def checkpoint_marker():
 
 def minimap_frame():
     """The minimap's place on the HUD: a frame with the map's view inside."""
-    return image("MinimapFrame", rect((1, 1), pivot=(1, 1), size=(230, 230), pos=(-20, -124)), "#E2E8F0D0",
+    return image("MinimapFrame", rect((1, 1), pivot=(1, 1), size=(230, 230), pos=(-20, -166)), "#E2E8F0D0",
                  children=[image("MinimapView", comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                                      sizeDelta=[-10, -10]), "#1A202CFF")])
 
@@ -187,16 +187,18 @@ def corner_button(name, picture, label, pos, operation):
 
 
 def gameplay_canvas():
+    # The top 60 units belong to the banner and its black bar: the HUD's top
+    # row starts below them, and the clock sits under the advert countdown.
     hud = [
-        text("TimerText", "0 : 00", 40, rect((0.5, 1), pivot=(0.5, 1), size=(240, 60), pos=(0, -16))),
-        text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -20)), align="MiddleLeft"),
-        corner_button("PauseButton", "Pause", "PAUSE", (-20, -20), "Pause"),
-        corner_button("ResetButton", "Reset", "RESET", (-120, -20), "ResetCar"),
-        bar("ParkingFillBar", "PARKING", (24, -78), "#ECC94B"),
-        bar("FuelFillBar", "FUEL", (24, -114), "#DD6B20", "FuelBar", active=False),
-        bar("FireExtinguishBar", "FIRE", (24, -114), "#3182CE", "FireExtinguishBarHolder", active=False),
-        bar("HealthBar", "HEALTH", (24, -150), "#E53E3E", "HealthBarHolder", active=False),
-        bar("RefuelTankerBar", "TANKER", (24, -114), "#805AD5", "RefuelTankerBarHolder", active=False),
+        text("TimerText", "0 : 00", 40, rect((0.5, 1), pivot=(0.5, 1), size=(240, 56), pos=(0, -118))),
+        text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -66)), align="MiddleLeft"),
+        corner_button("PauseButton", "Pause", "PAUSE", (-20, -66), "Pause"),
+        corner_button("ResetButton", "Reset", "RESET", (-120, -66), "ResetCar"),
+        bar("ParkingFillBar", "PARKING", (24, -120), "#ECC94B"),
+        bar("FuelFillBar", "FUEL", (24, -156), "#DD6B20", "FuelBar", active=False),
+        bar("FireExtinguishBar", "FIRE", (24, -156), "#3182CE", "FireExtinguishBarHolder", active=False),
+        bar("HealthBar", "HEALTH", (24, -192), "#E53E3E", "HealthBarHolder", active=False),
+        bar("RefuelTankerBar", "TANKER", (24, -156), "#805AD5", "RefuelTankerBarHolder", active=False),
         minimap_frame(),
         checkpoint_marker(),
         touch_controls(),
