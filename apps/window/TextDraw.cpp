@@ -181,7 +181,7 @@ const TextDraw::Glyph& TextDraw::GlyphFor(Size& size, int pixels, char32_t code)
 float TextDraw::Ascent(float pixels) {
     if (!ok()) return 0;
     const int px = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxPixels);
-    return SizeFor(px).ascent * pixels / static_cast<float>(px);
+    return SizeFor(px).ascent * (pixels > kMaxPixels ? pixels / static_cast<float>(px) : 1.0f);
 }
 
 float TextDraw::Measure(std::string_view line, float pixels) {
@@ -200,13 +200,15 @@ float TextDraw::Measure(std::string_view line, float pixels) {
         width += g.advance;
         previous = g.index;
     }
-    return width * pixels / static_cast<float>(px);
+    return width * (pixels > kMaxPixels ? pixels / static_cast<float>(px) : 1.0f);
 }
 
 void TextDraw::Draw(ImDrawList& list, std::string_view line, float pixels, float x, float y, uint32_t colour) {
     if (!ok()) return;
     const int px = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxPixels);
-    const float scale = pixels / static_cast<float>(px);  // 1 except beyond kMaxPixels
+    // Glyphs are drawn at the whole pixel size they were rasterised at: a
+    // fraction of a pixel more or less would resample, and blur, every glyph.
+    const float scale = pixels > kMaxPixels ? pixels / static_cast<float>(px) : 1.0f;
     Size& size = SizeFor(px);
     // Whole pixels for the pen keep the rasterised glyphs unblurred.
     float pen = std::round(x);

@@ -101,8 +101,10 @@ void UiDraw::Draw(int width, int height) {
     // ImGui places things in y-down pixels from the top-left corner.
     auto topLeft = [&](const Rect& r) { return ImVec2(r.x, screenHeight - r.yMax()); };
     auto bottomRight = [&](const Rect& r) { return ImVec2(r.xMax(), screenHeight - r.y); };
-    auto record = [&](const Graphic& g, const char* kind, const Rect& r) {
-        if (recording_) drawn_.push_back({PathOf(g.gameObject()), kind, r.x, screenHeight - r.yMax(), r.width, r.height});
+    auto record = [&](const Graphic& g, const char* kind, const Rect& r, const Color& c) {
+        if (recording_)
+            drawn_.push_back(
+                {PathOf(g.gameObject()), kind, r.x, screenHeight - r.yMax(), r.width, r.height, {c.r, c.g, c.b, c.a}});
     };
     Selectable* selected = UINavigation::selected();
     ImFont* fallback = text_.ok() ? nullptr : ImGui::GetFont();
@@ -118,7 +120,7 @@ void UiDraw::Draw(int width, int height) {
             if (image->material && image->material->shader == kLiquidBarShader) {
                 if (groupAlpha > 0) {
                     liquid_.Add(*list, r, *image->material, groupAlpha);
-                    record(*g, "bar", r);
+                    record(*g, "bar", r, color);
                 }
             } else {
                 ImVec4 uv;
@@ -131,7 +133,7 @@ void UiDraw::Draw(int width, int height) {
                     } else {
                         list->AddRectFilled(topLeft(part), bottomRight(part), Colour(color));
                     }
-                    record(*g, "image", part);
+                    record(*g, "image", part, color);
                 }
             }
         } else if (auto* text = dynamic_cast<Text*>(g); text && color.a > 0) {
@@ -165,7 +167,7 @@ void UiDraw::Draw(int width, int height) {
                         text_.Draw(*list, line, pixels, x, y + inset, Colour(color));
                     y += lineHeight;
                 }
-                record(*g, "text", r);
+                record(*g, "text", r, color);
             }
         }
         if (selected && &selected->gameObject() == &g->gameObject()) {
@@ -179,7 +181,10 @@ void UiDraw::Draw(int width, int height) {
 bool UiDraw::WriteDrawn(const std::string& file) const {
     nlohmann::json out = nlohmann::json::array();
     for (const Drawn& d : drawn_)
-        out.push_back({{"path", d.path}, {"kind", d.kind}, {"rect", {d.x, d.y, d.width, d.height}}});
+        out.push_back({{"path", d.path},
+                       {"kind", d.kind},
+                       {"rect", {d.x, d.y, d.width, d.height}},
+                       {"colour", {d.colour[0], d.colour[1], d.colour[2], d.colour[3]}}});
     std::ofstream stream(file);
     stream << out.dump(1) << "\n";
     if (!stream) {

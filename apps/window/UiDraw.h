@@ -44,6 +44,7 @@ public:
         std::string path;
         std::string kind;  // "image", "text", "bar"
         float x = 0, y = 0, width = 0, height = 0;
+        float colour[4] = {1, 1, 1, 1};  // as drawn, canvas group alpha included
     };
     void SetRecording(bool on) { recording_ = on; }
     const std::vector<Drawn>& drawn() const { return drawn_; }

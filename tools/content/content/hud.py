@@ -56,7 +56,9 @@ def icon(name, layout, colour="#FFFFFFFF"):
 
 
 def caption(value, size=18, layout=None):
-    return text("Caption", value, size, layout or rect((0.5, 0), (0.5, 0), (0.5, 0), (200, 30), (0, 6)))
+    """A control's name along its lower edge, as wide as the control."""
+    return text("Caption", value, size, layout or comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0],
+                                                        pivot=[0.5, 0], sizeDelta=[0, 30], anchoredPosition=[0, 6]))
 
 
 def touch_controls():
