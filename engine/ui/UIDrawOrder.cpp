@@ -24,17 +24,49 @@ void Collect(GameObject& object, bool top, std::vector<Graphic*>& out) {
 
 }  // namespace
 
+// Where an object stands in the order the scenes are walked: its scene (the
+// objects kept across scenes come last), its root, then its sibling indices.
+std::vector<int> HierarchyPlace(const GameObject& object) {
+    std::vector<int> place;
+    const Transform* t = &object.transform();
+    for (; t->parent(); t = t->parent()) place.push_back(t->GetSiblingIndex());
+    const GameObject& root = t->gameObject();
+    const Scene* scene = root.scene();
+    int sceneRank = SceneManager::sceneCount();
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        if (SceneManager::GetSceneAt(i) == scene) sceneRank = i;
+    int rootRank = 0;
+    if (scene) {
+        const auto& roots = scene->rootObjects();
+        rootRank = static_cast<int>(std::find(roots.begin(), roots.end(), &root) - roots.begin());
+    }
+    place.push_back(rootRank);
+    place.push_back(sceneRank);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
 std::vector<UIDrawLayer> UILayersInDrawOrder() {
+    // The live canvases, not a walk of every object: a scene has thousands of
+    // objects and a handful of canvases.
+    struct Layer {
+        Canvas* canvas;
+        int order;
+        std::vector<int> place;
+    };
+    std::vector<Layer> found;
+    for (Canvas* c : Canvas::Live())
+        if (IsLayer(*c) && c->rootCanvas()->renderMode != RenderMode::WorldSpace)
+            found.push_back({c, c->sortingCanvas().sortingOrder, HierarchyPlace(c->gameObject())});
+    std::sort(found.begin(), found.end(), [](const Layer& a, const Layer& b) {
+        return a.order != b.order ? a.order < b.order : a.place < b.place;
+    });
     std::vector<UIDrawLayer> layers;
-    World::Current().scenes().ForEachObject([&](GameObject& o) {
-        if (Canvas* c = o.GetComponent<Canvas>(); c && IsLayer(*c) && c->rootCanvas()->renderMode != RenderMode::WorldSpace)
-            layers.push_back({c, {}});
-        return true;
-    });
-    std::stable_sort(layers.begin(), layers.end(), [](const UIDrawLayer& a, const UIDrawLayer& b) {
-        return a.canvas->sortingCanvas().sortingOrder < b.canvas->sortingCanvas().sortingOrder;
-    });
-    for (UIDrawLayer& layer : layers) Collect(layer.canvas->gameObject(), true, layer.graphics);
+    layers.reserve(found.size());
+    for (const Layer& l : found) {
+        layers.push_back({l.canvas, {}});
+        Collect(l.canvas->gameObject(), true, layers.back().graphics);
+    }
     return layers;
 }
 

@@ -238,7 +238,7 @@ def gameplay_canvas():
             button("StartGameButton", "START", rect((0.5, 0), pivot=(0.5, 0), size=(260, 90), pos=(0, 90)),
                    gm("StartGame"), "#2F855A"),
         ]),
-        image("MessagePanel", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), "#000000C0",
+        image("MessagePanel", rect((0.5, 1), pivot=(0.5, 1), size=(760, 80), pos=(0, -232)), "#000000C0",
               children=[text("MessageText", "", 30)], active=False),
         panel("PausePanel", [
             text("Title", "PAUSED", 56, rect((0.5, 0.5), size=(600, 100), pos=(0, 180))),
