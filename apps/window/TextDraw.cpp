@@ -18,6 +18,7 @@ namespace {
 constexpr int kPageSize = 1024;  // atlas page side, pixels
 constexpr int kPadding = 1;      // empty pixels around each glyph so neighbours never bleed in
 constexpr int kMaxPixels = 512;  // larger labels are drawn from this size's glyphs, scaled
+constexpr size_t kMaxPages = 4;  // 16 MB of atlas; beyond it the cache starts over at the next frame
 
 FT_Library Library(void* p) { return static_cast<FT_Library>(p); }
 FT_Face Face(void* p) { return static_cast<FT_Face>(p); }
@@ -98,6 +99,14 @@ TextDraw::~TextDraw() {
     if (library_) FT_Done_FreeType(Library(library_));
 }
 
+void TextDraw::BeginFrame() {
+    if (!trimPending_) return;
+    trimPending_ = false;
+    for (Page& page : pages_) glDeleteTextures(1, &page.texture);
+    pages_.clear();
+    sizes_.clear();
+}
+
 TextDraw::Size& TextDraw::SizeFor(int pixels) {
     auto found = sizes_.find(pixels);
     if (found != sizes_.end()) return found->second;
@@ -118,6 +127,7 @@ bool TextDraw::Pack(int width, int height, int& page, int& x, int& y) {
             }
             return p.y + height + 2 * kPadding > kPageSize;
         }()) {
+        if (pages_.size() >= kMaxPages) trimPending_ = true;
         Page p;
         glGenTextures(1, &p.texture);
         glBindTexture(GL_TEXTURE_2D, p.texture);

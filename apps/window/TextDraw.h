@@ -37,6 +37,10 @@ public:
     TextDraw& operator=(const TextDraw&) = delete;
 
     bool ok() const { return face_ != nullptr; }
+    // Call before a frame's first Draw: an atlas grown past its bound (a
+    // window dragged through many sizes) is emptied here, between frames, so
+    // no queued quad loses its texture, and fills again with the sizes in use.
+    void BeginFrame();
     // Width of one line (no newlines) in pixels at this pixel size.
     float Measure(std::string_view line, float pixels);
     // Height from the top of a line to its baseline, pixels.
@@ -75,6 +79,7 @@ private:
     std::map<int, Size> sizes_;
     std::vector<Page> pages_;
     size_t rasterised_ = 0;
+    bool trimPending_ = false;
 };
 
 }  // namespace korveld::window

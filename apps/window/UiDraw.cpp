@@ -94,6 +94,7 @@ unsigned UiDraw::TextureFor(const TexturePtr& asset) {
 
 void UiDraw::Draw(int width, int height) {
     drawn_.clear();
+    text_.BeginFrame();
     if (!World::CurrentOrNull()) return;
     ImDrawList* list = ImGui::GetForegroundDrawList();
     liquid_.Begin(width, height, static_cast<float>(Time::unscaledTime()));
