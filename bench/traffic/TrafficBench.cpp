@@ -14,6 +14,7 @@
 // this suite by bench/traffic/sumo_grid.sh (its vehicle updates per second
 // against our driver ticks per second at the same vehicle count).
 // Run: build/bin/bench_traffic --benchmark_min_time=2
+// KORVELD_BENCH_PROFILE=1 prints each run's frame profile by engine system.
 //
 // Index: [City] [Placement] [Benchmarks]
 #include "engine/base/Log.h"
@@ -39,6 +40,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -348,6 +351,18 @@ private:
     std::map<WaysControl*, std::pair<int, int>> axisBits_;
 };
 
+// The timed frames, with the frame profile on when KORVELD_BENCH_PROFILE is set.
+void RunFrames(benchmark::State& state, World& world, const std::string& label) {
+    const bool profile = std::getenv("KORVELD_BENCH_PROFILE") != nullptr;
+    if (profile) {
+        world.profile().SetEnabled(true);
+        world.profile().Reset();
+    }
+    for (auto _ : state) world.Frame(kFrame);
+    if (profile)
+        std::fprintf(stderr, "%s\n%s\n", label.c_str(), world.profile().Table().c_str());
+}
+
 int Active(const std::vector<Ref<GameObject>>& pool) {
     int n = 0;
     for (const auto& o : pool)
@@ -375,7 +390,7 @@ void BM_TrafficDefaultLimits(benchmark::State& state) {
     city.world->Step(40);  // the pools fill and the ring is populated
     const int vehicles = Active(city.settings->vehicleInstancedList);
     const int pedestrians = Active(city.settings->humansInstancedList);
-    for (auto _ : state) city.world->Frame(kFrame);
+    RunFrames(state, *city.world, "default limits");
     Report(state, vehicles, pedestrians);
 }
 BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -391,7 +406,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     city.PlacePedestrians(pedestrians);
     city.AddSpawner();
     city.world->Step(2);  // under way
-    for (auto _ : state) city.world->Frame(kFrame);
+    RunFrames(state, *city.world,
+              std::to_string(vehicles) + " vehicles, " + std::to_string(pedestrians) + " pedestrians");
     Report(state, Active(city.settings->vehicleInstancedList), Active(city.settings->humansInstancedList));
 }
 // Args: vehicles, pedestrians, kinematic car bodies (1) or the shipped dynamic ones (0).

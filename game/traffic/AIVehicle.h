@@ -11,7 +11,8 @@
 //    last tick, so they last the seconds they say at any frame rate; the
 //    steering smoothing uses the frame time of the tick's frame.
 //  - A vehicle below 2 km/h for more than 10 s goes back to the pool through
-//    its DestroyTrafficObject.
+//    its DestroyTrafficObject; time held by a phase (trafficStop) does not
+//    count, so a queue at a red light stays on the road.
 //  - Each placement (activation) starts the driver afresh: its node mode is
 //    read again and its stuck, blocked and junction state is clear.
 //  - The rear ray's length is negative (-rayCastBackLentgh x rayCastLentgh):
@@ -22,7 +23,13 @@
 //  - A vehicle that copies the brake of one stopped by a phase counts as
 //    stopped by it too, so a whole queue brakes, not only its first follower.
 //  - The side rays' steering never pushes a vehicle farther than its node's
-//    widthDistance plus a metre from the node line, so dodging keeps it on the road.
+//    widthDistance plus a metre from the node line, so dodging keeps it on the
+//    road, nor on a two-way road within a metre of the centreline, so it
+//    never dodges into the oncoming lane.
+//  - A traffic vehicle going the same way is followed, not dodged: a ray
+//    that meets it brakes within half its length and pushes no steering, and
+//    never makes the driver blocked, so a queue moves off together at Go and
+//    nobody backs away in it. Other things ahead block as written.
 #pragma once
 
 #include "engine/audio/AudioSource.h"
@@ -47,6 +54,7 @@ public:
     static constexpr float kClearTime = 1;        // seconds without a hit before a blocked vehicle drives on
     static constexpr float kMaxTargetAngle = 65;  // degrees
     static constexpr float kKerbMargin = 1;       // metres past its lane width the side rays may push a vehicle
+    static constexpr float kCentreMargin = 1;     // metres right of a two-way road's centreline they stop at
 
     // Editor values.
     VehicleStatus vehicleStatus = VehicleStatus::Player;

@@ -84,8 +84,11 @@ void TrafficCarBody::OnCollisionEnter(const Collision& collision) {
     if (collision.gameObject) {
         GameObject& other = collision.gameObject->transform().root().gameObject();
         if (other.CompareTag(traffic::kPlayerTag)) lastShoved_ = now;
-        if (auto* car = other.GetComponent<TrafficCarBody>();
-            car && glm::length(collision.relativeVelocity) > kStrikeSpeed) {
+        auto* car = other.GetComponent<TrafficCarBody>();
+        // A car struck by one the truck just shoved is part of the truck's pile-up.
+        if (car && car->lastShoved_ > lastShoved_ && now - car->lastShoved_ < kShoveMemory)
+            lastShoved_ = car->lastShoved_;
+        if (car && glm::length(collision.relativeVelocity) > kStrikeSpeed) {
             // A strike within a few seconds of the player's truck shoving either car is the truck's doing.
             if (now - lastShoved_ < kShoveMemory || now - car->lastShoved_ < kShoveMemory)
                 ++shovedStrikes_;

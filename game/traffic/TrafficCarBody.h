@@ -38,9 +38,12 @@ public:
     float speed() const { return speed_; }
     static constexpr double kShoveMemory = 3;  // s after the player's truck touched it
     // Times it struck another traffic vehicle faster than kStrikeSpeed, on its
-    // own and within kShoveMemory of the player's truck touching either of them.
+    // own and within kShoveMemory of the player's truck touching either of them
+    // (or a car it had shoved: a pile-up the truck set off is the truck's).
     int trafficStrikes() const { return trafficStrikes_; }
     int shovedStrikes() const { return shovedStrikes_; }
+    // Game time the player's truck last touched it (far in the past if never).
+    double lastShoved() const { return lastShoved_; }
 
     void Awake() override;
     void OnEnable() override;

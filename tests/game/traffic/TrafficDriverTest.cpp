@@ -142,55 +142,128 @@ TEST(TrafficJunction, FarFromThePlayerThePhaseHoldsAndTheLampsGoDark) {
     EXPECT_EQ(Shown(*j.light), "yellow");
 }
 
+namespace {
+
+// A straight lane N0 -> N1 -> lane end "2" into a junction at (0, 70), which
+// leaves by lane end "1" and round back to N0.
+struct Approach {
+    Node* n0 = nullptr;
+    Node* n1 = nullptr;
+    Node* end = nullptr;
+    Node* exit = nullptr;
+    Node* beyond = nullptr;
+};
+
+Approach MakeApproach() {
+    Approach a;
+    GameObject* centre = GameObject::Create("J");
+    centre->SetActive(false);
+    a.n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
+    a.n1 = TrafficWorld::AddNode("N1", {0, 1, 25});
+    a.end = TrafficWorld::AddNode("2", {0, 1, 50});
+    a.exit = TrafficWorld::AddNode("1", {20, 1, 70});
+    a.beyond = TrafficWorld::AddNode("N9", {60, 1, 70});
+    TrafficWorld::Link(a.n0, a.n1);
+    TrafficWorld::Link(a.n1, a.end);
+    TrafficWorld::Link(a.exit, a.beyond);
+    TrafficWorld::Link(a.beyond, a.n0);
+    a.end->nextNode = centre;
+    a.exit->previousNode = centre;
+    auto* ways = centre->AddComponent<WaysControl>();
+    ways->ways = 2;
+    ways->way1 = &a.end->gameObject();
+    ways->way2 = &a.exit->gameObject();
+    centre->transform().SetPosition({0, 1, 70});
+    centre->SetActive(true);
+    for (Node* n : {a.n0, a.n1, a.end, a.exit, a.beyond}) TrafficWorld::Wake(n);
+    return a;
+}
+
+// A car from the content-like template, placed at z on the approach heading for N1.
+GameObject* CarOnApproach(const Approach& a, float z) {
+    GameObject* car = Instantiate(korveld::testing::MakeTemplate("Car", korveld::testing::CarDocument(20)),
+                                  Vector3(0, 0.5f, z), math::Identity());
+    auto* driver = car->GetComponent<AIVehicle>();
+    driver->currentNode = &a.n0->gameObject();
+    driver->nextNode = &a.n1->gameObject();
+    driver->wayMove = WayMove::Right;
+    driver->myStatue = traffic::kPreviousPoint;
+    car->SetActive(true);
+    return car;
+}
+
+}  // namespace
+
 TEST(TrafficDriver, StopsBeforeALaneEndShowingWaitOrStopAndDrivesOnAtGo) {
     for (TrafficMode phase : {TrafficMode::Stop, TrafficMode::Wait}) {
         SCOPED_TRACE(EnumName(phase));
         TrafficWorld world;
-        GameObject* centre = GameObject::Create("J");
-        centre->SetActive(false);
-        Node* n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
-        Node* n1 = TrafficWorld::AddNode("N1", {0, 1, 25});
-        Node* end = TrafficWorld::AddNode("2", {0, 1, 50});
-        Node* exit = TrafficWorld::AddNode("1", {20, 1, 70});
-        Node* beyond = TrafficWorld::AddNode("N9", {60, 1, 70});
-        TrafficWorld::Link(n0, n1);
-        TrafficWorld::Link(n1, end);
-        TrafficWorld::Link(exit, beyond);
-        TrafficWorld::Link(beyond, n0);
-        end->nextNode = centre;
-        exit->previousNode = centre;
-        auto* ways = centre->AddComponent<WaysControl>();
-        ways->ways = 2;
-        ways->way1 = &end->gameObject();
-        ways->way2 = &exit->gameObject();
-        centre->transform().SetPosition({0, 1, 70});
-        centre->SetActive(true);
-        for (Node* n : {n0, n1, end, exit, beyond}) TrafficWorld::Wake(n);
-        ASSERT_EQ(end->nodeState, traffic::kNextPoint);
-        end->trafficMode = phase;
-
-        GameObject* car = Instantiate(korveld::testing::MakeTemplate("Car", korveld::testing::CarDocument(20)),
-                                      Vector3(0, 0.5f, 0), math::Identity());
+        Approach a = MakeApproach();
+        ASSERT_EQ(a.end->nodeState, traffic::kNextPoint);
+        a.end->trafficMode = phase;
+        GameObject* car = CarOnApproach(a, 0);
         auto* driver = car->GetComponent<AIVehicle>();
-        driver->currentNode = &n0->gameObject();
-        driver->nextNode = &n1->gameObject();
-        driver->wayMove = WayMove::Right;
-        driver->myStatue = traffic::kPreviousPoint;
-        car->SetActive(true);
         world.Step(9);
         const float stoppedAt = car->transform().position().z;
         EXPECT_LT(stoppedAt, 50);
         EXPECT_GT(stoppedAt, 30);
         EXPECT_LT(driver->vehicleSpeed, 1);
         EXPECT_TRUE(driver->trafficStop);
-        end->trafficMode = TrafficMode::Go;
+        a.end->trafficMode = TrafficMode::Go;
         world.Step(6);
         EXPECT_GT(car->transform().position().z, 55);
         EXPECT_GT(driver->vehicleSpeed, 10);
         // Through the junction by its other lane end.
         GameObject* next = driver->nextNode.Get();
-        EXPECT_TRUE(next == &exit->gameObject() || next == &beyond->gameObject()) << (next ? next->name : "none");
+        EXPECT_TRUE(next == &a.exit->gameObject() || next == &a.beyond->gameObject()) << (next ? next->name : "none");
     }
+}
+
+// A queue at a red light is waiting, not stuck: the stuck check must not send
+// it back to the pool in front of the player, however long the light holds it.
+TEST(TrafficDriver, AQueueHeldAtARedLightStaysOnTheRoadPastTheStuckTimeAndDrivesOnAtGo) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    a.end->trafficMode = TrafficMode::Stop;
+    GameObject* first = CarOnApproach(a, 0);
+    GameObject* second = CarOnApproach(a, -12);
+    world.Step(3 * AIVehicle::kStuckTime);
+    for (GameObject* car : {first, second}) {
+        SCOPED_TRACE(car == first ? "first" : "second");
+        EXPECT_TRUE(car->activeSelf());
+        EXPECT_LT(car->GetComponent<AIVehicle>()->vehicleSpeed, 1);
+        EXPECT_TRUE(car->GetComponent<AIVehicle>()->trafficStop);
+    }
+    EXPECT_LT(second->transform().position().z, first->transform().position().z - 4);
+    a.end->trafficMode = TrafficMode::Go;
+    world.Step(8);
+    EXPECT_GT(first->transform().position().z, 55);
+    EXPECT_GT(second->transform().position().z, 40);
+}
+
+// Traffic ahead going the same way is followed: the driver brakes for it
+// instead of dodging it or counting as blocked (which only lifts off the
+// throttle, honks and later reverses).
+TEST(TrafficDriver, ClosingOnAStandingCarAheadItBrakesAndStopsBehindItWithoutHonkingOrReversing) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    GameObject* standing = CarOnApproach(a, 35);
+    standing->GetComponent<AIVehicle>()->forwardSpeed = 0;
+    GameObject* car = CarOnApproach(a, 0);
+    auto* driver = car->GetComponent<AIVehicle>();
+    float slowest = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        world.Frame(1.0 / 60);
+        slowest = std::min(slowest, driver->AIAccel);
+    }
+    EXPECT_EQ(car->GetComponent<TrafficCarBody>()->trafficStrikes(), 0);
+    EXPECT_EQ(driver->honks(), 0) << "stopped at z " << car->transform().position().z << " behind "
+                                  << standing->transform().position().z;
+    EXPECT_GE(slowest, 0);  // never backs away
+    EXPECT_LT(driver->vehicleSpeed, 1);
+    const float gap = standing->transform().position().z - car->transform().position().z;
+    EXPECT_GT(gap, 4.6f);  // a car's length and a little
+    EXPECT_LT(gap, 12);
 }
 
 TEST(TrafficDriver, ABlockedDriverHonksOnceWaitsBrakesThreeSecondsReversesAndDrivesOnASecondAfterTheWayClears) {
