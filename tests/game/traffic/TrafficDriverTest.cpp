@@ -5,6 +5,7 @@
 #include "tests/game/traffic/TrafficFixture.h"
 
 #include "engine/core/Resources.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/traffic/AIVehicle.h"
 #include "game/traffic/TrafficCarBody.h"
 #include "game/traffic/TrafficLight.h"
@@ -264,6 +265,35 @@ TEST(TrafficDriver, ClosingOnAStandingCarAheadItBrakesAndStopsBehindItWithoutHon
     const float gap = standing->transform().position().z - car->transform().position().z;
     EXPECT_GT(gap, 4.6f);  // a car's length and a little
     EXPECT_LT(gap, 12);
+}
+
+// Far from the player a car's body is kinematic (cheap in the physics step);
+// coming within dynamicRadius it turns dynamic again, so the truck can shove
+// it, and the change costs it no speed.
+TEST(TrafficCarBody, FarFromThePlayerItMovesKinematicallyAndTurnsDynamicNearItKeepingItsSpeed) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    world.player->transform().SetPosition({0, 0, 200});  // inside the despawn radius
+    GameObject* car = CarOnApproach(a, -40);
+    auto* driver = car->GetComponent<AIVehicle>();
+    auto* body = car->GetComponent<Rigidbody>();
+    body->isKinematic = false;  // the shipped cars are dynamic
+    auto* carBody = car->GetComponent<TrafficCarBody>();
+    carBody->Awake();
+    carBody->dynamicRadius = 100;
+    world.Step(3);
+    EXPECT_TRUE(body->isKinematic);
+    const float speedFar = driver->vehicleSpeed;
+    const float zFar = car->transform().position().z;
+    EXPECT_GT(speedFar, 15);
+    world.player->transform().SetPosition({0, 0, 0});
+    world.Step(0.1);
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_NEAR(driver->vehicleSpeed, speedFar, 3);
+    EXPECT_GT(car->transform().position().z, zFar + 0.3f);
+    world.Step(1);
+    EXPECT_GT(driver->vehicleSpeed, speedFar - 1);
+    EXPECT_GT(body->velocity().z, speedFar / 3.6f - 1);
 }
 
 TEST(TrafficDriver, ABlockedDriverHonksOnceWaitsBrakesThreeSecondsReversesAndDrivesOnASecondAfterTheWayClears) {
