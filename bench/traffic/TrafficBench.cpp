@@ -7,7 +7,8 @@
 // Goals:
 //  - the default limits (15 vehicles, 10 pedestrians, placed by the spawner
 //    round the player): under 0.5 ms a frame;
-//  - 5,000 vehicles and the pedestrians the crowd holds (256): under 16 ms;
+//  - 5,000 vehicles and 2,000 pedestrians: under 16 ms (the pedestrians
+//    near the player walk in the navigation crowd, the rest their own paths);
 //  - 10,000 drivers in real time: 200,000 driver ticks a second, six rays each;
 //  - the growth from 100 to 10,000 vehicles (BM_TrafficFrame/N).
 // The reference is SUMO 1.15 on the same grid at a 0.05 s step, run beside
@@ -327,7 +328,11 @@ struct City {
             const Vector3 a = road.nodes[1]->transform().position();
             const Vector3 b = road.nodes[2]->transform().position();
             const bool alongX = std::fabs(b.x - a.x) > std::fabs(b.z - a.z);
-            Vector3 at = (a + b) * 0.5f + (alongX ? Vector3(0, 0, 9) : Vector3(9, 0, 0));
+            // Every road takes a few, spread along its pavement and on both sides.
+            const int round = static_cast<int>(p * 7 / roads.size());
+            const float side = round % 2 ? -9.0f : 9.0f;
+            const float along = static_cast<float>(round / 2 % 5 - 2) * 9.0f;
+            Vector3 at = (a + b) * 0.5f + (alongX ? Vector3(along, 0, side) : Vector3(side, 0, along));
             auto spot = Navigation::SamplePosition(at, 5, 1 << kPavementArea);
             if (!spot) continue;
             GameObject* walker = Instantiate(settings->humansTemplates[p % settings->humansTemplates.size()],
@@ -395,7 +400,7 @@ void BM_TrafficDefaultLimits(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// Many vehicles (and pedestrians, up to what the crowd holds) all over the city.
+// Many vehicles and pedestrians all over the city.
 void BM_TrafficFrame(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     const int pedestrians = static_cast<int>(state.range(1));
@@ -417,7 +422,7 @@ BENCHMARK(BM_TrafficFrame)
     ->Args({2000, 0, 0})
     ->Args({5000, 0, 0})
     ->Args({10000, 0, 0})
-    ->Args({5000, 256, 0})
+    ->Args({5000, 2000, 0})
     ->Args({1000, 0, 1})
     ->Args({10000, 0, 1})
     ->Unit(benchmark::kMillisecond)

@@ -417,8 +417,9 @@ def walker(name, clothes, skin):
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("Animator", states=["Walk"], parameters=[{"name": "Forward", "type": "Float"}]),
         comp("AudioSource", playOnAwake=False),
-        comp("NavMeshAgent", speed=1.4, acceleration=4, radius=0.35, height=1.8, stoppingDistance=0.3,
-             areaMask=PAVEMENT_MASK),
+        # Off until its AICharacterControl puts it in the crowd near the player.
+        comp("NavMeshAgent", enabled=False, speed=1.4, acceleration=4, radius=0.35, height=1.8,
+             stoppingDistance=0.3, areaMask=PAVEMENT_MASK),
         comp("ThirdPersonCharacter"),
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Ragdoll/Torso"), human=True),
         comp("AICharacterControl", playerRoot=ref("Ragdoll"), deathSoundClips=[res("Sounds/Hit")]),
