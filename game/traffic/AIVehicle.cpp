@@ -203,10 +203,7 @@ void AIVehicle::KeepToTheRoad() {
     const Vector3 p = transform().position() - a;
     const float right = along.z * p.x - along.x * p.z;  // metres right of the way from a to b
     const float edge = std::fabs(node->widthDistance) + kKerbMargin;
-    // On a two-way road the node line is the centreline: left of it runs the
-    // oncoming lane, so the push stops a car's half-width short of it.
-    const float leftEdge = oneWay ? -edge : kCentreMargin;
-    if ((right > edge && raycastSteer > 0) || (right < leftEdge && raycastSteer < 0)) raycastSteer = 0;
+    if ((right > edge && raycastSteer > 0) || (right < -edge && raycastSteer < 0)) raycastSteer = 0;
 }
 
 void AIVehicle::SteerTarget() {

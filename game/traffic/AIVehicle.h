@@ -23,9 +23,7 @@
 //  - A vehicle that copies the brake of one stopped by a phase counts as
 //    stopped by it too, so a whole queue brakes, not only its first follower.
 //  - The side rays' steering never pushes a vehicle farther than its node's
-//    widthDistance plus a metre from the node line, so dodging keeps it on the
-//    road, nor on a two-way road within a metre of the centreline, so it
-//    never dodges into the oncoming lane.
+//    widthDistance plus a metre from the node line, so dodging keeps it on the road.
 //  - A traffic vehicle going the same way is followed, not dodged: a ray
 //    that meets it brakes within half its length and pushes no steering, and
 //    never makes the driver blocked, so a queue moves off together at Go and
@@ -54,7 +52,6 @@ public:
     static constexpr float kClearTime = 1;        // seconds without a hit before a blocked vehicle drives on
     static constexpr float kMaxTargetAngle = 65;  // degrees
     static constexpr float kKerbMargin = 1;       // metres past its lane width the side rays may push a vehicle
-    static constexpr float kCentreMargin = 1;     // metres right of a two-way road's centreline they stop at
 
     // Editor values.
     VehicleStatus vehicleStatus = VehicleStatus::Player;
