@@ -163,15 +163,27 @@ void AICharacterControl::MuckAbout() {
 
 Vector3 AICharacterControl::GetRandomTargetPoint() {
     if (boundsSize < 0) {
-        const NavTriangulation mesh = Navigation::CalculateTriangulation();
-        Vector3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
-        for (const Vector3& v : mesh.vertices) {
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
+        // The box is the same for every pedestrian of the world: the settings
+        // keep it for the mesh it was read from, so a city of thousands walks
+        // the mesh's triangles once, not once each.
+        AIContoller* settings = AIContoller::Instance();
+        const uint32_t generation = WorldService<NavigationSystem>().mesh().Generation();
+        if (!settings || settings->navBounds.generation != generation || !settings->navBounds.known) {
+            const NavTriangulation mesh = Navigation::CalculateTriangulation();
+            Vector3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+            for (const Vector3& v : mesh.vertices) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            minBoundsPoint = lo;
+            maxBoundsPoint = hi;
+            boundsSize = mesh.vertices.empty() ? 0 : glm::length(hi - lo);
+            if (settings) settings->navBounds = {true, generation, lo, hi, boundsSize};
+        } else {
+            minBoundsPoint = settings->navBounds.min;
+            maxBoundsPoint = settings->navBounds.max;
+            boundsSize = settings->navBounds.size;
         }
-        minBoundsPoint = lo;
-        maxBoundsPoint = hi;
-        boundsSize = mesh.vertices.empty() ? 0 : glm::length(hi - lo);
     }
     const Vector3 here = transform().position();
     if (!(boundsSize > 0)) return here;
