@@ -58,6 +58,7 @@ struct Options {
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
+    std::string publisher;              // where the publisher's requests go ("off", an origin; "": content's)
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
@@ -199,6 +200,7 @@ int Run(const Options& options) {
             LaunchSetup launch = LaunchSetupBeside(storePath);
             launch.network = options.network;
             launch.collectorUrl = options.collector;
+            launch.publisher = options.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -363,6 +365,9 @@ int main(int argc, char** argv) {
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
+    app.add_option("--publisher", options.publisher,
+                   "off, or an http origin that takes the requests the content sends to its publisher's server "
+                   "(default: KORVELD_PUBLISHER, else the content's address)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
