@@ -1,10 +1,12 @@
 // The lane network and the driver: the phase cycle and its lamps, stopping
 // for Wait and Stop, a blocked driver's honk, wait, brake and reverse at any
-// frame rate, junction exits, lateral offsets and copying a stopped
-// vehicle's brake.
+// frame rate, junction exits, lateral offsets, copying a stopped vehicle's
+// brake, queues at a red light and traffic followed rather than dodged, and
+// the car body: kinematic far from the player, and the truck's pile-ups.
 #include "tests/game/traffic/TrafficFixture.h"
 
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/traffic/AIVehicle.h"
 #include "game/traffic/TrafficCarBody.h"
@@ -265,6 +267,47 @@ TEST(TrafficDriver, ClosingOnAStandingCarAheadItBrakesAndStopsBehindItWithoutHon
     const float gap = standing->transform().position().z - car->transform().position().z;
     EXPECT_GT(gap, 4.6f);  // a car's length and a little
     EXPECT_LT(gap, 12);
+}
+
+// The player's truck, as far as traffic can tell: a kinematic box tagged
+// "Player" driven along +z.
+class Pusher : public Component {
+public:
+    float speed = 10;  // m/s
+    void FixedUpdate() override {
+        gameObject().GetComponent<Rigidbody>()->MovePosition(transform().position() +
+                                                             Vector3(0, 0, speed * Time::fixedDeltaTime()));
+    }
+};
+
+// A strike in a pile-up the truck set off is the truck's, however far down
+// the line: a car struck by one the truck had just shoved counts as shoved.
+TEST(TrafficCarBody, APileUpTheTruckSetsOffCountsAsTheTrucksDownTheWholeLine) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    std::vector<GameObject*> cars;
+    for (float z : {0.0f, 5.5f, 11.0f}) {
+        GameObject* car = CarOnApproach(a, z);
+        car->GetComponent<AIVehicle>()->forwardSpeed = 0;  // standing
+        car->GetComponent<Rigidbody>()->isKinematic = false;
+        car->GetComponent<TrafficCarBody>()->Awake();
+        cars.push_back(car);
+    }
+    GameObject* truck = GameObject::Create("Truck");
+    truck->tag = traffic::kPlayerTag;
+    truck->transform().SetPosition({0, 0.6f, -6});
+    truck->AddComponent<Rigidbody>()->isKinematic = true;
+    truck->AddComponent<BoxCollider>()->size = {2.4f, 1.5f, 6};
+    truck->AddComponent<Pusher>();
+    world.Step(2);
+    int traffic = 0, shoved = 0;
+    for (GameObject* car : cars) {
+        traffic += car->GetComponent<TrafficCarBody>()->trafficStrikes();
+        shoved += car->GetComponent<TrafficCarBody>()->shovedStrikes();
+    }
+    EXPECT_GT(cars[2]->transform().position().z, 13);  // the last car was struck and moved
+    EXPECT_EQ(traffic, 0);
+    EXPECT_GE(shoved, 4);  // A-B and B-C, each heard by both cars
 }
 
 // Far from the player a car's body is kinematic (cheap in the physics step);
