@@ -12,9 +12,12 @@
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
+#include "apps/window/WindowComfort.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -25,6 +28,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/replay/PlayerInput.h"
 #include "engine/replay/Recording.h"
+#include "engine/sdk/AdSdkRuntime.h"
+#include "engine/sdk/AdSdkSettings.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
@@ -60,8 +65,10 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
+    std::string uiRects;  // with the screenshot: where each UI graphic was drawn, as JSON
     bool mute = false;              // keep the recording audio back-end, open no sound device
     std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
+    std::vector<std::string> calls; // "Object:Type.Operation", run in turn after the taps, same spacing
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
@@ -71,6 +78,7 @@ struct Options {
     std::string collector;
     std::string record;  // write the player's input to this file
     std::string replay;  // play this recording instead of the player's input
+    std::vector<std::string> adSettings;  // "section.key=value" over assets/config/adnetworks.json
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -92,6 +100,23 @@ bool Tap(const std::string& path) {
     return PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerUp, *point));
 }
 
+// Runs "Object:Type.Operation" (a path as GameObject::Find takes it, then a
+// registered operation), as a scene's event list would; false, logged, when
+// either is missing.
+bool CallOperation(const std::string& call) {
+    const size_t colon = call.find(':');
+    if (colon == std::string::npos) {
+        Log::Error("window: --call " + call + " is not Object:Type.Operation");
+        return false;
+    }
+    GameObject* target = GameObject::Find(call.substr(0, colon));
+    if (!target) {
+        Log::Error("window: --call finds no active object " + call.substr(0, colon));
+        return false;
+    }
+    return Registry::Global().Call(*target, call.substr(colon + 1));
+}
+
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
 int DriverVideoMemory() {
     GLint count = 0;
@@ -107,30 +132,6 @@ int DriverVideoMemory() {
     return 0;
 }
 
-const char* const kFontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/local/share/fonts/DejaVuSans.ttf",
-};
-
-// The UI font at a few pixel sizes; ImGui scales the nearest larger one to the size asked.
-std::vector<ImFont*> LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFontCandidates) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            std::vector<ImFont*> fonts;
-            for (float px : {16.0f, 32.0f, 64.0f})
-                if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, px)) fonts.push_back(font);
-            if (!fonts.empty()) return fonts;
-            Log::Error(std::string("window: cannot read the font ") + path);
-        }
-    }
-    Log::Warning("window: DejaVuSans.ttf not found (install fonts-dejavu-core); using ImGui's own font");
-    io.Fonts->AddFontDefault();
-    return {};
-}
-
 // The frame profile's sections, smoothed over about half a second so the
 // figures can be read while they change.
 struct ProfileReadout {
@@ -144,11 +145,15 @@ struct ProfileReadout {
     }
 };
 
-void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+// The overlay sits at the left edge between the HUD's top corner (destination,
+// bars) and its steering buttons, where the driving HUD has nothing to read.
+void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile, int height) {
+    ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) * 0.33f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("debug", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    // Smaller on small windows, so it keeps clear of the steering buttons.
+    ImGui::SetWindowFontScale(std::clamp(static_cast<float>(height) / 720.0f, 0.7f, 1.0f));
     ImGui::Text("%.0f fps  %.2f ms", frameSeconds > 0 ? 1.0 / frameSeconds : 0.0, frameSeconds * 1000.0);
     ImGui::Text("time scale %.2f  boxes %d", static_cast<double>(Time::timeScale()), boxes);
     ImGui::Separator();
@@ -228,9 +233,13 @@ int Run(Options options) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     int status = 0;
     {
-        UiDraw ui(LoadFonts());
+        const std::string fontFile = FindUiFontFile();
+        // The developer overlays (frame times, adverts, help) keep ImGui's own text, in the UI font.
+        if (!fontFile.empty()) ImGui::GetIO().Fonts->AddFontFromFileTTF(fontFile.c_str(), 16.0f);
+        UiDraw ui(fontFile);
         SceneDraw scene;
         if (!ui.ok() || !scene.ok()) status = 1;
+        ui.SetRecording(!options.uiRects.empty());
 
         WorldOptions worldOptions;
         // A replay plays on a store of its own: the player's file is never touched.
@@ -241,6 +250,20 @@ int Run(Options options) {
             worldOptions.frameStep = replay.frameStep;
         }
         World world(std::move(worldOptions));
+        {
+            AdSdkSettings adSdk;
+            std::string problem;
+            if (!AdSdkSettings::FromFile(world.assetsRoot() + "/config/adnetworks.json", adSdk, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            }
+            for (const std::string& one : options.adSettings)
+                if (!adSdk.Assign(one, problem)) {
+                    Log::Error("window: --ad-set: " + problem);
+                    status = 1;
+                }
+            world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        }
         {
             const std::string storePath = ResolveStorePath(options.store);
             LaunchSetup launch = options.replay.empty() ? LaunchSetupBeside(storePath) : LaunchSetup{};
@@ -271,6 +294,7 @@ int Run(Options options) {
         MenuInput menuInput;
         menuInput.SetHeight(height);
         AdOverlay adverts;
+        WindowComfort comfort(window);
 
         std::optional<Replay> recording;
         if (!options.record.empty()) {
@@ -309,6 +333,7 @@ int Run(Options options) {
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
                 if (!cursor && adverts.Handle(event)) continue;
+                comfort.Handle(event);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat && !cursor)
@@ -341,6 +366,10 @@ int Run(Options options) {
             const size_t tap = static_cast<size_t>(frame / options.tapEvery);
             if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() && !Tap(options.taps[tap - 1]))
                 status = 1;
+            if (frame > 0 && frame % options.tapEvery == 0 && tap > options.taps.size() &&
+                tap - options.taps.size() <= options.calls.size() &&
+                !CallOperation(options.calls[tap - options.taps.size() - 1]))
+                status = 1;
             // Fixed frames for the real time owed; the first displayed frame runs one.
             owed = frame == 0 ? world.frameStep() : owed + frameSeconds;
             while (owed + 1e-9 >= world.frameStep()) {
@@ -351,6 +380,7 @@ int Run(Options options) {
                 world.Frame(world.frameStep());
                 owed -= world.frameStep();
             }
+            comfort.PlaceCamera(static_cast<float>(frameSeconds));
             if (Application::quitRequested()) {
                 world.Quit();
                 break;
@@ -366,7 +396,8 @@ int Run(Options options) {
             ui.Draw(width, height);
             profile.End();
             adverts.Draw(width, height);
-            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
+            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout, height);
+            comfort.DrawHelp(width, height);
             profile.Begin(ProfileSection::Render);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -390,6 +421,7 @@ int Run(Options options) {
             }
             if (options.frames > 0 && frame >= options.frames) {
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                if (!options.uiRects.empty() && !ui.WriteDrawn(options.uiRects)) status = 1;
                 break;
             }
             SDL_GL_SwapWindow(window);
@@ -447,10 +479,16 @@ int main(int argc, char** argv) {
     auto* frames =
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
     auto* screenshot = app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG");
+    app.add_option("--ui-rects", options.uiRects,
+                   "with the last frame, write where each UI graphic was drawn (JSON: path, kind, pixel rect)")
+        ->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_option("--tap", options.taps,
                    "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
                    "repeat for more, one every --tap-every frames; a press nothing takes fails the run");
+    app.add_option("--call", options.calls,
+                   "after the taps, run this registered operation (\"GameManager:GameManager.MissionFail\"); "
+                   "repeat for more, one every --tap-every frames; a call that fails fails the run");
     app.add_option("--tap-every", options.tapEvery, "frames between taps")->check(CLI::Range(1, 100000));
     app.add_option("--graphics-memory", options.graphicsMemory,
                    "the device's graphics memory in MB for the quality profile (default: as the driver reports, "
@@ -461,6 +499,8 @@ int main(int argc, char** argv) {
     app.add_option("--network", options.network,
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
+    app.add_option("--ad-set", options.adSettings,
+                   "an ad network setting over assets/config/adnetworks.json (levelplay.fillRate=0); repeat for more");
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
     auto* record = app.add_option("--record", options.record,
                                   "write the player's input by frame, with the start (build, content, store), to this "
