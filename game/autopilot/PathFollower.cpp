@@ -162,7 +162,11 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
         if (stuckFor_ > settings_.stuckSeconds) {
             stuckFor_ = 0.0f;
             progressMark_ = 1e30f;
-            backingOff_ = settings_.backOffSeconds;
+            // Each try in a row backs off further: what held the truck may need more room to get round.
+            const bool again = remaining_ > lastStuckAt_ - 10.0f;
+            lastStuckAt_ = remaining_;
+            triesHere_ = again ? triesHere_ + 1 : 0;
+            backingOff_ = settings_.backOffSeconds * static_cast<float>(1 + std::min(triesHere_, 3));
             // Each try passes on the other side; backing with the wheel away from that side turns the nose to it.
             detourSide_ = recoveries_ % 2 == 0 ? 1.0f : -1.0f;
             backOffSteer_ = -detourSide_;
@@ -171,7 +175,7 @@ DriveButtons PathFollower::Decide(const Transform& pose, float speed, float stee
                 char line[120];
                 std::snprintf(line, sizeof line,
                               "stuck at (%.1f, %.1f): backing off %.1f s with the wheel %s, then passing on the %s",
-                              from.x, from.z, settings_.backOffSeconds, backOffSteer_ < 0 ? "left" : "right",
+                              from.x, from.z, backingOff_, backOffSteer_ < 0 ? "left" : "right",
                               detourSide_ > 0 ? "right" : "left");
                 trace_(line);
             }

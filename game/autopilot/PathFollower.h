@@ -78,6 +78,8 @@ private:
     float progressMark_ = 1e30f;  // the remaining length when headway was last made
     float stuckFor_ = 0.0f, backingOff_ = 0.0f, backOffSteer_ = 0.0f;
     float detourFor_ = 0.0f, detourSide_ = 1.0f;
+    float lastStuckAt_ = 1e30f;  // the remaining length at the last recovery
+    int triesHere_ = 0;          // recoveries in a row within 10 m of each other
     int recoveries_ = 0;
 };
 
