@@ -291,6 +291,7 @@ int Run(const Options& options) {
             profile.Begin(ProfileSection::UI);
             ui.Draw(width, height);
             profile.End();
+            scene.DrawMinimap(width, height);
             adverts.Draw(width, height);
             if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
             profile.Begin(ProfileSection::Render);
