@@ -147,10 +147,11 @@ float shadowAt(vec3 n) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
+    // Parts are drawn from both sides (a sign, a thin panel): the side seen faces the eye.
+    if (dot(n, v) < 0.0) n = -n;
     float rough = uRoughness;
     vec3 albedo = surface(vColor.rgb, int(vParams.x + 0.5), n, dist, rough);
     float sun = max(dot(n, uSunDir), 0.0) * shadowAt(n);
@@ -158,9 +159,10 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float shininess = mix(200.0, 6.0, rough);
     float spec = pow(max(dot(n, h), 0.0), shininess) * (1.0 - rough) * 0.6 * sun;
-    vec3 colour = albedo * (ambient * 0.55 + uSunColor * sun) + mix(vec3(spec), albedo * spec, uMetallic);
+    vec3 colour = albedo * (ambient * 0.7 + uSunColor * sun) + mix(vec3(spec), albedo * spec, uMetallic);
     vec3 glow = uEmissive;
     if (uLightRole == 2) glow *= 0.25 + 0.75 * clamp(vParams.w, 0.0, 1.0);
+    if (uLightRole == 0) glow += albedo * clamp(vParams.w, 0.0, 1.0);
     colour += glow;
     if (uFogDistance > 0.0) {
         float f = 1.0 - exp(-pow(dist / uFogDistance, 2.0));

@@ -123,7 +123,9 @@ void DrawList::Build(const DrawView& view) {
         const Color tint = material ? material->color() : Color::White();
         const int pattern = material ? static_cast<int>(material->GetFloat("_Pattern")) : 0;
         const Vector2 offset = material ? material->mainTextureOffset() : Vector2(0, 0);
-        const float lights = HasLights(mesh) ? (lightLevel ? lightLevel(*r) : 0.0f) : 0.0f;
+        // A mesh with lamps takes their level from the game; a plain part may glow by its material.
+        const float lights = HasLights(mesh) ? (lightLevel ? lightLevel(*r) : 0.0f)
+                                             : (material ? material->GetFloat("_Emission") : 0.0f);
         const glm::mat4 model = r->drawMatrix();
         for (uint32_t p = 0; p < mesh.primitives.size(); ++p) {
             const MeshSurface& s = mesh.primitives[p].surface;

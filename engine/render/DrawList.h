@@ -40,7 +40,8 @@ struct DrawInstance {
     Vector4 color{1, 1, 1, 1};
     // x: surface pattern (0 plain, 1 asphalt, 2 grass, 3 concrete, 4 brick,
     // 5 windows, 6 lane marking, 7 water), y, z: the material's main texture
-    // offset (a scrolling surface), w: how brightly the part's lights burn.
+    // offset (a scrolling surface), w: how brightly the part's lights burn
+    // (for a mesh without lamps: the material's "_Emission", a glowing part).
     Vector4 params{0, 0, 0, 0};
 };
 
