@@ -6,6 +6,7 @@
 #include "apps/window/InputBridge.h"
 #include "apps/window/MenuInput.h"
 #include "apps/window/MixerAudio.h"
+#include "apps/window/RenderBench.h"
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
@@ -17,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdk/AdSdkRuntime.h"
@@ -63,7 +65,9 @@ struct Options {
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
     std::vector<std::string> adSettings;  // "admob.fillRate=0": stand-in ad network values for this run
-    bool bench = false;                   // print the renderer's frame figures at the end
+    bool bench = false;                   // fixed game steps, no pacing; print the renderer's figures at the end
+    std::string shadows;                  // "on", "off"; empty: as the quality level says
+    int quality = -1;                     // a quality level for this run; -1: as the game sets it
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -240,6 +244,9 @@ int Run(const Options& options) {
             status = 1;
         }
 
+        if (options.shadows == "on") scene.OverrideShadows(true);
+        if (options.shadows == "off") scene.OverrideShadows(false);
+        RenderBench bench(std::min(60, options.frames / 4));
         bool overlay = options.overlay, running = status == 0;
         int frame = 0;
         uint64_t last = SDL_GetPerformanceCounter();
@@ -283,6 +290,11 @@ int Run(const Options& options) {
             double real = frame == 0 ? world.frameStep() : static_cast<double>(now - last) / ticks;
             last = now;
             frameSeconds = std::clamp(real, 0.0, 0.25);
+            // The benchmark plays the same game whatever the machine: fixed steps, as korveld-sim does.
+            if (options.bench) frameSeconds = world.frameStep();
+            if (options.bench && frame > 0) bench.Add(scene.stats(), real * 1000.0);
+            if (options.quality >= 0 && QualitySettings::GetQualityLevel() != options.quality)
+                QualitySettings::SetQualityLevel(options.quality);
             const size_t tap = static_cast<size_t>(frame / options.tapEvery);
             if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() &&
                 !UIEvents::PressPath(options.taps[tap - 1]))
@@ -314,6 +326,10 @@ int Run(const Options& options) {
 
             ++frame;
             if (options.frames > 0 && frame >= options.frames) {
+                if (options.bench)
+                    std::cout << bench.Report(std::to_string(width) + "x" + std::to_string(height) + ", quality " +
+                                              std::to_string(QualitySettings::GetQualityLevel()) + ", shadows " +
+                                              (options.shadows.empty() ? "as the level says" : options.shadows));
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
                 break;
             }
@@ -322,7 +338,7 @@ int Run(const Options& options) {
             // still return at once: a frame well short of the refresh period waits
             // out the rest. The 2 ms margin keeps real vertical sync from being missed.
             double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-            if (left > 0.002) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+            if (left > 0.002 && !options.bench) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
         }
     }
     ImGui_ImplOpenGL3_Shutdown();
@@ -375,6 +391,13 @@ int main(int argc, char** argv) {
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
+    app.add_flag("--bench", options.bench,
+                 "play fixed 1/60 s steps without pacing and print the renderer's figures (CPU, GPU, frame, draw "
+                 "calls) when --frames ends the run");
+    app.add_option("--shadows", options.shadows, "on or off whatever the quality level says (for --bench)")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--quality", options.quality, "the graphics quality level for this run, 0 (low) to 3")
+        ->check(CLI::Range(0, 3));
     app.add_option("--ad-set", options.adSettings,
                    "a stand-in ad network value for this run (admob.fillRate=0: no adverts), any key of "
                    "assets/config/adnetworks.json; repeat for more");

@@ -70,7 +70,8 @@ float noise(vec2 p) {
     vec2 u = f * f * (3.0 - 2.0 * f);
     return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
-float fbm(vec2 p) { return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.3); }
+// Two octaves: enough grain for asphalt and grass, and cheap on a software rasteriser.
+float fbm(vec2 p) { return 0.6 * noise(p) + 0.4 * noise(p * 3.1); }
 
 // The surface's own colour: the instance colour with its pattern drawn on.
 vec3 surface(vec3 base, int pattern, vec3 n, float dist, inout float rough) {
@@ -138,11 +139,13 @@ float shadowAt(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - max(dot(n, uSunDir), 0.0)));
+    // Four filtered taps (each a 2 x 2 comparison) soften the edge over about three texels.
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return lit / 9.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+    }
+    return lit * 0.25;
 }
 
 void main() {
