@@ -27,8 +27,11 @@ def road(name, start, end):
     (x0, _, z0), (x1, _, z1) = start, end
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     length = abs(x1 - x0) + abs(z1 - z0) + ROAD_WIDTH
-    size = (length, 0.2, ROAD_WIDTH) if abs(x1 - x0) > abs(z1 - z0) else (ROAD_WIDTH, 0.2, length)
-    return box(name, (cx, 0.0, cz), size, ROAD, layer=LAYER_GROUND, pattern="asphalt",
+    along_x = abs(x1 - x0) > abs(z1 - z0)
+    size = (length, 0.2, ROAD_WIDTH) if along_x else (ROAD_WIDTH, 0.2, length)
+    # Roads along x sit 1 cm lower, so where two cross the one along z is drawn
+    # on top instead of both flickering through each other.
+    return box(name, (cx, -0.01 if along_x else 0.0, cz), size, ROAD, layer=LAYER_GROUND, pattern="asphalt",
                extra=[comp("NavMeshArea", area=0)])
 
 
@@ -87,9 +90,10 @@ def career_yard():
     """The Career world: a yard of lanes with depots; the bays come with each level."""
     rng = random.Random(7)
     lanes = [
-        box("LaneNorth", (0, 0, 60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+        # The lanes along x sit 1 cm lower, as the Open World roads do, so crossings do not flicker.
+        box("LaneNorth", (0, -0.01, 60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
             extra=[comp("NavMeshArea", area=0)]),
-        box("LaneSouth", (0, 0, -60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+        box("LaneSouth", (0, -0.01, -60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
             extra=[comp("NavMeshArea", area=0)]),
         box("LaneWest", (-120, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, pattern="asphalt",
             extra=[comp("NavMeshArea", area=0)]),
