@@ -261,6 +261,7 @@ TEST_F(WebRequestTest, AnAbortedRequestNeverRunsItsCallback) {
 
 TEST_F(WebRequestTest, ShutdownCancelsEverythingAndNoCallbackRunsAfterIt) {
     struct Witness {
+        explicit Witness(std::thread::id* where) : destroyedOn(where) {}
         std::thread::id* destroyedOn;
         ~Witness() { *destroyedOn = std::this_thread::get_id(); }
     };
