@@ -4,6 +4,8 @@
 #include "tests/support/TestWorld.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
@@ -120,5 +122,42 @@ TEST(Mesh, AMissingOrBrokenFileIsOneMessageNamingItAndABox) {
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one message, however often it is asked for";
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.path));
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.message));
+    }
+}
+
+TEST(Mesh, LampPartsBurnWithTheLevelTheGameGivesAndPlainPartsGlowByTheirMaterial) {
+    ScratchAssets assets;
+    assets.Write("resources/Meshes/Square.gltf", SquareGltf());
+    TestWorld world(assets.root());
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetAspect(16.0f / 9.0f);
+    GameObject* truck = GameObject::Create("Truck");
+    truck->transform().SetPosition({0, 0, 10});
+    auto* body = truck->AddComponent<MeshRenderer>();
+    body->mesh = "Meshes/Square";
+    body->sharedMaterial = std::make_shared<Material>();
+    body->sharedMaterial->SetColor({0, 0, 1, 1});
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform().SetPosition({2, 0, 10});
+    auto* glow = lamp->AddComponent<MeshRenderer>();
+    glow->sharedMaterial = std::make_shared<Material>();
+    glow->sharedMaterial->SetFloat("_Emission", 0.5f);
+
+    DrawList list;
+    list.lightLevel = [&](const MeshRenderer& r) { return &r == body ? 0.7f : 0.0f; };
+    list.Build(DrawView::Of(*camera));
+    ASSERT_EQ(list.batches().size(), 3u);  // paint, brake light, the lamp's box
+    for (const DrawBatch* b : list.batches()) {
+        const DrawInstance& i = b->instances.at(0);
+        if (b->mesh->name == "Cube") {
+            EXPECT_FLOAT_EQ(i.params.w, 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(i.params.w, 0.7f);
+            // Only the tinted part takes the renderer's colour.
+            const bool paint = b->mesh->primitives[b->primitive].surface.tinted;
+            EXPECT_EQ(i.color, paint ? Vector4(0, 0, 0.5f, 1) : Vector4(1, 1, 1, 1));
+        }
     }
 }
