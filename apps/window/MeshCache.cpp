@@ -12,12 +12,12 @@ void FreePart(GLuint& vao, GLuint& vbo, GLuint& ibo) {
 
 }  // namespace
 
-MeshCache::MeshCache() { glGenBuffers(1, &instances_); }
+MeshCache::MeshCache() { glGenBuffers(kPasses, instances_); }
 
 MeshCache::~MeshCache() {
     for (auto& [mesh, entry] : meshes_)
         for (Part& p : entry.parts) FreePart(p.vao, p.vbo, p.ibo);
-    glDeleteBuffers(1, &instances_);
+    glDeleteBuffers(kPasses, instances_);
 }
 
 MeshCache::Part& MeshCache::PartOf(const DrawBatch& batch) {
@@ -55,21 +55,19 @@ MeshCache::Part& MeshCache::PartOf(const DrawBatch& batch) {
     return entry.parts[batch.primitive];
 }
 
-void MeshCache::Upload(const std::vector<DrawBatch*>& batches) {
+void MeshCache::Upload(const std::vector<DrawBatch*>& batches, int pass) {
+    pass_ = pass;
     staging_.clear();
     first_.clear();
     for (const DrawBatch* b : batches) {
         first_[b] = staging_.size();
         staging_.insert(staging_.end(), b->instances.begin(), b->instances.end());
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    if (staging_.size() > capacity_) {
-        capacity_ = staging_.size() + staging_.size() / 2 + 64;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(DrawInstance)), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    // Orphaning keeps the driver from waiting on last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(DrawInstance)), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_[pass]);
+    size_t& capacity = capacity_[pass];
+    if (staging_.size() > capacity) capacity = staging_.size() + staging_.size() / 2 + 64;
+    // New storage every frame (orphaning), so the driver never waits on last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(DrawInstance)), nullptr, GL_STREAM_DRAW);
     if (!staging_.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(DrawInstance)),
                         staging_.data());
@@ -81,7 +79,7 @@ bool MeshCache::Draw(const DrawBatch& batch) {
     Part& part = PartOf(batch);
     if (part.indices == 0) return false;
     glBindVertexArray(part.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_[pass_]);
     const size_t base = it->second * sizeof(DrawInstance);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),

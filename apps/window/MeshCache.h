@@ -19,9 +19,13 @@ public:
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
 
-    // Copies every instance of the batches into the instance buffer; each
-    // batch's first instance is remembered for Draw.
-    void Upload(const std::vector<DrawBatch*>& batches);
+    // The passes of a frame each have an instance buffer of their own, so a
+    // later pass never writes a buffer an earlier one still draws from (a
+    // software driver would wait for that pass to finish).
+    static constexpr int kPasses = 3;
+    // Copies every instance of the batches into the pass's instance buffer;
+    // each batch's first instance is remembered for Draw.
+    void Upload(const std::vector<DrawBatch*>& batches, int pass);
     // One instanced draw of a batch uploaded last; returns false when the part has no triangles.
     bool Draw(const DrawBatch& batch);
     // Forgets the GPU copies of meshes no one else holds any more.
@@ -40,8 +44,9 @@ private:
 
     std::unordered_map<const Mesh*, Entry> meshes_;
     std::unordered_map<const DrawBatch*, size_t> first_;
-    GLuint instances_ = 0;
-    size_t capacity_ = 0;  // instances the buffer holds
+    GLuint instances_[kPasses] = {};
+    size_t capacity_[kPasses] = {};  // instances each buffer holds
+    int pass_ = 0;                   // the pass uploaded last
     std::vector<DrawInstance> staging_;
 };
 

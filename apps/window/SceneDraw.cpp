@@ -191,6 +191,7 @@ void SceneDraw::Draw(int width, int height) {
         DrawView light = view;
         light.frustum = Frustum::FromMatrix(lightViewProj);
         light.drawDistance = 1e9f;
+        light.minHeight = 0.5f;
         casters_.Build(light);
     }
     Camera* mapCamera = MinimapCamera();
@@ -293,7 +294,7 @@ void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& v
     Set(p, "uShadowTexel", shadow_.resolution() > 0 ? 1.0f / static_cast<float>(shadow_.resolution()) : 0.0f);
     const GLint roughness = Loc(p, "uRoughness"), metallic = Loc(p, "uMetallic"), emissive = Loc(p, "uEmissive"),
                 role = Loc(p, "uLightRole");
-    meshes_.Upload(list.batches());
+    meshes_.Upload(list.batches(), &list == &minimap_ ? 2 : 1);
     // Opaque parts first, then glass and other see-through parts over them.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) glDepthMask(GL_FALSE);

@@ -71,7 +71,7 @@ int ShadowPass::Render(const glm::mat4& lightViewProj, const std::vector<DrawBat
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    meshes.Upload(batches);
+    meshes.Upload(batches, 0);
     int calls = 0;
     for (const DrawBatch* b : batches)
         if (b->mesh->primitives[b->primitive].surface.baseColor.a > 0.5f && meshes.Draw(*b)) ++calls;

@@ -117,7 +117,7 @@ void DrawList::Build(const DrawView& view) {
         const MeshPtr& held = r->meshPtr();
         const Mesh& mesh = *held;
         const Bounds box = r->bounds();
-        if (!view.frustum.Intersects(box)) continue;
+        if (box.extents.y * 2.0f < view.minHeight || !view.frustum.Intersects(box)) continue;
         if (DistanceToBox(view.eye, box) > view.drawDistance) continue;
         const Material* material = r->drawMaterial();
         const Color tint = material ? material->color() : Color::White();

@@ -31,6 +31,9 @@ struct DrawView {
     uint32_t cullingMask = 0xFFFFFFFFu;
     float drawDistance = 1e9f;  // metres from the eye; farther objects are left out
     bool lodFromCamera = true;
+    // Shadow casters: objects flatter than this (metres of height: the ground,
+    // roads, markings) are left out, as their shadows fall on nothing.
+    float minHeight = 0;
 
     static DrawView Of(const Camera& camera);
 };

@@ -125,6 +125,13 @@ TEST(DrawList, OnlyWhatTheViewSeesWithinTheDrawDistanceAndTheCullingMaskIsDrawn)
     view.drawDistance = 1e9f;
     list.Build(view);
     EXPECT_EQ(Instances(list), 2);
+    // Shadow casters leave out what is too flat to throw a shadow (the road under the truck).
+    MakeBox({0, -0.5f, 20})->gameObject().transform().SetLocalScale({8, 0.2f, 40});
+    list.Build(view);
+    EXPECT_EQ(Instances(list), 3);
+    view.minHeight = 0.5f;
+    list.Build(view);
+    EXPECT_EQ(Instances(list), 2);
 }
 
 TEST(DrawList, RenderersOfOneMeshAndMaterialKindShareOneBatchWhateverTheirColours) {

@@ -1,5 +1,5 @@
 """How the particle effects look: fire, the fire truck's water jet, exhaust
-smoke and dust. Each is a ParticleSystem emitting along its object's up axis."""
+smoke. Each is a ParticleSystem emitting along its object's up axis."""
 from .nodes import comp
 
 
@@ -20,8 +20,3 @@ def exhaust():
                 startSize=0.25, endSize=1.4, spread=12, startColor=[0.35, 0.35, 0.38, 0.5],
                 endColor=[0.6, 0.6, 0.62, 0.0])
 
-
-def dust():
-    return comp("ParticleSystem", loop=True, playOnAwake=True, rateOverTime=10, startLifetime=2.0, startSpeed=0.8,
-                startSize=0.6, endSize=2.5, spread=60, startColor=[0.62, 0.52, 0.38, 0.35],
-                endColor=[0.7, 0.62, 0.5, 0.0])
