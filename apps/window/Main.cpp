@@ -61,6 +61,7 @@ struct Options {
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
+    std::string publisher;              // where the publisher's requests go ("off", an origin; "": content's)
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
@@ -214,6 +215,7 @@ int Run(const Options& options) {
             LaunchSetup launch = LaunchSetupBeside(storePath);
             launch.network = options.network;
             launch.collectorUrl = options.collector;
+            launch.publisher = options.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -401,6 +403,9 @@ int main(int argc, char** argv) {
     app.add_option("--ad-set", options.adSettings,
                    "a stand-in ad network value for this run (admob.fillRate=0: no adverts), any key of "
                    "assets/config/adnetworks.json; repeat for more");
+    app.add_option("--publisher", options.publisher,
+                   "off, or an http origin that takes the requests the content sends to its publisher's server "
+                   "(default: KORVELD_PUBLISHER, else the content's address)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
