@@ -85,8 +85,8 @@ def stop(name, position, yaw):
     return point(name, (position[0], 0.6, position[2]), (0, yaw, 0))
 
 
-def animator(name, parameter, kind, position, size, colour):
-    return box(name, position, size, colour, collider=False,
+def animator(name, parameter, kind, position, size, colour, mesh="Cube"):
+    return box(name, position, size, colour, collider=False, mesh=mesh,
                extra=[comp("Animator", parameters=[{"name": parameter, "type": kind}])])
 
 
@@ -154,7 +154,8 @@ def career_crane(name, index, time, reward, start, yaw, route, crane, crane_yaw,
     children = [trigger("CraneParking", "CraneParking", crane, yaw=crane_yaw),
                 stop("CraneParkingPos", crane, crane_yaw),
                 point("CraneCamPos", cam, look_rotation(cam, crane)),
-                animator("Crane", "rotate", "Bool", (crane[0] - 12, 8, crane[2]), (2, 16, 2), "#D69E2E"),
+                animator("Crane", "rotate", "Bool", (crane[0] - 12, 8, crane[2]), (2, 16, 2), "#D69E2E",
+                         mesh="Meshes/Crane"),
                 box("CranePickup", (crane[0] - 14, 1.2, crane[2] + 6), (2.4, 2.4, 5.8), "#2C7A7B",
                     mesh="Meshes/Container"),
                 box("ParkingBay", (bay[0], 1.5, bay[2]), bay_size, BAY, trigger=True, tag="ParkingPoint",

@@ -369,7 +369,28 @@ def lamp_post():
     return m
 
 
+def crane():
+    """A tower crane in the unit box of its 2 x 16 x 2 m column: the mast, the
+    jib reaching 12 m out over the truck's stop, the counter-jib with its
+    weight, the cab and the hook hanging from the trolley."""
+    m = MeshBuilder()
+    m.box("Paint", (0, 0, 0), (0.8, 1.0, 0.8))                    # mast
+    for x in (-0.45, 0.45):
+        for z in (-0.45, 0.45):
+            m.box("Steel", (x, 0, z), (0.08, 1.0, 0.08))          # mast corner posts
+    m.box("Paint", (3.0, 0.47, 0), (7.0, 0.03, 0.5))              # jib
+    m.box("Paint", (-1.5, 0.47, 0), (2.0, 0.03, 0.5))             # counter-jib
+    m.box("Concrete", (-2.2, 0.44, 0), (0.8, 0.06, 0.8))          # counterweight
+    m.box("Glass", (0.6, 0.43, 0), (0.5, 0.04, 0.6))              # cab
+    m.box("Paint", (0, 0.53, 0), (0.3, 0.06, 0.3))                # tower top
+    m.box("Dark", (5.0, 0.3, 0), (0.03, 0.33, 0.03))              # hook cable
+    m.box("Amber", (5.0, 0.13, 0), (0.25, 0.02, 0.25))            # hook block
+    m.box("Concrete", (0, -0.49, 0), (1.6, 0.02, 1.6))            # footing
+    return m
+
+
 MESHES = {
+    "Meshes/Crane": crane,
     "Meshes/TruckCab": truck_cab, "Meshes/Chassis": chassis, "Meshes/Tyre": tyre,
     "Meshes/CargoBox": cargo_box, "Meshes/Tank": tank, "Meshes/CarDecks": car_decks,
     "Meshes/Flatbed": flatbed, "Meshes/LogBed": lambda: flatbed(logs=True), "Meshes/FoodBox": food_box,
