@@ -1,6 +1,9 @@
 // korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
-// creates the World over the player's store, loads the first scene and runs
-// one World frame per displayed frame with the real frame time.
+// creates the World over the player's store, loads the first scene and steps
+// the World on fixed frames (1/60 s) from an accumulator of the real time, so
+// the game runs the same whatever the display's refresh; it draws once per
+// displayed frame. --record keeps the player's input by frame; --replay plays
+// such a recording back on a store in memory.
 #include "apps/window/AdOverlay.h"
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
@@ -16,17 +19,21 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdk/AdSdkRuntime.h"
+#include "engine/replay/PlayerInput.h"
+#include "engine/replay/Recording.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/ui/UIEvents.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/session/HudSummary.h"
 #include "game/session/StartChoice.h"
 
 #include <SDL.h>
@@ -69,6 +76,8 @@ struct Options {
     bool bench = false;                   // fixed game steps, no pacing; print the renderer's figures at the end
     std::string shadows;                  // "on", "off"; empty: as the quality level says
     int quality = -1;                     // a quality level for this run; -1: as the game sets it
+    std::string record;  // write the player's input to this file
+    std::string replay;  // play this recording instead of the player's input
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -76,9 +85,18 @@ struct Options {
 void CycleNetwork() {
     static const char* const kOrder[] = {"off", "on", "system"};
     static int next = 0;
-    Reachability::ApplySetting(kOrder[next]);
+    PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::Network, kOrder[next]));
     Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
     next = (next + 1) % 3;
+}
+
+// A finger on the element's centre, through the player's input (so a recording keeps it).
+bool Tap(const std::string& path) {
+    const std::optional<Vector2> point = UIEvents::PressPoint(path);
+    if (!point) return false;
+    PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerMove, *point));
+    PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerDown, *point));
+    return PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerUp, *point));
 }
 
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
@@ -150,7 +168,29 @@ void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) 
     ImGui::End();
 }
 
-int Run(const Options& options) {
+int Run(Options options) {
+    Replay replay;
+    if (!options.replay.empty()) {
+        std::string problem;
+        World probe;
+        if (!ReadReplay(options.replay, replay, problem)) {
+            std::cerr << "korveld: " << problem << "\n";
+            return 2;
+        }
+        problem = CheckReplayOrigin(replay, probe.assetsRoot());
+        if (!problem.empty()) {
+            std::cerr << "korveld: " << options.replay << ": " << problem << "\n";
+            return 2;
+        }
+        options.scene = replay.scene;
+        if (replay.screenWidth > 0 && replay.screenHeight > 0) {
+            options.width = replay.screenWidth;
+            options.height = replay.screenHeight;
+        }
+    }
+    const bool scripted = !options.record.empty() || !options.replay.empty();
+    // A recording and its replay see every web answer on the frame after its request.
+    if (scripted) WebClient::Default().SetLockstep(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error(std::string("window: SDL cannot start: ") + SDL_GetError());
         return 1;
@@ -161,7 +201,7 @@ int Run(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* window = SDL_CreateWindow("Korveld", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                          options.height, SDL_WINDOW_OPENGL | (scripted ? 0 : SDL_WINDOW_RESIZABLE));
     if (!window) {
         Log::Error(std::string("window: cannot open the window: ") + SDL_GetError());
         SDL_Quit();
@@ -200,7 +240,13 @@ int Run(const Options& options) {
         if (!ui.ok() || !scene.ok()) status = 1;
 
         WorldOptions worldOptions;
-        worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
+        // A replay plays on a store of its own: the player's file is never touched.
+        worldOptions.store =
+            options.replay.empty() ? OpenSqliteStore(ResolveStorePath(options.store)) : MakeMemoryStore();
+        if (!options.replay.empty()) {
+            worldOptions.randomState = replay.randomState;
+            worldOptions.frameStep = replay.frameStep;
+        }
         World world(std::move(worldOptions));
         if (!options.adSettings.empty()) {
             // Checked in main() already, so every value assigns here.
@@ -212,10 +258,10 @@ int Run(const Options& options) {
         }
         {
             const std::string storePath = ResolveStorePath(options.store);
-            LaunchSetup launch = LaunchSetupBeside(storePath);
-            launch.network = options.network;
+            LaunchSetup launch = options.replay.empty() ? LaunchSetupBeside(storePath) : LaunchSetup{};
+            launch.network = options.replay.empty() ? options.network : replay.network;
             launch.collectorUrl = options.collector;
-            launch.publisher = options.publisher;
+            launch.publisher = options.replay.empty() ? options.publisher : replay.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -241,6 +287,12 @@ int Run(const Options& options) {
         menuInput.SetHeight(height);
         AdOverlay adverts;
 
+        std::optional<Replay> recording;
+        if (!options.record.empty()) {
+            recording = BeginRecording(world, options.scene, 1);
+            recording->publisher = PublisherSetting(options.publisher);
+        }
+        if (!options.replay.empty()) PrepareReplay(world, replay);
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
             status = 1;
@@ -261,6 +313,10 @@ int Run(const Options& options) {
         DeviceInfo::SetReportedRefreshRate(refresh);
         const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
+        double owed = 0;  // real time not yet simulated, seconds
+        std::optional<ReplayCursor> cursor;
+        if (!options.replay.empty()) cursor.emplace(world, replay);
+        bool replayEnded = false;
         ProfileReadout readout;
         FrameProfile& profile = world.profile();
         while (running) {
@@ -270,15 +326,23 @@ int Run(const Options& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
-                if (adverts.Handle(event)) continue;
+                if (!cursor && adverts.Handle(event)) continue;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
-                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat && !cursor)
+                    CycleNetwork();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
                     Screen::SetDisplay(width, height, dpi);
                     input.SetHeight(height);
                     menuInput.SetHeight(height);
+                }
+                // A replay's input comes from its file: the player's reaches only the window itself.
+                if (cursor) {
+                    if (event.type == SDL_QUIT ||
+                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                        running = false;
+                    continue;
                 }
                 if (menuInput.Handle(event)) continue;
                 if (input.Handle(event)) running = false;
@@ -298,10 +362,18 @@ int Run(const Options& options) {
             if (options.quality >= 0 && QualitySettings::GetQualityLevel() != options.quality)
                 QualitySettings::SetQualityLevel(options.quality);
             const size_t tap = static_cast<size_t>(frame / options.tapEvery);
-            if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() &&
-                !UIEvents::PressPath(options.taps[tap - 1]))
+            if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() && !Tap(options.taps[tap - 1]))
                 status = 1;
-            world.Frame(frameSeconds);
+            // Fixed frames for the real time owed; the first displayed frame runs one.
+            owed = frame == 0 ? world.frameStep() : owed + frameSeconds;
+            while (owed + 1e-9 >= world.frameStep()) {
+                if (cursor && !cursor->BeforeFrame()) {
+                    replayEnded = true;
+                    break;
+                }
+                world.Frame(world.frameStep());
+                owed -= world.frameStep();
+            }
             if (Application::quitRequested()) {
                 world.Quit();
                 break;
@@ -327,6 +399,19 @@ int Run(const Options& options) {
             if (overlay) readout.Add(profile);
 
             ++frame;
+            // The replay's last frame is drawn (and kept with --screenshot) before the window closes.
+            if (replayEnded) {
+                if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                const std::string summary = HudSummary();
+                const std::string outcome = ReplayOutcome(world, replay, summary);
+                std::cout << summary << "\nreplay: " << cursor->frame() << " frames, " << replay.input.size()
+                          << " input events\n"
+                          << (outcome.empty() ? "replay: ended as recorded"
+                                              : "replay: did not end as recorded: " + outcome)
+                          << "\n";
+                if (!outcome.empty()) status = 1;
+                break;
+            }
             if (options.frames > 0 && frame >= options.frames) {
                 if (options.bench)
                     std::cout << bench.Report(std::to_string(width) + "x" + std::to_string(height) + ", quality " +
@@ -341,6 +426,18 @@ int Run(const Options& options) {
             // out the rest. The 2 ms margin keeps real vertical sync from being missed.
             double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
             if (left > 0.002 && !options.bench) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+        }
+        if (recording) {
+            const std::string summary = HudSummary();
+            EndRecording(world, *recording, summary);
+            std::string problem;
+            if (!WriteReplay(options.record, *recording, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            } else {
+                std::cout << summary << "\nrecorded " << recording->frames << " frames, " << recording->input.size()
+                          << " input events to " << options.record << "\n";
+            }
         }
     }
     ImGui_ImplOpenGL3_Shutdown();
@@ -377,7 +474,7 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
     auto* frames =
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    auto* screenshot = app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG");
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_option("--tap", options.taps,
                    "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
@@ -403,6 +500,13 @@ int main(int argc, char** argv) {
     app.add_option("--ad-set", options.adSettings,
                    "a stand-in ad network value for this run (admob.fillRate=0: no adverts), any key of "
                    "assets/config/adnetworks.json; repeat for more");
+    auto* record = app.add_option("--record", options.record,
+                                  "write the player's input by frame, with the start (build, content, store), to this "
+                                  "file when the window closes; korveld-sim replay FILE plays it headless");
+    app.add_option("--replay", options.replay,
+                   "play a recording (--record) in the window, on a store in memory, and close at its end")
+        ->excludes(record)
+        ->excludes(storeOption);
     app.add_option("--publisher", options.publisher,
                    "off, or an http origin that takes the requests the content sends to its publisher's server "
                    "(default: KORVELD_PUBLISHER, else the content's address)");
@@ -411,6 +515,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kBadInput;
     }
+    if (screenshot->count() > 0 && frames->count() == 0 && options.replay.empty())
+        return badInput("--screenshot needs --frames or --replay: it keeps the last frame");
     // An empty --store would otherwise fall back to the player's own store.
     if (storeOption->count() > 0 && options.store.empty())
         return badInput("--store needs a file path (it is empty); leave it out to play on the player's own store");
