@@ -37,6 +37,7 @@ target_link_libraries(korveld_deps INTERFACE
 # Vector3 and Quaternion are glm types; the gtx helpers need this switch.
 target_compile_definitions(korveld_deps INTERFACE GLM_ENABLE_EXPERIMENTAL)
 
+find_package(Freetype REQUIRED)
 add_library(korveld_window_deps INTERFACE)
 target_link_libraries(korveld_window_deps INTERFACE
-  PkgConfig::IMGUI SDL2_mixer::SDL2_mixer SDL2::SDL2 OpenGL::OpenGL ${CMAKE_DL_LIBS})
+  PkgConfig::IMGUI SDL2_mixer::SDL2_mixer SDL2::SDL2 OpenGL::OpenGL Freetype::Freetype ${CMAKE_DL_LIBS})

@@ -17,6 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.ads import ad_resources  # noqa: E402
+from content.icons import all_icons  # noqa: E402
 from content.levels import all_levels  # noqa: E402
 from content.props import all_props  # noqa: E402
 from content.scenes import all_scenes  # noqa: E402
@@ -54,6 +55,9 @@ def main():
         write(ASSETS / "resources" / f"{name}.json", tree)
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)
+    for name, picture in all_icons().items():
+        (ASSETS / "resources" / f"{name}.png").parent.mkdir(parents=True, exist_ok=True)
+        (ASSETS / "resources" / f"{name}.png").write_bytes(picture)
     print("content written under", ASSETS)
     return bake_navigation()
 

@@ -27,7 +27,7 @@ LANE_END_GAP = 18.0  # metres from a junction's centre to its lane-end nodes
 NODE_SPACING = 25.0
 TWO_WAY_WIDTH = 3.5  # lane half-width: two-way traffic keeps 3 to 3.5 m right of the centreline, nose to tail
 ONE_WAY_WIDTH = 2.0  # one-way traffic spreads -2 to 2 m about it
-GREEN_SECONDS = 4.0  # Go per phase; with the 3 s Wait on each side an approach waits at most 10 s
+GREEN_SECONDS = 4.0  # Go per phase, one arrival at a time; each phase then shows Wait for 3 s
 
 
 class NetworkError(Exception):
@@ -139,9 +139,13 @@ def check(network):
             if not network.paths[path_name]["two_way"] and which != 0:
                 problems.append(f"junction {jname}: lane end {k} ({path_name}) is a one-way arrival; vehicles "
                                 f"arriving by another lane would leave by it against its direction")
+        arriving = {k for k, _, _ in arrivals(network, jname)}
         for phase in junction["phases"]:
             if phase == 0 or phase >> len(ways):
                 problems.append(f"junction {jname}: phase mask {phase} names no lane end or one it lacks")
+            elif len([k for k in arriving if phase >> k & 1]) > 1:
+                problems.append(f"junction {jname}: phase mask {phase} lets two arrivals go at once; their "
+                                f"vehicles would cross in the junction")
     if problems:
         raise NetworkError(f"{network.name}: " + "; ".join(problems))
 
@@ -163,19 +167,20 @@ def node_object(network, path_name, path, index):
                position=node["position"], layer=LAYER_NODES)
 
 
+def arrivals(network, jname):
+    """The lane ends of a junction that vehicles arrive by, as (k, path, which), k from 0."""
+    out = []
+    for k, (path_name, which) in enumerate(network.junctions[jname]["ways"]):
+        if network.paths[path_name]["two_way"] or which != 0:
+            out.append((k, path_name, which))
+    return out
+
+
 def phases_for(network, jname):
-    """Opposite lane ends share a phase; a lone stem gets its own."""
-    ways = network.junctions[jname]["ways"]
-    axis = []
-    for path_name, which in ways:
-        ux, uz = network.paths[path_name]["direction"]
-        axis.append("x" if abs(ux) > abs(uz) else "z")
-    phases = []
-    for a in ("x", "z"):
-        mask = sum(1 << k for k, ax in enumerate(axis) if ax == a)
-        if mask:
-            phases.append(mask)
-    return phases
+    """Each arrival gets a phase of its own: the drivers do not yield, so a
+    vehicle turning left must never meet traffic coming the other way, nor a
+    crossing stream one that goes straight on."""
+    return [1 << k for k, _, _ in arrivals(network, jname)]
 
 
 def lamp_post(name, scene_path, node_ref, position, facing):
@@ -300,9 +305,7 @@ def career_network():
     # and leave J_S by the south lanes only.
     net.add_path("Middle", "J_N", "J_S", (0, 60), (0, -60), two_way=False, join_start=False)
     # Phases at J_N: arrivals from the west, then from the east (the middle lane only leaves).
-    ways = net.junctions["J_N"]["ways"]
-    net.junctions["J_N"]["phases"] = [1 << k for k, (p, which) in enumerate(ways)
-                                      if net.paths[p]["two_way"]]
+    net.junctions["J_N"]["phases"] = phases_for(net, "J_N")
     roads = [
         ("LaneNorth", (0, 60), (260, 16), 0.1), ("LaneSouth", (0, -60), (260, 16), 0.1),
         ("LaneWest", (-120, 0), (16, 136), 0.1), ("LaneEast", (120, 0), (16, 136), 0.1),
@@ -414,8 +417,9 @@ def walker(name, clothes, skin):
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("Animator", states=["Walk"], parameters=[{"name": "Forward", "type": "Float"}]),
         comp("AudioSource", playOnAwake=False),
-        comp("NavMeshAgent", speed=1.4, acceleration=4, radius=0.35, height=1.8, stoppingDistance=0.3,
-             areaMask=PAVEMENT_MASK),
+        # Off until its AICharacterControl puts it in the crowd near the player.
+        comp("NavMeshAgent", enabled=False, speed=1.4, acceleration=4, radius=0.35, height=1.8,
+             stoppingDistance=0.3, areaMask=PAVEMENT_MASK),
         comp("ThirdPersonCharacter"),
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Ragdoll/Torso"), human=True),
         comp("AICharacterControl", playerRoot=ref("Ragdoll"), deathSoundClips=[res("Sounds/Hit")]),

@@ -1,6 +1,6 @@
 """The player's vehicles (four trucks and the forklift), the five stand-alone
 trailers and the cars the car carrier loads."""
-from .nodes import comp, obj
+from .nodes import comp, obj, res
 
 TRUCKS = [
     # name, body colour, mass kg, top speed km/h, wheelbase scale
@@ -108,6 +108,15 @@ def car_controller(trailer_fields, tyres, forks=None):
     return comp("M_CarController", **fields)
 
 
+def truck_sound(gears=(12, 24, 38, 55, 72, 95)):
+    """The engine loop (pitch and volume by engine speed) on the first source;
+    gear clunks, the air brake and impacts on the second."""
+    return [comp("AudioSource", playOnAwake=False, loop=True, volume=0.8),
+            comp("AudioSource", playOnAwake=False, volume=0.8),
+            comp("TruckSound", engineClip=res("Sounds/EngineLoop"), gearClip=res("Sounds/GearShift"),
+                 brakeClip=res("Sounds/AirBrake"), impactClip=res("Sounds/Impact"), gearTopSpeeds=list(gears))]
+
+
 TRUCK_WHEELS = ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"]
 
 
@@ -123,6 +132,7 @@ def truck(name, colour, mass, top_speed, k):
         comp("TrailerHitch", anchor=[0, 1.3, kingpin], connectedAnchor=[0, 1.3, 0]),
         comp("PlayerCarInput"),
         car_controller(trailer_fields, [f"{w}/Tyre" for w in TRUCK_WHEELS]),
+        *truck_sound(),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
         visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour),
@@ -150,6 +160,7 @@ def forklifter():
         comp("CarController", mass=4000, topSpeed=25, maxReverseSpeed=10, maxSteerAngle=40),
         comp("PlayerCarInput"),
         car_controller({}, [f"{w}/Tyre" for w in ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]], forks),
+        *truck_sound(gears=(8, 16, 25)),
     ], tag="Player", children=[
         visual("Body", (0, 1.0, 0), (1.4, 1.2, 2.6), "#D69E2E"),
         visual("Mast", (0, 1.8, 1.4), (1.0, 3.0, 0.2), "#2D3748"),
