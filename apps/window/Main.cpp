@@ -9,6 +9,7 @@
 #include "apps/window/InputBridge.h"
 #include "apps/window/MenuInput.h"
 #include "apps/window/MixerAudio.h"
+#include "apps/window/RenderBench.h"
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
@@ -24,8 +25,10 @@
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
+#include "engine/sdk/AdSdkRuntime.h"
 #include "engine/replay/PlayerInput.h"
 #include "engine/replay/Recording.h"
 #include "engine/sdk/AdSdkRuntime.h"
@@ -76,9 +79,12 @@ struct Options {
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
+    std::vector<std::string> adSettings;  // "admob.fillRate=0": stand-in ad network values for this run
+    bool bench = false;                   // fixed game steps, no pacing; print the renderer's figures at the end
+    std::string shadows;                  // "on", "off"; empty: as the quality level says
+    int quality = -1;                     // a quality level for this run; -1: as the game sets it
     std::string record;  // write the player's input to this file
     std::string replay;  // play this recording instead of the player's input
-    std::vector<std::string> adSettings;  // "section.key=value" over assets/config/adnetworks.json
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -250,18 +256,12 @@ int Run(Options options) {
             worldOptions.frameStep = replay.frameStep;
         }
         World world(std::move(worldOptions));
-        {
+        if (!options.adSettings.empty()) {
+            // Checked in main() already, so every value assigns here.
             AdSdkSettings adSdk;
             std::string problem;
-            if (!AdSdkSettings::FromFile(world.assetsRoot() + "/config/adnetworks.json", adSdk, problem)) {
-                Log::Error("window: " + problem);
-                status = 1;
-            }
-            for (const std::string& one : options.adSettings)
-                if (!adSdk.Assign(one, problem)) {
-                    Log::Error("window: --ad-set: " + problem);
-                    status = 1;
-                }
+            AdSdkSettings::FromFile(world.assetsRoot() + "/config/adnetworks.json", adSdk, problem);
+            for (const std::string& one : options.adSettings) adSdk.Assign(one, problem);
             world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
         }
         {
@@ -307,6 +307,9 @@ int Run(Options options) {
             status = 1;
         }
 
+        if (options.shadows == "on") scene.OverrideShadows(true);
+        if (options.shadows == "off") scene.OverrideShadows(false);
+        RenderBench bench(std::min(60, options.frames / 4));
         bool overlay = options.overlay, running = status == 0;
         int frame = 0;
         uint64_t last = SDL_GetPerformanceCounter();
@@ -363,6 +366,11 @@ int Run(Options options) {
             double real = frame == 0 ? world.frameStep() : static_cast<double>(now - last) / ticks;
             last = now;
             frameSeconds = std::clamp(real, 0.0, 0.25);
+            // The benchmark plays the same game whatever the machine: fixed steps, as korveld-sim does.
+            if (options.bench) frameSeconds = world.frameStep();
+            if (options.bench && frame > 0) bench.Add(scene.stats(), real * 1000.0);
+            if (options.quality >= 0 && QualitySettings::GetQualityLevel() != options.quality)
+                QualitySettings::SetQualityLevel(options.quality);
             const size_t tap = static_cast<size_t>(frame / options.tapEvery);
             if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() && !Tap(options.taps[tap - 1]))
                 status = 1;
@@ -393,8 +401,10 @@ int Run(Options options) {
             scene.Draw(width, height);
             profile.End();
             profile.Begin(ProfileSection::UI);
+            ui.SetViewTexture(scene.MinimapView(), scene.MinimapTexture());
             ui.Draw(width, height);
             profile.End();
+            scene.DrawMinimap(width, height);
             adverts.Draw(width, height);
             if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout, height);
             comfort.DrawHelp(width, height);
@@ -420,6 +430,10 @@ int Run(Options options) {
                 break;
             }
             if (options.frames > 0 && frame >= options.frames) {
+                if (options.bench)
+                    std::cout << bench.Report(std::to_string(width) + "x" + std::to_string(height) + ", quality " +
+                                              std::to_string(QualitySettings::GetQualityLevel()) + ", shadows " +
+                                              (options.shadows.empty() ? "as the level says" : options.shadows));
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
                 if (!options.uiRects.empty() && !ui.WriteDrawn(options.uiRects)) status = 1;
                 break;
@@ -429,7 +443,7 @@ int Run(Options options) {
             // still return at once: a frame well short of the refresh period waits
             // out the rest. The 2 ms margin keeps real vertical sync from being missed.
             double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-            if (left > 0.002) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+            if (left > 0.002 && !options.bench) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
         }
         if (recording) {
             const std::string summary = HudSummary();
@@ -502,6 +516,13 @@ int main(int argc, char** argv) {
     app.add_option("--ad-set", options.adSettings,
                    "an ad network setting over assets/config/adnetworks.json (levelplay.fillRate=0); repeat for more");
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
+    app.add_flag("--bench", options.bench,
+                 "play fixed 1/60 s steps without pacing and print the renderer's figures (CPU, GPU, frame, draw "
+                 "calls) when --frames ends the run");
+    app.add_option("--shadows", options.shadows, "on or off whatever the quality level says (for --bench)")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--quality", options.quality, "the graphics quality level for this run, 0 (low) to 3")
+        ->check(CLI::Range(0, 3));
     auto* record = app.add_option("--record", options.record,
                                   "write the player's input by frame, with the start (build, content, store), to this "
                                   "file when the window closes; korveld-sim replay FILE plays it headless");
@@ -537,6 +558,12 @@ int main(int argc, char** argv) {
             CheckStartChoice(choice, StoredModeOf(ResolveStorePath(options.store)), content, probe.assetsRoot(),
                              [](const std::string& field) { return "--" + field; });
         if (!problem.empty()) return badInput(problem);
+        AdSdkSettings adSdk;
+        std::string adProblem;
+        if (!AdSdkSettings::FromFile(probe.assetsRoot() + "/config/adnetworks.json", adSdk, adProblem))
+            return badInput(adProblem);
+        for (const std::string& one : options.adSettings)
+            if (!adSdk.Assign(one, adProblem)) return badInput("--ad-set: " + adProblem);
     }
     return window::Run(options);
 }

@@ -127,7 +127,12 @@ void UiDraw::Draw(int width, int height) {
                 ImVec4 uv;
                 const Rect part = FilledPart(*image, r, uv);
                 if (color.a > 0 && part.width > 0 && part.height > 0) {
-                    if (image->sprite && image->sprite.texture()) {
+                    if (viewTexture_ != 0 && &image->gameObject() == viewTarget_) {
+                        // GL textures start at the bottom row: v runs from 1 at the top to 0.
+                        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(viewTexture_)),
+                                       topLeft(part), bottomRight(part), ImVec2(0, 1), ImVec2(1, 0),
+                                       Colour(Color{1, 1, 1, color.a}));
+                    } else if (image->sprite && image->sprite.texture()) {
                         const auto texture = static_cast<intptr_t>(TextureFor(image->sprite.texture()));
                         list->AddImage(reinterpret_cast<ImTextureID>(texture), topLeft(part), bottomRight(part),
                                        ImVec2(uv.x, uv.y), ImVec2(uv.z, uv.w), Colour(color));

@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace korveld {
+class GameObject;
 class TextureAsset;
 }
 
@@ -53,12 +54,22 @@ public:
 
     const TextDraw& text() const { return text_; }
 
+    // The image on `target` shows this GL texture (a camera's picture, the
+    // minimap) instead of its colour or sprite, in its place in the drawing order;
+    // a null target or texture 0 draws it as it is.
+    void SetViewTexture(GameObject* target, unsigned texture) {
+        viewTarget_ = target;
+        viewTexture_ = texture;
+    }
+
 private:
     unsigned TextureFor(const std::shared_ptr<TextureAsset>& asset);
 
     TextDraw text_;
     LiquidBarDraw liquid_;
     std::map<TextureAsset*, std::pair<std::shared_ptr<TextureAsset>, GLuint>> textures_;
+    GameObject* viewTarget_ = nullptr;  // for one Draw only: set again each frame
+    unsigned viewTexture_ = 0;
     bool recording_ = false;
     std::vector<Drawn> drawn_;
 };

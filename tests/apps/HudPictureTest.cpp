@@ -207,6 +207,18 @@ TEST_F(HudPicture, EveryHudTextIsDrawnInItsPlace) {
     }
 }
 
+TEST_F(HudPicture, TheMinimapShowsTheMapCameraInItsFrame) {
+    const Picture& p = *driving_;
+    const Drawn* view = p.Find("Canvas/GameplayPanel/MinimapFrame/MinimapView");
+    ASSERT_TRUE(view) << "no minimap view drawn";
+    // Without the camera's picture the view is its flat dark fill; the map has
+    // ground, roads and the truck in many colours.
+    const int away = p.Count(*view, [](const unsigned char* px) {
+        return std::abs(px[0] - 0x1A) + std::abs(px[1] - 0x20) + std::abs(px[2] - 0x2C) > 60;
+    });
+    EXPECT_GT(away, view->width * view->height / 2) << "the minimap frame is empty";
+}
+
 TEST_F(HudPicture, TheFailPanelCoversTheButtonsUnderIt) {
     const Picture& p = *failed_;
     const size_t panel = p.IndexOf("Canvas/MissionFailPanel");
@@ -220,7 +232,8 @@ TEST_F(HudPicture, TheFailPanelCoversTheButtonsUnderIt) {
     for (const char* control : {"Canvas/GameplayPanel/PauseButton", "Canvas/GameplayPanel/ResetButton",
                                 "Canvas/GameplayPanel/TouchControls/LeftButton",
                                 "Canvas/GameplayPanel/TouchControls/RaceButton",
-                                "Canvas/GameplayPanel/DriveReadout"}) {
+                                "Canvas/GameplayPanel/DriveReadout",
+                                "Canvas/GameplayPanel/MinimapFrame/MinimapView"}) {
         const Drawn* d = driving_->Find(control);
         ASSERT_TRUE(d) << control;
         int bright = 0;

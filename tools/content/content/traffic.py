@@ -185,9 +185,9 @@ def phases_for(network, jname):
 
 def lamp_post(name, scene_path, node_ref, position, facing):
     lamps = [("RedLight", 4.2, "#FF3030"), ("YellowLight", 3.7, "#FFD020"), ("GreenLight", 3.2, "#30FF60")]
-    children = [box("Post", (0, 2, 0), (0.3, 4, 0.3), "#30343a", collider=False)]
+    children = [box("Post", (0, 2, 0), (0.3, 4, 0.3), "#30343a", collider=False, mesh="Meshes/Post")]
     for lamp, y, colour in lamps:
-        children.append(box(lamp, (0, y, 0.25), (0.45, 0.45, 0.2), colour, collider=False, active=False))
+        children.append(box(lamp, (0, y, 0.25), (0.45, 0.45, 0.2), colour, collider=False, active=False, glow=0.8))
     return obj(name, [comp("TrafficLight", currentNode=ref(node_ref), redLight=ref(f"{scene_path}/RedLight"),
                            yellowLight=ref(f"{scene_path}/YellowLight"), greenLight=ref(f"{scene_path}/GreenLight"))],
                position=position, rotation=(0, facing, 0), children=children)
@@ -237,7 +237,7 @@ def pavement(name, centre, size, top=0.15):
     """A kerbed pavement strip marked as pavement for the navigation mesh."""
     cx, cz = centre
     sx, sz = size
-    return box(name, (cx, top - 0.1, cz), (sx, 0.2, sz), "#8d8a84",
+    return box(name, (cx, top - 0.1, cz), (sx, 0.2, sz), "#8d8a84", pattern="concrete",
                extra=[comp("NavMeshArea", area=PAVEMENT_AREA)])
 
 
@@ -384,12 +384,15 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
             layer=LAYER_TRAFFIC),
         obj("Cabin", [comp("BoxCollider", center=[0, 0.85, -0.2], size=[width - 0.2, 0.6, length * 0.5])],
             tag="TrafficCar", layer=LAYER_TRAFFIC),
-        box("Body", (0, 0.2, 0), (width, 0.8, length), colour, collider=False),
-        box("CabinBody", (0, 0.85, -0.2), (width - 0.2, 0.6, length * 0.5), "#1A202C", collider=False),
-        box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
+        # The car mesh has its own cabin and glass over the body's height.
+        box("Body", (0, 0.45, 0), (width, 1.3, length), colour, collider=False, mesh="Meshes/Car"),
+        box("CabinBody", (0, 0.85, -0.2), (width - 0.2, 0.6, length * 0.5), "#1A202C", collider=False, visible=False),
+        box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
+        box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
+        box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"),
+        box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"),
         obj("RaycastPoint", position=(0, 0.3, half + 0.3)),
         obj("RearRaycastPoint", position=(0, 0.3, -half - 0.3)),
         obj("Horn", [comp("AudioSource", clip=res("Sounds/Beep"), playOnAwake=False, volume=0.4)]),
@@ -398,14 +401,14 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
 
 def walker(name, clothes, skin):
     limbs = [
-        ("Torso", (0, 1.15, 0), (0.5, 0.7, 0.3), clothes),
-        ("Head", (0, 1.7, 0), (0.3, 0.3, 0.3), skin),
-        ("LegL", (-0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748"),
-        ("LegR", (0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748"),
+        ("Torso", (0, 1.15, 0), (0.5, 0.7, 0.3), clothes, "Meshes/PersonBody"),
+        ("Head", (0, 1.7, 0), (0.3, 0.3, 0.3), skin, "Cube"),
+        ("LegL", (-0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748", "Cube"),
+        ("LegR", (0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748", "Cube"),
     ]
     ragdoll = []
-    for limb_name, position, size, colour in limbs:
-        node = box(limb_name, position, size, colour)
+    for limb_name, position, size, colour, mesh in limbs:
+        node = box(limb_name, position, size, colour, mesh=mesh)
         # Limb colliders are off until the pedestrian dies.
         for c in node["components"]:
             if c["type"] == "BoxCollider":
