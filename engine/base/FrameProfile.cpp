@@ -38,6 +38,8 @@ void FrameProfile::Reset() {
     current_ = {};
     lastFrame_ = {};
     totals_ = {};
+    slowestFrame_ = {};
+    slowestFrameNumber_ = 0;
     lastFrameSeconds_ = totalFrameSeconds_ = slowestFrameSeconds_ = 0.0;
     frames_ = 0;
 }
@@ -61,8 +63,12 @@ void FrameProfile::FinishFrame() {
     for (size_t i = 0; i < kProfileSections; ++i) totals_[i] += current_[i];
     lastFrameSeconds_ = frame;
     totalFrameSeconds_ += frame;
-    slowestFrameSeconds_ = std::max(slowestFrameSeconds_, frame);
     ++frames_;
+    if (frame > slowestFrameSeconds_) {
+        slowestFrameSeconds_ = frame;
+        slowestFrame_ = current_;
+        slowestFrameNumber_ = frames_;
+    }
     inFrame_ = false;
 }
 
@@ -91,9 +97,15 @@ std::string FrameProfile::Table() const {
     std::snprintf(line, sizeof line, "%-14s %12.2f %14.2f %7.1f%%\n", "frame", totalFrameSeconds_ * 1e3,
                   totalFrameSeconds_ * 1e6 / frames, 100.0);
     out += line;
-    std::snprintf(line, sizeof line, "%llu frames, slowest %.2f ms\n", static_cast<unsigned long long>(frames_),
-                  slowestFrameSeconds_ * 1e3);
+    std::snprintf(line, sizeof line, "%llu frames, slowest %.2f ms (frame %llu:", static_cast<unsigned long long>(frames_),
+                  slowestFrameSeconds_ * 1e3, static_cast<unsigned long long>(slowestFrameNumber_));
     out += line;
+    for (size_t i = 0; i < kProfileSections; ++i) {
+        if (slowestFrame_[i] < 0.5e-5) continue;
+        std::snprintf(line, sizeof line, " %s %.2f", ProfileSectionName(ProfileSection(i)), slowestFrame_[i] * 1e3);
+        out += line;
+    }
+    out += ")\n";
     return out;
 }
 

@@ -57,6 +57,9 @@ public:
     double lastFrameSeconds() const { return lastFrameSeconds_; }
     double totalFrameSeconds() const { return totalFrameSeconds_; }
     double slowestFrameSeconds() const { return slowestFrameSeconds_; }
+    // The slowest frame's sections, and its number (1 = the first frame).
+    const std::array<double, kProfileSections>& slowestFrame() const { return slowestFrame_; }
+    uint64_t slowestFrameNumber() const { return slowestFrameNumber_; }
 
     // The run as a table: section, total ms, mean us per frame, share of the frame time.
     std::string Table() const;
@@ -79,6 +82,8 @@ private:
     std::array<double, kProfileSections> current_{};
     std::array<double, kProfileSections> lastFrame_{};
     std::array<double, kProfileSections> totals_{};
+    std::array<double, kProfileSections> slowestFrame_{};
+    uint64_t slowestFrameNumber_ = 0;
     double lastFrameSeconds_ = 0.0, totalFrameSeconds_ = 0.0, slowestFrameSeconds_ = 0.0;
     uint64_t frames_ = 0;
 };

@@ -48,7 +48,9 @@ NavAgentParams Checked(NavAgentParams p, float maxRadius) {
     return p;
 }
 
-dtCrowdAgentParams CrowdParams(const NavAgentParams& p, int filter, float maxSpeed) {
+// Far agents steer straight for their next corner (no sampled avoidance
+// velocities) and skip the per-step raycast that shortens their corridor.
+dtCrowdAgentParams CrowdParams(const NavAgentParams& p, int filter, float maxSpeed, bool far) {
     dtCrowdAgentParams c{};
     c.radius = p.radius;
     c.height = p.height;
@@ -59,8 +61,10 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& p, int filter, float maxSpe
     c.collisionQueryRange = p.radius * 12.0f;
     c.pathOptimizationRange = p.radius * 30.0f;
     c.separationWeight = p.avoidOthers ? 2.0f : 0.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (p.avoidOthers) c.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!far) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+    if (p.avoidOthers) c.updateFlags |= DT_CROWD_SEPARATION;
+    if (p.avoidOthers && !far) c.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     c.obstacleAvoidanceType = 0;
     c.queryFilterType = static_cast<unsigned char>(filter);
     return c;
@@ -76,6 +80,9 @@ struct NavAgentSim::Slot {
     int filter = -1;
     NavAgentParams params;
     float appliedMaxSpeed = -1.0f;
+    bool appliedFar = false;
+    bool far = false;  // stepped every farInterval-th update
+    int pass = -1;     // this update's crowd pass: -1 none, 0 the near agents, 1 and up far ones
     bool hasDestination = false;
     glm::vec3 destination{0.0f};
     // Last state read from the crowd, for readers while it is being rebuilt.
@@ -98,7 +105,8 @@ struct NavAgentSim::Crowd {
 };
 
 NavAgentSim::NavAgentSim(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
-    : mesh_(mesh), maxAgents_(maxAgents), maxAgentRadius_(maxAgentRadius), crowd_(std::make_unique<Crowd>()) {
+    : mesh_(mesh), maxAgents_(maxAgents), maxAgentRadius_(maxAgentRadius), crowd_(std::make_unique<Crowd>()),
+      turnTime_(1, 0.0f) {
     if (maxAgents_ < 1) {
         Log::Warning("NavAgentSim: maxAgents must be at least 1; using 128");
         maxAgents_ = 128;
@@ -196,16 +204,17 @@ void NavAgentSim::ReleaseFilter(int filter) {
     if (filter >= 0) --crowd_->filterUsers[filter];
 }
 
-void NavAgentSim::ApplyCrowdParams(Slot& slot, float maxSpeed) {
-    if (slot.crowdIndex < 0 || slot.appliedMaxSpeed == maxSpeed) return;
-    const dtCrowdAgentParams params = CrowdParams(slot.params, slot.filter, maxSpeed);
+void NavAgentSim::ApplyCrowdParams(Slot& slot, float maxSpeed, bool far) {
+    if (slot.crowdIndex < 0 || (slot.appliedMaxSpeed == maxSpeed && slot.appliedFar == far)) return;
+    const dtCrowdAgentParams params = CrowdParams(slot.params, slot.filter, maxSpeed, far);
     crowd_->crowd->updateAgentParameters(slot.crowdIndex, &params);
     slot.appliedMaxSpeed = maxSpeed;
+    slot.appliedFar = far;
 }
 
 bool NavAgentSim::Place(Slot& slot, glm::vec3 position) {
     if (!crowd_->crowd) return false;
-    const dtCrowdAgentParams params = CrowdParams(slot.params, slot.filter, slot.params.speed);
+    const dtCrowdAgentParams params = CrowdParams(slot.params, slot.filter, slot.params.speed, false);
     const int index = crowd_->crowd->addAgent(&position.x, &params);
     if (index < 0) {
         Log::Warning("NavAgentSim: the crowd is full (" + std::to_string(maxAgents_) + " agents)");
@@ -218,6 +227,7 @@ bool NavAgentSim::Place(Slot& slot, glm::vec3 position) {
     }
     slot.crowdIndex = index;
     slot.appliedMaxSpeed = slot.params.speed;
+    slot.appliedFar = slot.far = false;
     Store(slot);
     return true;
 }
@@ -338,45 +348,162 @@ void NavAgentSim::Update(float dt) {
     }
     SyncMesh();
     if (dt == 0.0f || !crowd_->crowd) return;
+    lastDt_ = dt;
     for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i) {
         if (crowd_->filterUsers[i] > 0) {
             mesh_.Internal().MakeFilter(crowd_->filterMask[i], *crowd_->crowd->getEditableFilter(i));
         }
     }
-    // Cap each agent's speed so it can still brake to a stop at its stopping
-    // distance: v = sqrt(2 a d), d being what is left before that point.
-    for (Slot& slot : slots_) {
+    // Far agents take turns: those of turn t (slot index modulo the interval)
+    // are stepped together, with the time gathered since their last step.
+    const int interval = static_cast<int>(turnTime_.size());
+    const int wanted = focus_ ? detail_.farInterval : 1;
+    for (float& t : turnTime_) t += dt;
+    std::vector<float> passTime{dt};
+    const int due = static_cast<int>(updates_++ % static_cast<uint64_t>(interval));
+    if (wanted != interval) {
+        // The interval changed: every far agent catches up now and counts as
+        // near until its first turn under the new interval.
+        for (float t : turnTime_) passTime.push_back(t);
+    } else {
+        passTime.push_back(turnTime_[due]);
+    }
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        slot.pass = -1;
         if (!slot.used || slot.crowdIndex < 0) continue;
-        const dtCrowdAgent& agent = *crowd_->crowd->getAgent(slot.crowdIndex);
-        float maxSpeed = slot.params.speed;
-        if (slot.hasDestination && agent.targetState == DT_CROWDAGENT_TARGET_VALID) {
-            const float a = slot.params.acceleration;
-            const float brakingDistance = maxSpeed * maxSpeed / (2.0f * a);
-            float remaining = Remaining(agent, false);
-            if (remaining - slot.params.stoppingDistance <= brakingDistance + 1.0f) {
-                remaining = Remaining(agent, true);
-            }
-            slot.remaining = remaining;
-            const float left = remaining - slot.params.stoppingDistance;
-            maxSpeed = left <= kArrived ? 0.0f : std::min(maxSpeed, std::sqrt(2.0f * a * left));
+        const int turn = static_cast<int>(i) % interval;
+        if (!slot.far) {
+            slot.pass = 0;
+        } else if (wanted != interval) {
+            slot.pass = 1 + turn;
+        } else if (turn == due) {
+            slot.pass = 1;
         }
-        ApplyCrowdParams(slot, maxSpeed);
+        if (slot.pass >= 0) CapSpeed(slot, slot.pass > 0);
     }
-    crowd_->crowd->update(dt, nullptr);
+    for (int pass = 0; pass < static_cast<int>(passTime.size()); ++pass) StepPass(passTime[pass], pass);
+    if (wanted != interval) {
+        for (Slot& slot : slots_) slot.far = false;
+        turnTime_.assign(static_cast<size_t>(wanted), 0.0f);
+        updates_ = 0;
+        return;
+    }
+    turnTime_[due] = 0.0f;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].pass >= 0 && static_cast<int>(i) % interval == due) Classify(slots_[i]);
+    }
+}
+
+// Caps the agent's speed so it can still brake to a stop at its stopping
+// distance: v = sqrt(2 a d), d being what is left before that point.
+void NavAgentSim::CapSpeed(Slot& slot, bool far) {
+    const dtCrowdAgent& agent = *crowd_->crowd->getAgent(slot.crowdIndex);
+    float maxSpeed = slot.params.speed;
+    if (slot.hasDestination && agent.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        const float a = slot.params.acceleration;
+        const float brakingDistance = maxSpeed * maxSpeed / (2.0f * a);
+        float remaining = Remaining(agent, false);
+        if (remaining - slot.params.stoppingDistance <= brakingDistance + 1.0f) remaining = Remaining(agent, true);
+        slot.remaining = remaining;
+        const float left = remaining - slot.params.stoppingDistance;
+        maxSpeed = left <= kArrived ? 0.0f : std::min(maxSpeed, std::sqrt(2.0f * a * left));
+    }
+    ApplyCrowdParams(slot, maxSpeed, far);
+}
+
+// One crowd step of the agents in the given pass; the others sit it out (an
+// inactive crowd agent is neither moved nor seen by its neighbours).
+void NavAgentSim::StepPass(float dt, int pass) {
+    dtCrowd& crowd = *crowd_->crowd;
+    bool any = false, others = false;
+    for (const Slot& slot : slots_) {
+        if (slot.crowdIndex < 0) continue;
+        any = any || slot.pass == pass;
+        others = others || slot.pass != pass;
+    }
+    if (!any) return;
+    if (others) {
+        for (const Slot& slot : slots_) {
+            if (slot.crowdIndex >= 0 && slot.pass != pass) crowd.getEditableAgent(slot.crowdIndex)->active = false;
+        }
+    }
+    crowd.update(dt, nullptr);
+    // Back at once: the crowd hands inactive places to new agents.
+    if (others) {
+        for (const Slot& slot : slots_) {
+            if (slot.crowdIndex >= 0 && slot.pass != pass) crowd.getEditableAgent(slot.crowdIndex)->active = true;
+        }
+    }
     for (Slot& slot : slots_) {
-        if (!slot.used || slot.crowdIndex < 0) continue;
+        if (slot.crowdIndex < 0 || slot.pass != pass) continue;
         Store(slot);
-        if (!slot.params.updateRotation) continue;
-        const glm::vec2 v(slot.velocity.x, slot.velocity.z);
-        if (glm::length(v) < 0.05f) continue;
-        const glm::vec2 want = glm::normalize(v);
-        const glm::vec2 have(slot.facing.x, slot.facing.z);
-        const float turn = std::atan2(have.x * want.y - have.y * want.x, glm::dot(have, want));
-        const float step = slot.params.angularSpeed * std::numbers::pi_v<float> / 180.0f * dt;
-        const float applied = std::clamp(turn, -step, step);
-        const float c = std::cos(applied), s = std::sin(applied);
-        slot.facing = glm::vec3(have.x * c - have.y * s, 0.0f, have.x * s + have.y * c);
+        Turn(slot, dt);
     }
+}
+
+void NavAgentSim::Turn(Slot& slot, float dt) {
+    if (!slot.params.updateRotation) return;
+    const glm::vec2 v(slot.velocity.x, slot.velocity.z);
+    if (glm::length(v) < 0.05f) return;
+    const glm::vec2 want = glm::normalize(v);
+    const glm::vec2 have(slot.facing.x, slot.facing.z);
+    const float turn = std::atan2(have.x * want.y - have.y * want.x, glm::dot(have, want));
+    const float step = slot.params.angularSpeed * std::numbers::pi_v<float> / 180.0f * dt;
+    const float applied = std::clamp(turn, -step, step);
+    const float c = std::cos(applied), s = std::sin(applied);
+    slot.facing = glm::vec3(have.x * c - have.y * s, 0.0f, have.x * s + have.y * c);
+}
+
+// Near or far for the coming turn. Agents waiting for a path stay near: the
+// crowd keeps a finished path for only two steps. Agents that could reach
+// their braking point within the next far step stay near too, so they stop
+// where they should.
+void NavAgentSim::Classify(Slot& slot) {
+    const dtCrowdAgent& agent = *crowd_->crowd->getAgent(slot.crowdIndex);
+    bool far = false;
+    if (focus_ && detail_.farInterval > 1) {
+        const glm::vec2 d(agent.npos[0] - focus_->x, agent.npos[2] - focus_->z);
+        far = glm::dot(d, d) > detail_.nearDistance * detail_.nearDistance && !Pending(agent.targetState);
+    }
+    if (far && slot.hasDestination && agent.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        const float v = slot.params.speed;
+        const float braking = v * v / (2.0f * slot.params.acceleration);
+        const float window = v * turnTime_.size() * std::max(lastDt_, 1.0f / 30.0f);
+        far = Remaining(agent, false) - slot.params.stoppingDistance > braking + window + 1.0f;
+    }
+    slot.far = far;
+}
+
+// [SECTION] Detail by distance
+
+void NavAgentSim::SetFocus(std::optional<glm::vec3> point) {
+    if (point && !(std::isfinite(point->x) && std::isfinite(point->y) && std::isfinite(point->z))) {
+        Log::Warning("NavAgentSim::SetFocus: the point must be finite; the focus is unchanged");
+        return;
+    }
+    focus_ = point;
+}
+
+void NavAgentSim::SetDetail(const NavDetailSettings& detail) {
+    const NavDetailSettings defaults;
+    NavDetailSettings d = detail;
+    if (!std::isfinite(d.nearDistance) || d.nearDistance < 0.0f) {
+        Log::Warning("NavAgentSim::SetDetail: nearDistance " + std::to_string(d.nearDistance) +
+                     " must be a finite distance; using " + std::to_string(defaults.nearDistance));
+        d.nearDistance = defaults.nearDistance;
+    }
+    if (d.farInterval < 1 || d.farInterval > 60) {
+        Log::Warning("NavAgentSim::SetDetail: farInterval " + std::to_string(d.farInterval) +
+                     " is outside 1..60; using " + std::to_string(defaults.farInterval));
+        d.farInterval = defaults.farInterval;
+    }
+    detail_ = d;
+}
+
+bool NavAgentSim::IsFar(NavAgentId id) const {
+    const Slot* slot = Find(id);
+    return slot && slot->crowdIndex >= 0 && slot->far;
 }
 
 // [SECTION] Destinations
@@ -548,7 +675,7 @@ void NavAgentSim::SetParams(NavAgentId id, const NavAgentParams& params) {
     }
     slot->params = checked;
     slot->appliedMaxSpeed = -1.0f;
-    ApplyCrowdParams(*slot, checked.speed);
+    ApplyCrowdParams(*slot, checked.speed, slot->far);
     if (maskChanged && slot->hasDestination) RequestMove(*slot);
 }
 

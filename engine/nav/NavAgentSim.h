@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct dtCrowdAgent;
@@ -27,6 +28,20 @@ struct NavAgentParams {
     bool updateRotation = true;     // turn the facing towards the motion; off = the caller owns it
     bool avoidOthers = true;        // steer around and keep apart from other agents
     uint32_t areaMask = kNavAllAreas;
+};
+
+// How agents away from the focus (the player) are stepped. Within
+// nearDistance of it, and everywhere while no focus is set, every agent is
+// stepped each update with full avoidance. Further out an agent is stepped
+// every farInterval-th update with the time gathered since, steers without
+// sampling avoidance velocities (it still keeps apart from neighbours) and
+// skips the per-step shortcut raycast along its path; agents waiting for a
+// path, or about to stop at their destination, stay near wherever they are.
+// Far agents step among the far agents of their own turn: near agents do not
+// steer round them. An agent changes between near and far only on its turn.
+struct NavDetailSettings {
+    float nearDistance = 50.0f;  // metres from the focus, measured flat
+    int farInterval = 4;         // 1: far agents are stepped every update too
 };
 
 // A checked handle: it reads as absent once its agent is removed.
@@ -58,6 +73,13 @@ public:
     int Count() const;
 
     void Update(float dt);  // seconds; 0 (paused) does nothing
+
+    // Where the player is; none (the default): every agent counts as near.
+    void SetFocus(std::optional<glm::vec3> point);
+    void SetDetail(const NavDetailSettings& detail);  // bad values are repaired, with a warning
+    const NavDetailSettings& Detail() const { return detail_; }
+    // Whether the agent is currently stepped at the far rate.
+    bool IsFar(NavAgentId id) const;
 
     // False when the agent is missing, disabled, off the mesh, or the
     // destination has no mesh nearby. The path itself is planned in Update.
@@ -103,7 +125,11 @@ private:
     bool RequestMove(Slot& slot);
     int AcquireFilter(uint32_t mask);
     void ReleaseFilter(int filter);
-    void ApplyCrowdParams(Slot& slot, float maxSpeed);
+    void ApplyCrowdParams(Slot& slot, float maxSpeed, bool far);
+    void CapSpeed(Slot& slot, bool far);
+    void Classify(Slot& slot);
+    void StepPass(float dt, int pass);
+    void Turn(Slot& slot, float dt);
     void Store(Slot& slot) const;
     float Remaining(const dtCrowdAgent& agent, bool exact) const;
 
@@ -112,6 +138,11 @@ private:
     float maxAgentRadius_;
     std::unique_ptr<Crowd> crowd_;  // rebuilt when the mesh is re-baked
     std::vector<Slot> slots_;
+    NavDetailSettings detail_;
+    std::optional<glm::vec3> focus_;
+    uint64_t updates_ = 0;
+    float lastDt_ = 0.0f;
+    std::vector<float> turnTime_;  // per turn of the far agents: time gathered since it was last stepped
 };
 
 }  // namespace korveld

@@ -25,9 +25,29 @@ void NavigationSystem::LateFrame() {
     }
     if (mesh_.PendingTileRebuilds() > 0) mesh_.ApplyRebuiltTiles();
     if (agents_.Count() == 0) return;
+    FollowPlayer();
     agents_.Update(Time::deltaTime());
     std::vector<NavMeshAgent*> live = live_;  // Follow may run scene code that disables agents
     for (NavMeshAgent* agent : live) agent->Follow();
+}
+
+void NavigationSystem::FollowPlayer() {
+    // A search walks every object: once a second at most while none is found.
+    GameObject* player = player_.Get();
+    if (!player || player->tag != "Player") {
+        player = nullptr;
+        const double now = Time::unscaledTime();
+        if (lookedForPlayer_ < 0.0 || now - lookedForPlayer_ >= 1.0 || now < lookedForPlayer_) {
+            lookedForPlayer_ = now;
+            player = GameObject::FindWithTag("Player");
+            player_.Reset(player);
+        }
+    }
+    if (player && player->activeInHierarchy()) {
+        agents_.SetFocus(player->transform().position());
+    } else {
+        agents_.SetFocus(std::nullopt);
+    }
 }
 
 void NavigationSystem::Track(NavMeshObstacle* obstacle, bool live) {

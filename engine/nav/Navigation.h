@@ -9,6 +9,7 @@
 // numbers the same areas one higher (it reserves 0 for "nothing").
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgentSim.h"
@@ -21,6 +22,8 @@ namespace korveld {
 class NavMeshAgent;
 class NavMeshObstacle;
 
+// Agents far from the object tagged "Player" are stepped at the far rate
+// (see NavDetailSettings); without such an object every agent is near.
 class NavigationSystem : public WorldSystem {
 public:
     NavigationSystem();
@@ -32,8 +35,11 @@ public:
     void Track(NavMeshObstacle* obstacle, bool live);
 
 private:
+    void FollowPlayer();
     NavMesh mesh_;
     NavAgentSim agents_;
+    Ref<GameObject> player_;
+    double lookedForPlayer_ = -1.0;  // unscaled game time of the last search, seconds
     std::vector<NavMeshAgent*> live_;
     std::vector<NavMeshObstacle*> obstacles_;
 };

@@ -253,6 +253,10 @@ void AdSdkRuntime::Deliver(AdNetwork network, std::function<void()> callback) {
 void AdSdkRuntime::Advance(double now) {
     std::unique_lock lock(mutex_);
     published_ = std::max(published_, now);
+    // Nothing due: the worker would wake only to sleep again (a futex round
+    // trip and a thread switch every frame).
+    if (!running_ && std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= published_; }))
+        return;
     advancing_ = true;
     wake_.notify_all();
     idle_.wait(lock, [this] {

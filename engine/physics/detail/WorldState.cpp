@@ -35,6 +35,9 @@ std::string Describe(Id id) {
 
 // Half the largest shape.
 constexpr float kMaxHalfSize = bounds::kMaxSize * 0.5f;
+// Contact manifolds and pair algorithms kept in a pool each before the
+// dispatcher allocates.
+constexpr int kContactPool = 512;
 
 }  // namespace
 
@@ -82,7 +85,14 @@ void WorldState::SyncMovedBodies() {
 }
 
 WorldState::WorldState(float cellSize) : standingTriggers(cellSize), grid(cellSize) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair
+    // algorithms and write every element when made (about 5 MB of fresh pages,
+    // a quarter of a level's first frame). A level keeps a few hundred pairs
+    // at most; past the pools the dispatcher allocates, so nothing is lost.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<LayeredBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

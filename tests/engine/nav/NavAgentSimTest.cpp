@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 using namespace korveld;
 using namespace korveld::navtest;
 
@@ -216,4 +220,108 @@ TEST(NavAgentSim, RemovedAgentReadsAsAbsentAndBadValuesAreRepaired) {
     EXPECT_TRUE(sim.Exists(lost));
     EXPECT_FALSE(sim.IsOnNavMesh(lost));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no mesh near"));
+}
+
+// Agents far from the focus are stepped every few updates with the time
+// gathered since: they must still walk round the box at the same pace and
+// stop within their stopping distance, and agents added meanwhile must not
+// take their places in the crowd.
+TEST(NavAgentSim, FarAgentsKeepPaceReachTheirGoalAndStop) {
+    NavMesh mesh;
+    Bake(mesh, FieldWithBox());
+    struct Case {
+        const char* name;
+        std::optional<glm::vec3> focus;
+        float stopping;
+    };
+    const Case cases[] = {{"no focus", std::nullopt, 0.0f},
+                          {"focus far away", glm::vec3(500, 0, 500), 0.0f},
+                          {"focus far away, stopping short", glm::vec3(500, 0, 500), 2.5f}};
+    std::vector<glm::vec3> halfway;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgentSim sim(mesh);
+        sim.SetFocus(c.focus);
+        NavAgentParams params;
+        params.stoppingDistance = c.stopping;
+        const NavAgentId id = sim.Add({10, 0, 30}, params);
+        const glm::vec3 goal(50, 0, 30);
+        ASSERT_TRUE(sim.SetDestination(id, goal));
+        bool wasFar = false;
+        NavAgentId late;
+        for (int frame = 0; frame < 30 * 60; ++frame) {
+            sim.Update(kFrame);
+            wasFar = wasFar || sim.IsFar(id);
+            const glm::vec3 p = sim.Position(id);
+            ASSERT_FALSE(p.x > 25 && p.x < 35 && p.z > 20 && p.z < 40) << "inside the box at frame " << frame;
+            if (frame == 5 * 60) halfway.push_back(p);
+            if (frame == 5 * 60 + 1) late = sim.Add({10, 0, 10});
+        }
+        EXPECT_EQ(wasFar, c.focus.has_value());
+        EXPECT_TRUE(sim.Exists(late));
+        EXPECT_LT(FlatDistance(sim.Position(late), {10, 0, 10}), 0.5f);  // placed, not moved onto the other one
+        EXPECT_NEAR(FlatDistance(sim.Position(id), goal), c.stopping, 0.3f);
+        EXPECT_LT(FlatSpeed(sim.Velocity(id)), 0.05f);
+        EXPECT_FALSE(sim.IsFar(id));  // stopping: stepped at the near rate again
+    }
+    ASSERT_EQ(halfway.size(), 3u);
+    EXPECT_LT(FlatDistance(halfway[0], halfway[1]), 0.5f) << "a far agent walks at the same pace";
+}
+
+// Near and far follow the focus, on each agent's own turn; clearing the
+// focus brings every agent back to the near rate with the time it had
+// gathered, and bad settings are repaired.
+TEST(NavAgentSim, DetailFollowsTheFocus) {
+    NavMesh mesh;
+    Bake(mesh, FieldWithBox());
+    NavAgentSim sim(mesh), plain(mesh);  // plain: the same walk without a focus
+    LogCapture capture;
+    NavDetailSettings detail;
+    detail.nearDistance = 20.0f;
+    detail.farInterval = 6;
+    sim.SetDetail(detail);
+    NavAgentId west, east;
+    for (NavAgentSim* s : {&sim, &plain}) {
+        west = s->Add({5, 0, 5});
+        east = s->Add({55, 0, 5});
+        ASSERT_TRUE(s->SetDestination(west, {5, 0, 55}));
+        ASSERT_TRUE(s->SetDestination(east, {55, 0, 55}));
+    }
+    auto step = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            sim.Update(kFrame);
+            plain.Update(kFrame);
+        }
+    };
+    sim.SetFocus(glm::vec3(0, 0, 0));
+    step(31);
+    EXPECT_FALSE(sim.IsFar(west));
+    EXPECT_TRUE(sim.IsFar(east));
+
+    sim.SetFocus(glm::vec3(60, 0, 0));
+    step(6);
+    EXPECT_FALSE(sim.IsFar(east));  // every agent's turn comes within one interval
+    EXPECT_TRUE(sim.IsFar(west));
+    step(2);
+
+    sim.SetFocus(std::nullopt);  // the far agents catch up at once
+    step(1);
+    EXPECT_FALSE(sim.IsFar(west));
+    EXPECT_FALSE(sim.IsFar(east));
+    // Both walk straight north: a lost step would leave one behind by up to
+    // 0.3 m; a far step from standing still gains a little (it accelerates
+    // in longer steps).
+    for (NavAgentId id : {west, east}) {
+        const float lead = sim.Position(id).z - plain.Position(id).z;
+        EXPECT_GT(lead, -0.05f) << "agent " << id.slot;
+        EXPECT_LT(lead, 0.2f) << "agent " << id.slot;
+        EXPECT_LT(std::abs(sim.Position(id).x - plain.Position(id).x), 0.05f) << "agent " << id.slot;
+    }
+
+    sim.SetDetail({-1.0f, 0});
+    EXPECT_FLOAT_EQ(sim.Detail().nearDistance, NavDetailSettings{}.nearDistance);
+    EXPECT_EQ(sim.Detail().farInterval, NavDetailSettings{}.farInterval);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "farInterval"));
+    sim.SetFocus(glm::vec3(NAN, 0, 0));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "SetFocus"));
 }

@@ -5,6 +5,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include <vector>
+
 using namespace korveld;
 using korveld::testing::PhysicsScene;
 
@@ -197,4 +199,23 @@ TEST_F(PhysicsBody, StaleHandlesAndBadInputAreRefusedWithAMessage) {
 
     world.Step(0.0f);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Step: the step must be a positive number"));
+}
+
+// More resting contacts than Bullet's contact pool holds: the ones past the
+// pool come from the heap and behave the same, and are given back when
+// their bodies go.
+TEST_F(PhysicsBody, ContactsPastThePoolStillHoldBodiesUp) {
+    Floor();
+    std::vector<BodyId> boxes;
+    for (int i = 0; i < 700; ++i) {
+        const glm::vec3 at(-45.0f + 3.0f * float(i % 30), 0.6f, -45.0f + 3.5f * float(i / 30));
+        boxes.push_back(Body(BodyType::Dynamic, at));
+        Attach(boxes.back(), ShapeDesc::Box({0.5f, 0.5f, 0.5f}));
+    }
+    Run(100);
+    EXPECT_EQ(events.collisionBegan.size(), boxes.size());
+    for (BodyId box : boxes) ASSERT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
+    for (BodyId box : boxes) world.DestroyBody(box);
+    Run(2);
+    EXPECT_EQ(events.collisionEnded.size(), boxes.size());
 }
