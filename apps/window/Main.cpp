@@ -19,6 +19,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
+#include "engine/sdk/AdSdkRuntime.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
@@ -61,6 +62,8 @@ struct Options {
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
+    std::vector<std::string> adSettings;  // "admob.fillRate=0.5": stand-in settings over the file
+    std::optional<AdSdkSettings> adSdk;   // the file with adSettings applied, when any was given
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -194,6 +197,7 @@ int Run(const Options& options) {
         WorldOptions worldOptions;
         worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
         World world(std::move(worldOptions));
+        if (options.adSdk) world.AddService(std::make_unique<AdSdkRuntime>(*options.adSdk));
         {
             const std::string storePath = ResolveStorePath(options.store);
             LaunchSetup launch = LaunchSetupBeside(storePath);
@@ -363,6 +367,9 @@ int main(int argc, char** argv) {
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
     app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
+    app.add_option("--ad-set", options.adSettings,
+                   "one ad stand-in setting over assets/config/adnetworks.json, e.g. admob.fillRate=0.5; repeat for "
+                   "more");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -386,6 +393,15 @@ int main(int argc, char** argv) {
             CheckStartChoice(choice, StoredModeOf(ResolveStorePath(options.store)), content, probe.assetsRoot(),
                              [](const std::string& field) { return "--" + field; });
         if (!problem.empty()) return badInput(problem);
+        if (!options.adSettings.empty()) {
+            AdSdkSettings adSdk;
+            std::string adProblem;
+            if (!AdSdkSettings::FromFile(probe.assetsRoot() + "/config/adnetworks.json", adSdk, adProblem))
+                return badInput(adProblem);
+            for (const std::string& one : options.adSettings)
+                if (!adSdk.Assign(one, adProblem)) return badInput("--ad-set: " + adProblem);
+            options.adSdk = std::move(adSdk);
+        }
     }
     return window::Run(options);
 }
