@@ -1,9 +1,14 @@
 #include "Soak.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/RecordBound.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/sdk/ByteBrewService.h"
+#include "engine/sdk/FirebaseAnalytics.h"
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/menus/MainMenu.h"
 #include "game/session/GameManager.h"
@@ -106,6 +111,25 @@ private:
     int inTurn_ = 0;
 };
 
+// One bounded record: entries written and entries kept. It has reached its
+// bound once it has dropped one (written > kept).
+struct RecordFill {
+    const char* name;
+    uint64_t written = 0;
+    size_t kept = 0;
+};
+
+std::vector<RecordFill> BoundedRecords(World& world) {
+    std::vector<RecordFill> out{
+        {"Firebase events", FirebaseAnalytics::SentEventCount(), FirebaseAnalytics::SentEvents().size()},
+        {"ByteBrew events", ByteBrewService::SentEventCount(), ByteBrewService::SentEvents().size()},
+        {"GameAnalytics events", GameAnalyticsService::SentEventCount(), GameAnalyticsService::SentEvents().size()},
+        {"ad decisions", AdDecisionLog::Of().written(), AdDecisionLog::Of().kept()}};
+    if (auto* audio = dynamic_cast<RecordingAudioBackend*>(&world.Service<AudioSystem>().backend()))
+        out.push_back({"audio requests", audio->recordedCount(), audio->entries.size()});
+    return out;
+}
+
 // Drives one laid-out level for a moment, then leaves it the given way.
 // False when the level controller is gone or a panel never showed.
 bool PlayAndLeave(World& world, GameManager& level, int restart, double playSeconds, std::ostream& out) {
@@ -185,7 +209,11 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         return kSoakCouldNotRun;
     }
 
+    // Each record takes its bound at its first entry (main sets it for the
+    // soak's world before anything runs; set here too for callers of RunSoak).
+    SetKeptRecords(static_cast<size_t>(options.keptRecords));
     Trend resident, heap, objects;
+    std::vector<RecordFill> atWarmup;
     Sample sample;
     Ref<GameManager> previous;
     for (int restart = 0; restart <= options.restarts; ++restart) {
@@ -212,6 +240,7 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         sample.objects = world.ObjectCount();
         sample.career = keys::IsCareer(keys::Mode.Get(store));
         sample.level = keys::CurrentLevel.Get(store);
+        if (restart == options.warmup) atWarmup = BoundedRecords(world);
         if (restart >= options.warmup) {
             resident.Add(restart, static_cast<double>(sample.residentKb));
             heap.Add(restart, static_cast<double>(sample.heapKb));
@@ -224,8 +253,17 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         if (!PlayAndLeave(world, *level, restart, options.playSeconds, out)) return kSoakCouldNotRun;
     }
 
-    out << "soak: analytics events sent " << GameAnalyticsService::SentEventCount() << ", the last "
-        << GameAnalyticsService::SentEvents().size() << " kept\n";
+    // A record that was written to after the warm-up without having reached
+    // its bound by then grew during the measure: its growth is not the game's.
+    std::vector<std::string> stillFilling;
+    const std::vector<RecordFill> atEnd = BoundedRecords(world);
+    out << "soak: bounded records (bound " << options.keptRecords << "), written / kept at the end:";
+    for (size_t i = 0; i < atEnd.size(); ++i) {
+        out << (i ? ", " : " ") << atEnd[i].name << " " << atEnd[i].written << " / " << atEnd[i].kept;
+        if (i < atWarmup.size() && atEnd[i].written > atWarmup[i].written && atWarmup[i].written <= atWarmup[i].kept)
+            stillFilling.push_back(atEnd[i].name);
+    }
+    out << "\n";
     if (!heap.measured()) {
         out << "soak: no growth measured: " << std::max(0, options.restarts - options.warmup)
             << " restarts after the warm-up are fewer than two turns of the rotation (" << 2 * kRotation << ")\n";
@@ -258,6 +296,10 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
     std::snprintf(limit, sizeof limit, "resident memory grows by more than %g KB per 1,000 restarts",
                   options.maxResidentGrowthKb);
     judge(judgeResident && resident.PerThousand() > options.maxResidentGrowthKb, limit);
+    for (const std::string& name : stillFilling)
+        judge(true, "the " + name +
+                        " record was still filling after the warm-up, so its filling reads as growth: "
+                        "lengthen --warmup or lower --kept-records");
     if (grew) return kSoakGrew;
     out << "soak: flat\n";
     return kSoakFlat;

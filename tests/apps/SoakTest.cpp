@@ -1,10 +1,9 @@
 // A short soak of the headless runner: 300 level reloads of both modes through
 // the level's own buttons must leave the heap and the live objects flat.
 //
-// The limit on the heap is looser than the soak's default: within 300 restarts
-// the analytics stand-in's ring of 1,000 recent events is still filling (about
-// 0.6 KB a restart), which a full soak leaves behind in its warm-up. A reload
-// that keeps a kilobyte or more, or any object, fails here.
+// The limits are the soak's defaults: its bounded records keep 64 entries each
+// in the run, so they are full within the warm-up of 100, and a record still
+// filling after it fails the run rather than reading as growth.
 #include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +29,7 @@ TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
 #endif
     KORVELD_REQUIRE_PROGRAM(kSim);
     const std::string log = ::testing::TempDir() + "korveld-soak-" + std::to_string(::getpid()) + ".log";
-    const std::string command =
-        kSim + " soak --restarts 300 --warmup 100 --sample-every 50 --max-growth-kb 1024 > '" + log + "' 2>&1";
+    const std::string command = kSim + " soak --restarts 300 --warmup 100 --sample-every 50 > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     const std::string output(std::istreambuf_iterator<char>(in), {});
