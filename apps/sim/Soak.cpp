@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -94,18 +95,31 @@ public:
     bool measured() const { return means_.size() >= 2; }
     double first() const { return means_.front().second; }
     double last() const { return means_.back().second; }
-    double PerThousand() const {
-        if (!measured()) return 0;
-        double mx = 0, my = 0;
-        for (auto [x, y] : means_) mx += x, my += y;
-        mx /= static_cast<double>(means_.size());
-        my /= static_cast<double>(means_.size());
-        double sxy = 0, sxx = 0;
-        for (auto [x, y] : means_) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
-        return sxx > 0 ? 1000 * sxy / sxx : 0;
-    }
+    double PerThousand() const { return Fit().slope; }
+    // The slope's standard error per 1,000 restarts: how far the means' own
+    // scatter alone would move it (0 with fewer than three means).
+    double ErrorPerThousand() const { return Fit().error; }
 
 private:
+    struct Line {
+        double slope = 0, error = 0;
+    };
+    Line Fit() const {
+        if (!measured()) return {};
+        const double n = static_cast<double>(means_.size());
+        double mx = 0, my = 0;
+        for (auto [x, y] : means_) mx += x, my += y;
+        mx /= n;
+        my /= n;
+        double sxy = 0, sxx = 0;
+        for (auto [x, y] : means_) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
+        if (sxx <= 0) return {};
+        const double slope = sxy / sxx;
+        double residuals = 0;
+        for (auto [x, y] : means_) residuals += (y - my - slope * (x - mx)) * (y - my - slope * (x - mx));
+        const double error = n > 2 ? std::sqrt(residuals / (n - 2) / sxx) : 0;
+        return {1000 * slope, 1000 * error};
+    }
     std::vector<std::pair<double, double>> means_;  // (centre restart, mean)
     double sum_ = 0;
     int inTurn_ = 0;
@@ -270,15 +284,16 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         return kSoakFlat;
     }
     const bool judgeResident = options.restarts - options.warmup >= kRestartsToJudgeResident;
-    char line[320];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "soak: growth per 1,000 restarts after the warm-up (restarts %d to %d):\n"
-                  "  heap in use %+.1f KB (%.0f KB to %.0f KB)\n"
+                  "  heap in use %+.1f KB, standard error %.1f (%.0f KB to %.0f KB)\n"
                   "  live objects %+.2f (%.1f to %.1f)\n"
                   "  resident %+.1f KB (%.0f KB to %.0f KB)%s",
-                  options.warmup, options.restarts, heap.PerThousand(), heap.first(), heap.last(),
-                  objects.PerThousand(), objects.first(), objects.last(), resident.PerThousand(), resident.first(),
-                  resident.last(), judgeResident ? "" : ", not judged: too few restarts after the warm-up");
+                  options.warmup, options.restarts, heap.PerThousand(), heap.ErrorPerThousand(), heap.first(),
+                  heap.last(), objects.PerThousand(), objects.first(), objects.last(), resident.PerThousand(),
+                  resident.first(), resident.last(),
+                  judgeResident ? "" : ", not judged: too few restarts after the warm-up");
     out << line << "\n";
 
     bool grew = false;

@@ -1,9 +1,12 @@
 // A short soak of the headless runner: 300 level reloads of both modes through
 // the level's own buttons must leave the heap and the live objects flat.
 //
-// The limits are the soak's defaults: its bounded records keep 64 entries each
-// in the run, so they are full within the warm-up of 100, and a record still
-// filling after it fails the run rather than reading as growth.
+// The soak's bounded records keep 64 entries each in the run, so they are full
+// within the warm-up of 100, and a record still filling after it fails the
+// run. The heap limit is a kilobyte a restart rather than the default: the
+// heap at one level scatters by about 80 KB from restart to restart, so 200
+// measured restarts fix the slope to about 130 KB per 1,000 (one standard
+// error); the full soak's thousands of restarts judge the default.
 #include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +32,7 @@ TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
 #endif
     KORVELD_REQUIRE_PROGRAM(kSim);
     const std::string log = ::testing::TempDir() + "korveld-soak-" + std::to_string(::getpid()) + ".log";
-    const std::string command = kSim + " soak --restarts 300 --warmup 100 --sample-every 50 > '" + log + "' 2>&1";
+    const std::string command = kSim + " soak --restarts 300 --warmup 100 --sample-every 50 --max-growth-kb 1024 > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     const std::string output(std::istreambuf_iterator<char>(in), {});
