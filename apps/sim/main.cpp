@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
     app.add_option("--collector", collectorUrl,
                    "event collector address (http://host:port/events); default: the settings' collector.url");
     app.add_option("--sdk", sdkFile, "stand-ins' settings for this run (default: assets/config/sdk.json)");
+    std::string publisher;
+    app.add_option("--publisher", publisher,
+                   "off, or an http origin (http://127.0.0.1:9000) that takes the requests the content sends to "
+                   "its publisher's server (assets/config/publisher.json); default: KORVELD_PUBLISHER, else "
+                   "the content's address");
 
     EventListing eventListing;
     CLI::App* events = app.add_subcommand(
@@ -245,6 +250,7 @@ int main(int argc, char** argv) {
         // A memory test: the network is up and nothing is written to files.
         LaunchSetup launch;
         launch.network = "on";
+        launch.publisher = publisher;
         launch.installCrashHandler = false;
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
@@ -326,6 +332,7 @@ int main(int argc, char** argv) {
         launch.sdkSettings = sdkFile;
         launch.collectorUrl = collectorUrl;
         launch.network = network;
+        launch.publisher = publisher;
         std::string problem;
         if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
     }

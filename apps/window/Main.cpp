@@ -59,6 +59,7 @@ struct Options {
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
+    std::string publisher;              // where the publisher's requests go ("off", an origin; "": content's)
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
@@ -203,6 +204,7 @@ int Run(const Options& options) {
             LaunchSetup launch = LaunchSetupBeside(storePath);
             launch.network = options.network;
             launch.collectorUrl = options.collector;
+            launch.publisher = options.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -370,6 +372,9 @@ int main(int argc, char** argv) {
     app.add_option("--ad-set", options.adSettings,
                    "one ad stand-in setting over assets/config/adnetworks.json, e.g. admob.fillRate=0.5; repeat for "
                    "more");
+    app.add_option("--publisher", options.publisher,
+                   "off, or an http origin that takes the requests the content sends to its publisher's server "
+                   "(default: KORVELD_PUBLISHER, else the content's address)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

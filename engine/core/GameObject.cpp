@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/core/World.h"
 
 namespace korveld {
@@ -18,6 +19,10 @@ GameObject* GameObject::Create(const std::string& name) {
     world.scenes().AddRoot(*scene, *object);
     world.RefreshActivation(*object);
     return object;
+}
+
+void GameObject::ValueWritten() {
+    if (transform_.changes_) transform_.changes_->NoteLayerWrite();
 }
 
 Scene* GameObject::scene() const {

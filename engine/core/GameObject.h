@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WatchedValue.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,9 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    // Watched: a write raises the world's count of layer writes
+    // (TransformChanges::layerWrites), so systems keyed on layers notice it.
+    WatchedValue<int, GameObject> layer{this, 0};
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -104,6 +107,9 @@ private:
     friend class SceneManager;
     friend class Transform;
     friend class ObjectBuilder;
+    template <class V, class O>
+    friend class WatchedValue;
+    void ValueWritten();
     friend void KeepAcrossScenes(GameObject*);
     friend void StopKeepingAcrossScenes(GameObject*);
     explicit GameObject(std::string name);

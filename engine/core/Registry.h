@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
+#include "engine/core/WatchedValue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,7 +92,14 @@ public:
         info_.fields[name] = [member, fieldName](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             T& self = static_cast<T&>(c);
             ctx.field = fieldName;
-            FieldIO<M>::Read(j, self.*member, ctx);
+            using Plain = typename PlainValue<M>::type;
+            if constexpr (std::is_same_v<Plain, M>) {
+                FieldIO<M>::Read(j, self.*member, ctx);
+            } else {
+                // A watched value is read whole and written once.
+                Plain value = self.*member;
+                if (FieldIO<Plain>::Read(j, value, ctx)) self.*member = std::move(value);
+            }
         };
         return *this;
     }
@@ -105,8 +113,9 @@ public:
         info_.fields[name] = [member, fieldName, bounds](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             T& self = static_cast<T&>(c);
             ctx.field = fieldName;
-            M value = self.*member;
-            if (FieldIO<M>::Read(j, value, ctx) && CheckBounds(value, bounds, ctx)) self.*member = std::move(value);
+            typename PlainValue<M>::type value = self.*member;
+            if (FieldIO<decltype(value)>::Read(j, value, ctx) && CheckBounds(value, bounds, ctx))
+                self.*member = std::move(value);
         };
         return *this;
     }

@@ -93,8 +93,8 @@ private:
     friend class ObjectBuilder;
     friend class World;
     friend class TransformChanges;
-    template <class V>
-    friend class LocalValue;
+    template <class V, class O>
+    friend class WatchedValue;
 
     struct WorldValues {
         Vector3 position{0, 0, 0};
@@ -109,6 +109,7 @@ private:
     void Compute() const;
     // A local value or the parent changed: version, cache, change list.
     void Changed();
+    void ValueWritten() { Changed(); }
     void Invalidate();
 
     GameObject* owner_;
@@ -126,12 +127,5 @@ private:
     uint8_t listedBy_ = 0;
     std::array<int32_t, 4> listSlots_{-1, -1, -1, -1};
 };
-
-template <class V>
-LocalValue<V>& LocalValue<V>::operator=(const V& v) {
-    value_ = v;
-    owner_->Changed();
-    return *this;
-}
 
 }  // namespace korveld

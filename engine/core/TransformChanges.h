@@ -4,6 +4,8 @@
 // watcher however often it changes; its descendants moved with it but are
 // not listed (a watcher walks the subtree when it needs them). A destroyed
 // transform leaves every list at once. At most kMaxWatchers watchers per world.
+// It also counts the writes of objects' layers, which move nothing but change
+// what the physics and the cameras make of an object.
 #pragma once
 
 #include "engine/core/Transform.h"
@@ -37,10 +39,16 @@ public:
     }
     void Unlist(int watcher, Transform& t);
 
+    // How many times an object's layer was written in this world: a system
+    // that keeps layers (the physics) compares them again only when it moved.
+    uint64_t layerWrites() const { return layerWrites_; }
+    void NoteLayerWrite() { ++layerWrites_; }
+
 private:
     void List(Transform& t);
 
     uint8_t used_ = 0;  // a bit per watcher
+    uint64_t layerWrites_ = 0;
     std::vector<Transform*> lists_[kMaxWatchers];
 };
 

@@ -116,6 +116,11 @@ void WriteReport(int signal, const char* reason, const char* detail) {
     PutNumber(fd, static_cast<long long>(std::time(nullptr)));
     Put(fd, "\nbacktrace:\n");
     const int frames = ::backtrace(state.frames, kMaxFrames);
+    // Each frame but the first holds a return address, which lies one past the
+    // call: after a call that never returns (into std::terminate, say) that is
+    // past the end of the caller, and the caller would be left unnamed. Name
+    // the call instead, as debuggers do.
+    for (int i = 1; i < frames; ++i) state.frames[i] = static_cast<char*>(state.frames[i]) - 1;
     ::backtrace_symbols_fd(state.frames, frames, fd);
     Put(fd, "log:\n");
     Log::WriteRecentLines(fd);

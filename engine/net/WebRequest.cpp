@@ -335,7 +335,8 @@ WebRequest WebClient::Get(std::string url, WebCallback callback) {
 
 WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, WebCallback callback,
                           BodyProcessor process) {
-    auto state = std::make_shared<detail::WebRequestState>(std::move(url));
+    std::string routeRefusal;
+    auto state = std::make_shared<detail::WebRequestState>(Routed(std::move(url), routeRefusal));
     state->clientOpen = worker_->open;
     state->worker = worker_;
     state->callback = std::move(callback);
@@ -346,7 +347,8 @@ WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, W
         return WebRequest(std::move(state));
     }
     std::shared_ptr<ActionQueue> queue = MainThreadDispatcher::Queue();
-    std::string refusal = detail::CheckAddress(state->url, settings.allowFileAddresses);
+    std::string refusal = routeRefusal.empty() ? detail::CheckAddress(state->url, settings.allowFileAddresses)
+                                               : std::move(routeRefusal);
     if (refusal.empty() && !worker_->thread.joinable()) refusal = "web requests unavailable: curl did not start";
     if (!refusal.empty()) {
         detail::Deliver(queue, state, detail::Failure(WebResult::ConnectionError, std::move(refusal)));
@@ -363,6 +365,35 @@ WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, W
         if (worker_->multi) curl_multi_wakeup(worker_->multi);
     }
     return WebRequest(std::move(state));
+}
+
+void WebClient::RouteOrigin(std::string from, std::string to) {
+    while (!from.empty() && from.back() == '/') from.pop_back();
+    while (!to.empty() && to.back() == '/') to.pop_back();
+    std::lock_guard lock(routesMutex_);
+    for (auto& route : routes_)
+        if (route.first == from) {
+            route.second = std::move(to);
+            return;
+        }
+    routes_.emplace_back(std::move(from), std::move(to));
+}
+
+std::string WebClient::Routed(std::string url, std::string& refusal) const {
+    std::lock_guard lock(routesMutex_);
+    for (const auto& [from, to] : routes_) {
+        if (from.empty() || url.compare(0, from.size(), from) != 0) continue;
+        // The origin must end where the address's origin ends: http://host:87 is not http://host:8765.
+        if (url.size() > from.size() && url[from.size()] != '/' && url[from.size()] != '?' &&
+            url[from.size()] != '#')
+            continue;
+        if (to.empty()) {
+            refusal = "requests to " + from + " are switched off for this run";
+            return url;
+        }
+        return to + url.substr(from.size());
+    }
+    return url;
 }
 
 void WebClient::Shutdown() {

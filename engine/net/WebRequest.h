@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korveld {
 
@@ -74,6 +77,14 @@ public:
     WebRequest Get(std::string url, const WebRequestSettings& settings, WebCallback callback,
                    BodyProcessor process = {});
 
+    // Sends every later request for the origin `from` (scheme://host[:port], as
+    // content names a server) to the origin `to` instead, path and query kept;
+    // with `to` empty such requests fail at once as a ConnectionError saying the
+    // origin is switched off. A run points the content's server at one of its
+    // own, or at none, without touching the content. Routing `from` again
+    // replaces its route.
+    void RouteOrigin(std::string from, std::string to);
+
     // Cancels every pending transfer and joins the worker. From then on no callback
     // of this client runs, not even one whose result is already in a queue, and a
     // new Get is refused with an error line and no callback. Idempotent.
@@ -86,8 +97,13 @@ public:
     static WebClient& Default();
 
 private:
+    // The address a request goes to; empty with `refusal` set when its origin is switched off.
+    std::string Routed(std::string url, std::string& refusal) const;
+
     WebRequestSettings defaults_;
     std::shared_ptr<detail::WebWorker> worker_;
+    mutable std::mutex routesMutex_;
+    std::vector<std::pair<std::string, std::string>> routes_;  // from origin, to origin ("" = off)
 };
 
 }  // namespace korveld

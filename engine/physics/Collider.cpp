@@ -30,6 +30,10 @@ bool Collider::isInWorld() const {
     return false;
 }
 
+void Collider::ValueWritten() {
+    if (system_ && !written_) system_->Written(*this);
+}
+
 Aabb Collider::bounds() const {
     if (isInWorld()) return WorldService<PhysicsSystem>().world().GetColliderBounds(id_);
     const Vector3 p = transform().position();
@@ -44,13 +48,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 // [SECTION] shapes
 
 bool BoxCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
-    madeSize_ = size;
-    out = ShapeDesc::Box(glm::abs(size) * scale * 0.5f);
+    out = ShapeDesc::Box(glm::abs(size.value()) * scale * 0.5f);
     return true;
 }
 
 bool SphereCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
-    madeRadius_ = radius;
     out = ShapeDesc::Sphere(radius * std::max({scale.x, scale.y, scale.z}));
     return true;
 }
@@ -64,9 +66,6 @@ bool CapsuleCollider::MakeShape(PhysicsWorld&, Vector3 scale, ShapeDesc& out) {
     }
     const float along = scale[axis];
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    madeRadius_ = radius;
-    madeHeight_ = height;
-    madeDirection_ = direction;
     out = ShapeDesc::Capsule(radius * across, height * along);
     return true;
 }
@@ -86,6 +85,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> ne
     vertices = std::move(newVertices);
     indices = std::move(newIndices);
     meshDirty_ = true;
+    ValueWritten();
 }
 
 void MeshCollider::SetGroundPlane(float size) {
@@ -93,6 +93,7 @@ void MeshCollider::SetGroundPlane(float size) {
     indices.clear();
     planeSize = size;
     meshDirty_ = true;
+    ValueWritten();
 }
 
 bool MeshCollider::MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) {

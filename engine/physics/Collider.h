@@ -3,11 +3,17 @@
 // of its own, is part of that body; any other collider is static and follows
 // its transform when moved. Sizes scale with the transform's lossy scale; the
 // collider's layer is its object's layer. Depends on PhysicsSystem.
+//
+// The editor values (isTrigger, center and each shape's size fields) are
+// watched: a write lists the collider with the PhysicsSystem, which pushes it
+// into the world before the next step; colliders nobody wrote cost the sync
+// nothing.
 #pragma once
 
 #include "engine/base/WorldBounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/WatchedValue.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <vector>
@@ -28,8 +34,11 @@ inline const FieldBounds kOffsetBounds = FieldBounds::Magnitude(bounds::kMaxSize
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    Vector3 center{0.0f};  // in the object's local space, scaled with it
+    template <class V>
+    using Value = WatchedValue<V, Collider>;
+
+    Value<bool> isTrigger{this, false};
+    Value<Vector3> center{this, Vector3(0.0f)};  // in the object's local space, scaled with it
 
     // World axis-aligned bounds; a zero box at the object's position while
     // the collider is not in the world (disabled, inactive or refused).
@@ -56,13 +65,15 @@ protected:
     virtual Quaternion ShapeRotation() const { return math::Identity(); }
     // Frees what MakeShape made in the world (a triangle mesh).
     virtual void ReleaseShape(PhysicsWorld&) {}
-    // Whether a field of the shape (size, radius, ...) differs from the one
-    // MakeShape last used: the physics sync asks this of every collider each
-    // step, so it must be a few compares.
-    virtual bool ShapeFieldsChanged() const { return false; }
+    // An editor value was written: lists the collider for the next sync.
+    void ValueWritten();
 
 private:
     friend class PhysicsSystem;
+    template <class V, class O>
+    friend class WatchedValue;
+    PhysicsSystem* system_ = nullptr;  // the system it is registered with, while registered
+    bool written_ = false;             // listed with system_ for the next sync
     // Registration state, owned by the PhysicsSystem.
     ColliderId id_;
     Rigidbody* body_ = nullptr;  // the registered body holding it; null when standing alone
@@ -73,7 +84,6 @@ private:
     ShapeDesc shape_;            // as last given to the world
     Vector3 pushedPosition_{0.0f};
     Quaternion pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 pushedCenter_{0.0f};
     bool pushedTrigger_ = false;
     int pushedLayer_ = 0;
     uint32_t visited_ = 0;  // the sync's stamp, so a collider is synced once per pass
@@ -81,21 +91,17 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size{1.0f, 1.0f, 1.0f};  // edge lengths before scale, metres
+    Value<Vector3> size{this, Vector3(1.0f, 1.0f, 1.0f)};  // edge lengths before scale, metres
 
     static void Describe(ComponentType<BoxCollider>& t) { t.Field("size", &BoxCollider::size, kEdgeBounds); }
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
-    bool ShapeFieldsChanged() const override { return size != madeSize_; }
-
-private:
-    Vector3 madeSize_{0.0f};
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;  // before scale; the largest scale axis applies
+    Value<float> radius{this, 0.5f};  // before scale; the largest scale axis applies
 
     static void Describe(ComponentType<SphereCollider>& t) {
         t.Field("radius", &SphereCollider::radius, kRadiusBounds);
@@ -103,17 +109,13 @@ public:
 
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
-    bool ShapeFieldsChanged() const override { return radius != madeRadius_; }
-
-private:
-    float madeRadius_ = -1.0f;
 };
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;  // total length, caps included
-    int direction = 1;    // the axis it lies along: 0 x, 1 y, 2 z
+    Value<float> radius{this, 0.5f};
+    Value<float> height{this, 2.0f};  // total length, caps included
+    Value<int> direction{this, 1};    // the axis it lies along: 0 x, 1 y, 2 z
 
     static void Describe(ComponentType<CapsuleCollider>& t) {
         t.Field("radius", &CapsuleCollider::radius, kRadiusBounds)
@@ -124,13 +126,6 @@ public:
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
     Quaternion ShapeRotation() const override;
-    bool ShapeFieldsChanged() const override {
-        return radius != madeRadius_ || height != madeHeight_ || direction != madeDirection_;
-    }
-
-private:
-    float madeRadius_ = -1.0f, madeHeight_ = -1.0f;
-    int madeDirection_ = -1;
 };
 
 // A static triangle mesh (three indices per triangle), or a square ground
@@ -155,7 +150,6 @@ public:
 protected:
     bool MakeShape(PhysicsWorld& world, Vector3 scale, ShapeDesc& out) override;
     void ReleaseShape(PhysicsWorld& world) override;
-    bool ShapeFieldsChanged() const override { return meshDirty_; }
 
 private:
     MeshId mesh_;

@@ -103,6 +103,16 @@ Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
     return nullptr;
 }
 
+void PhysicsSystem::Written(Collider& c) {
+    c.written_ = true;
+    writtenColliders_.push_back(&c);
+}
+
+void PhysicsSystem::Written(Rigidbody& rb) {
+    rb.written_ = true;
+    writtenBodies_.push_back(&rb);
+}
+
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
     if (component.Is<Collider>()) {
         auto* c = static_cast<Collider*>(&component);
@@ -182,21 +192,22 @@ void PhysicsSystem::CreateBody(Rigidbody& rb) {
                    std::to_string(rb.mass) + "; using 1 kg");
         d.mass = 1.0f;
     }
-    d.linearDrag = std::max(0.0f, rb.drag);
-    d.angularDrag = std::max(0.0f, rb.angularDrag);
+    d.linearDrag = std::max(0.0f, rb.drag());
+    d.angularDrag = std::max(0.0f, rb.angularDrag());
     d.centerOfMass = rb.centerOfMass;
-    d.freeze = rb.constraints.flags;
+    d.freeze = rb.constraints().flags;
     rb.id_ = world_.CreateBody(d);
     if (rb.id_.IsNull()) {
         Log::Error("Physics: Rigidbody " + NameOf(rb) + ": the world refused the body (see above); it stays out");
         return;
     }
     AddSlot(bodies_, rb);
+    rb.system_ = this;
     rb.pushedMass_ = rb.mass;
     rb.pushedDrag_ = rb.drag;
     rb.pushedAngularDrag_ = rb.angularDrag;
     rb.pushedKinematic_ = rb.isKinematic;
-    rb.pushedFreeze_ = rb.constraints.flags;
+    rb.pushedFreeze_ = rb.constraints().flags;
     rb.pushedCenterOfMass_ = rb.centerOfMass;
     rb.pushedGravity_ = rb.useGravity;
     ApplyGravityFlag(world_.NativeBody(rb.id_), rb.useGravity, world_.NativeWorld().getGravity());
@@ -227,10 +238,16 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
         c->id_ = {};
         c->body_ = nullptr;
         c->refused_ = false;
+        Unlist(*c);
     }
     if (world_.IsValid(rb.id_)) world_.DestroyBody(rb.id_);
     RemoveSlot(bodies_, rb);
     rb.id_ = {};
+    rb.system_ = nullptr;
+    if (rb.written_) {
+        std::erase(writtenBodies_, &rb);
+        rb.written_ = false;
+    }
     // Colliders still enabled stand alone (or join another body) from the next flush.
     for (Collider* c : colliders)
         if (c->isActiveAndEnabled()) Enable(*c);
@@ -259,6 +276,7 @@ void PhysicsSystem::RegisterOn(Collider& c, Rigidbody* body) {
         byKey_[c.key_] = &c;
     }
     c.body_ = body;
+    c.system_ = this;
     AddSlot(colliders_, c);
     if (body) body->colliders_.push_back(&c);
 
@@ -274,7 +292,6 @@ void PhysicsSystem::RegisterOn(Collider& c, Rigidbody* body) {
     c.pushedRotation_ = d.rotation;
     c.pushedTrigger_ = d.isTrigger;
     c.pushedLayer_ = d.layer;
-    c.pushedCenter_ = c.center;
     c.id_ = world_.CreateCollider(d);
     c.refused_ = c.id_.IsNull();
     if (c.refused_) {
@@ -291,6 +308,15 @@ void PhysicsSystem::Unregister(Collider& c) {
     c.id_ = {};
     c.body_ = nullptr;
     c.refused_ = false;
+    Unlist(c);
+}
+
+void PhysicsSystem::Unlist(Collider& c) {
+    c.system_ = nullptr;
+    if (c.written_) {
+        std::erase(writtenColliders_, &c);
+        c.written_ = false;
+    }
 }
 
 // [Sync]
@@ -337,9 +363,9 @@ void PhysicsSystem::SyncBodySettings(Rigidbody& rb) {
         world_.SetAngularDrag(id, rb.angularDrag);
         rb.pushedAngularDrag_ = rb.angularDrag;
     }
-    if (rb.constraints.flags != rb.pushedFreeze_) {
-        world_.SetFreeze(id, rb.constraints.flags);
-        rb.pushedFreeze_ = rb.constraints.flags;
+    if (rb.constraints().flags != rb.pushedFreeze_) {
+        world_.SetFreeze(id, rb.constraints().flags);
+        rb.pushedFreeze_ = rb.constraints().flags;
     }
     if (rb.centerOfMass != rb.pushedCenterOfMass_) {
         world_.SetCenterOfMass(id, rb.centerOfMass);
@@ -362,7 +388,6 @@ void PhysicsSystem::SyncBodySettings(Rigidbody& rb) {
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& rb) {
-    SyncBodySettings(rb);
     const Transform& t = rb.transform();
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
@@ -374,11 +399,6 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     }
     rb.lastPosition_ = p;
     rb.lastRotation_ = q;
-}
-
-bool PhysicsSystem::FieldsChanged(const Collider& c) {
-    return c.isTrigger != c.pushedTrigger_ || c.gameObject().layer != c.pushedLayer_ || c.center != c.pushedCenter_ ||
-           c.ShapeFieldsChanged();
 }
 
 void PhysicsSystem::SyncCollider(Collider& c, bool checkOwner) {
@@ -398,7 +418,6 @@ void PhysicsSystem::SyncCollider(Collider& c, bool checkOwner) {
     ShapeDesc shape;
     c.MakeShape(world_, AbsScale(c.transform()), shape);
     const int layer = c.gameObject().layer;
-    c.pushedCenter_ = c.center;
     if (c.refused_) {
         if (SameShape(shape, c.shape_) && layer == c.pushedLayer_) return;
         Unregister(c);
@@ -461,16 +480,23 @@ void PhysicsSystem::SyncTransforms() {
     ProfileScope profile(owner_ && owner_->profile().enabled() ? &owner_->profile() : nullptr,
                          ProfileSection::PhysicsSync);
     Flush();
+    for (size_t i = 0; i < writtenBodies_.size(); ++i) {
+        Rigidbody* rb = writtenBodies_[i];
+        rb->written_ = false;
+        if (rb->slot_ >= 0) SyncBodySettings(*rb);
+    }
+    writtenBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
     if (++visitStamp_ == 0) {
         for (Collider* c : colliders_) c->visited_ = 0;
         visitStamp_ = 1;
     }
     // Colliders under a changed transform are posed again (and may have
-    // moved under another body); the others only have their fields compared.
+    // moved under another body); then those whose editor values were written.
     toSync_.clear();
-    if (owner_ && watcher_ >= 0) {
-        owner_->transformChanges().Take(watcher_, changed_);
+    TransformChanges* changes = owner_ && watcher_ >= 0 ? &owner_->transformChanges() : nullptr;
+    if (changes) {
+        changes->Take(watcher_, changed_);
         for (Transform* t : changed_) VisitChanged(*t);
     } else {
         // No list to go by (made outside a world, or all watchers taken): every collider.
@@ -480,21 +506,21 @@ void PhysicsSystem::SyncTransforms() {
         }
     }
     const size_t moved = toSync_.size();
-    // The compare is a few loads from each collider and its object, scattered
-    // on the heap: fetch a few colliders ahead so the loads overlap.
-    constexpr size_t kAhead = 8;
-    const size_t count = colliders_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const Collider* ahead = colliders_[i + kAhead];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 192);
-        }
-        if (i + kAhead / 2 < count) __builtin_prefetch(&colliders_[i + kAhead / 2]->gameObject().layer);
-        Collider* c = colliders_[i];
-        if (c->visited_ != visitStamp_ && FieldsChanged(*c)) toSync_.push_back(c);
+    auto add = [&](Collider* c) {
+        if (c->slot_ < 0 || c->visited_ == visitStamp_) return;
+        c->visited_ = visitStamp_;
+        toSync_.push_back(c);
+    };
+    for (Collider* c : writtenColliders_) {
+        c->written_ = false;
+        add(c);
+    }
+    writtenColliders_.clear();
+    // A layer write moves nothing and names no collider: compare them all, once.
+    if (changes && changes->layerWrites() != layerWrites_) {
+        layerWrites_ = changes->layerWrites();
+        for (Collider* c : colliders_)
+            if (c->gameObject().layer != c->pushedLayer_) add(c);
     }
     // Syncing may register a collider anew, which reorders colliders_: hence the list.
     for (size_t i = 0; i < toSync_.size(); ++i)

@@ -48,8 +48,9 @@ public:
     void Flush();
     // Flush, then pushes every transform move and field change into the world.
     // Only colliders under a transform changed since the last sync are posed
-    // again (the world's TransformChanges); every collider's fields are
-    // compared, a few loads each.
+    // again (the world's TransformChanges), and only colliders and bodies
+    // whose editor values were written have them pushed; a layer write has
+    // every collider's layer compared once.
     void SyncTransforms();
     // Flush, then pushes this body's field changes: before a Rigidbody call.
     void Prepare(Rigidbody& body);
@@ -62,6 +63,9 @@ public:
     Rigidbody* OwnerOf(const Collider& collider) const;
 
     // [SECTION] called by the components
+    // An editor value of a registered collider or body was written.
+    void Written(Collider& collider);
+    void Written(Rigidbody& body);
     void Enable(Collider& collider);
     void Disable(Collider& collider);
     void Enable(Rigidbody& body);
@@ -73,13 +77,14 @@ private:
     void Register(Collider& collider);
     void RegisterOn(Collider& collider, Rigidbody* body);
     void Unregister(Collider& collider);
+    // Forgets the system and any pending written-value notice of a collider leaving it.
+    void Unlist(Collider& collider);
     void CollectScope(GameObject& object, Rigidbody& body, std::vector<Collider*>& out) const;
 
     void SyncBody(Rigidbody& body);
     void SyncBodySettings(Rigidbody& body);
     // checkOwner: the collider may have moved under another body (its subtree changed).
     void SyncCollider(Collider& collider, bool checkOwner);
-    static bool FieldsChanged(const Collider& collider);
     void VisitChanged(Transform& changed);
     // Where the collider's shape sits: in body space, or in the world when alone.
     void ColliderPose(const Collider& collider, Vector3& position, Quaternion& rotation) const;
@@ -103,6 +108,9 @@ private:
     World* owner_ = nullptr;
     int watcher_ = -1;  // our list in owner_'s TransformChanges
     uint32_t visitStamp_ = 0;
+    std::vector<Collider*> writtenColliders_;  // editor values written since the last sync
+    std::vector<Rigidbody*> writtenBodies_;
+    uint64_t layerWrites_ = 0;  // the world's count of layer writes at the last sync
     std::vector<Transform*> changed_;
     std::vector<Collider*> toSync_;
     std::vector<Collider*> found_;

@@ -89,6 +89,10 @@ void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
         .Operation("WakeUp", &Rigidbody::WakeUp);
 }
 
+void Rigidbody::ValueWritten() {
+    if (system_ && !written_) system_->Written(*this);
+}
+
 void Rigidbody::OnEnable() { WorldService<PhysicsSystem>().Enable(*this); }
 
 void Rigidbody::OnDisable() {

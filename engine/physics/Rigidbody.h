@@ -9,6 +9,7 @@
 #include "engine/base/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/WatchedValue.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <vector>
@@ -44,17 +45,22 @@ struct FieldIO<RigidbodyConstraints> {
 
 class Rigidbody : public Component {
 public:
+    template <class V>
+    using Value = WatchedValue<V, Rigidbody>;
+
     // Editor values. Changes reach the world before the next step, or at
-    // once when one of the operations below is called.
-    float mass = 1.0f;          // kg, > 0
-    float drag = 0.0f;          // 1/s: speed decays as exp(-drag t)
-    float angularDrag = 0.05f;  // 1/s, the same law for the turn rate
-    bool useGravity = true;
+    // once when one of the operations below is called. They are watched: a
+    // write lists the body with the PhysicsSystem, so bodies nobody wrote
+    // cost the sync no compare of their settings.
+    Value<float> mass{this, 1.0f};          // kg, > 0
+    Value<float> drag{this, 0.0f};          // 1/s: speed decays as exp(-drag t)
+    Value<float> angularDrag{this, 0.05f};  // 1/s, the same law for the turn rate
+    Value<bool> useGravity{this, true};
     // Moved only through its transform (or MovePosition); pushes dynamic
     // bodies, is never pushed. Switching back to dynamic starts at rest.
-    bool isKinematic = false;
-    RigidbodyConstraints constraints;
-    Vector3 centerOfMass{0.0f};  // in the object's frame, unscaled
+    Value<bool> isKinematic{this, false};
+    Value<RigidbodyConstraints> constraints{this, RigidbodyConstraints()};
+    Value<Vector3> centerOfMass{this, Vector3(0.0f)};  // in the object's frame, unscaled
 
     // World velocities, m/s and rad/s; zero while there is no body.
     Vector3 velocity() const;
@@ -99,7 +105,12 @@ public:
 
 private:
     friend class PhysicsSystem;
+    template <class V, class O>
+    friend class WatchedValue;
+    void ValueWritten();
     // Registration state, owned by the PhysicsSystem.
+    PhysicsSystem* system_ = nullptr;  // the system it is registered with, while registered
+    bool written_ = false;             // listed with system_ for the next sync
     BodyId id_;
     int32_t slot_ = -1;
     bool queued_ = false;

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/crash/CrashHandler.h"
 #include "engine/crash/CrashReports.h"
+#include "engine/net/PublisherAddress.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Reachability.h"
@@ -126,6 +128,12 @@ bool StartLaunchServices(World& world, const LaunchSetup& setup, std::string& er
         error = "the network setting \"" + network + "\" must be on, off or system";
         return false;
     }
+    std::string publisher = setup.publisher;
+    if (publisher.empty()) {
+        const char* fromEnvironment = std::getenv("KORVELD_PUBLISHER");
+        if (fromEnvironment) publisher = fromEnvironment;
+    }
+    if (!RoutePublisher(WebClient::Default(), world.assetsRoot(), publisher, error)) return false;
     std::string file = setup.sdkSettings;
     if (file.empty()) {
         const std::string shipped = world.assetsRoot() + "/config/sdk.json";

@@ -2,7 +2,8 @@
 // around its world before the first scene: the stand-ins' configuration for
 // this run (assets/config/sdk.json, or another file), the event store, the
 // pending notifications' file and the crash handler, all under the data
-// folder, and the network override (KORVELD_NETWORK or an option).
+// folder, the network override (KORVELD_NETWORK or an option) and where the
+// publisher's server is for this run (KORVELD_PUBLISHER or an option).
 //
 // sdk.json, every field optional:
 //   { "firebase": { "dependencyCheckSeconds": 1.0, "dependencyStatus": "Available",
@@ -28,6 +29,10 @@ struct LaunchSetup {
     std::string sdkSettings;   // a settings file; empty: assets/config/sdk.json when it exists
     std::string collectorUrl;  // overrides the settings' collector address when not empty
     std::string network;       // "on", "off", "system"; empty: KORVELD_NETWORK, else "system"
+    // "off", or an http(s) origin that takes the requests content sends to its
+    // publisher's server (engine/net/PublisherAddress.h); empty: KORVELD_PUBLISHER,
+    // else the content's own address.
+    std::string publisher;
     bool installCrashHandler = true;
 };
 

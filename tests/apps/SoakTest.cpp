@@ -20,12 +20,19 @@
 #include <iterator>
 #include <string>
 
+// g++ says __SANITIZE_ADDRESS__, clang 14 only __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVELD_SOAK_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
 }  // namespace
 
 TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(KORVELD_SOAK_UNDER_ASAN)
     // The sanitizer's allocator holds freed blocks back and keeps its own
     // books, so the figures would be its own; it finds leaks its own way.
     GTEST_SKIP() << "memory growth is measured by the normal build";

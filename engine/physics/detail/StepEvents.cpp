@@ -118,8 +118,31 @@ bool WorldState::ExactOverlap(const ColliderSlot& a, const ColliderSlot& b) {
     return result.hit;
 }
 
+namespace {
+
+// Reports the difference between what a trigger held and what it holds now
+// (both sorted by slot) and keeps the new list.
+template <class Report>
+void ReportChanges(std::vector<uint32_t>& inside, std::vector<uint32_t>& now, Report&& report,
+                   std::vector<TriggerEvent>& left, std::vector<TriggerEvent>& entered) {
+    size_t i = 0, j = 0;
+    while (i < inside.size() || j < now.size()) {
+        if (j == now.size() || (i < inside.size() && inside[i] < now[j])) {
+            report(left, inside[i++]);
+        } else if (i == inside.size() || now[j] < inside[i]) {
+            report(entered, now[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    inside.swap(now);
+}
+
+}  // namespace
+
 void WorldState::StepTriggers() {
-    for (uint32_t t : triggers) {
+    for (uint32_t t : bodyTriggers) {
         ColliderSlot& trigger = colliders[t];
         scratchEntries.clear();
         scratchInside.clear();
@@ -128,7 +151,8 @@ void WorldState::StepTriggers() {
             const uint32_t o = grid.EntryOwner(entry);
             if (o == t) continue;
             const ColliderSlot& other = colliders[o];
-            if (!trigger.desc.body.IsNull() && trigger.desc.body == other.desc.body) continue;
+            if (other.standingEntry != QueryGrid::kNone) continue;  // the standing triggers' own pass has it
+            if (trigger.desc.body == other.desc.body) continue;
             if (other.desc.isTrigger && o < t) continue;  // two triggers: the lower slot keeps the pair
             if (!HasMovingBody(trigger) && !HasMovingBody(other)) continue;
             if (!LayersCollide(trigger.desc.layer, other.desc.layer)) continue;
@@ -136,22 +160,63 @@ void WorldState::StepTriggers() {
         }
         std::sort(scratchInside.begin(), scratchInside.end());
         const ColliderId id = ColliderHandle(t);
-        auto report = [&](std::vector<TriggerEvent>& list, uint32_t o) {
-            list.push_back(TriggerEvent{id, ColliderHandle(o), trigger.desc.userValue, colliders[o].desc.userValue});
-        };
-        size_t i = 0, j = 0;
-        while (i < trigger.inside.size() || j < scratchInside.size()) {
-            if (j == scratchInside.size() || (i < trigger.inside.size() && trigger.inside[i] < scratchInside[j])) {
-                report(events.triggerLeft, trigger.inside[i++]);
-            } else if (i == trigger.inside.size() || scratchInside[j] < trigger.inside[i]) {
-                report(events.triggerEntered, scratchInside[j++]);
-            } else {
-                ++i;
-                ++j;
+        ReportChanges(
+            trigger.inside, scratchInside,
+            [&](std::vector<TriggerEvent>& list, uint32_t o) {
+                list.push_back(
+                    TriggerEvent{id, ColliderHandle(o), trigger.desc.userValue, colliders[o].desc.userValue});
+            },
+            events.triggerLeft, events.triggerEntered);
+    }
+    StepStandingTriggers();
+}
+
+void WorldState::StepStandingTriggers() {
+    // Only a moving body's colliders can enter or leave a standing trigger:
+    // each looks into the standing triggers' grid with its bounds.
+    standingPairs.clear();
+    for (const BodySlot& body : bodies) {
+        if (!body.live || body.type == BodyType::Static) continue;
+        for (uint32_t o : body.colliders) {
+            const ColliderSlot& other = colliders[o];
+            if (other.gridEntry == QueryGrid::kNone) continue;
+            scratchEntries.clear();
+            standingTriggers.CandidatesInBounds(grid.EntryBounds(other.gridEntry), scratchEntries);
+            for (uint32_t entry : scratchEntries) {
+                const uint32_t t = standingTriggers.EntryOwner(entry);
+                const ColliderSlot& trigger = colliders[t];
+                if (!LayersCollide(trigger.desc.layer, other.desc.layer)) continue;
+                if (ExactOverlap(trigger, other)) standingPairs.push_back((uint64_t(t) << 32) | o);
             }
         }
-        trigger.inside.swap(scratchInside);
     }
+    std::sort(standingPairs.begin(), standingPairs.end());
+    // Walk the triggers holding something before and those holding something
+    // now together, both in slot order.
+    occupiedNext.clear();
+    size_t p = 0, k = 0;
+    while (p < standingPairs.size() || k < occupiedStanding.size()) {
+        const uint32_t fromPairs = p < standingPairs.size() ? uint32_t(standingPairs[p] >> 32) : UINT32_MAX;
+        const uint32_t fromBefore = k < occupiedStanding.size() ? occupiedStanding[k] : UINT32_MAX;
+        const uint32_t t = std::min(fromPairs, fromBefore);
+        if (fromBefore == t) ++k;
+        scratchInside.clear();
+        for (; p < standingPairs.size() && uint32_t(standingPairs[p] >> 32) == t; ++p)
+            scratchInside.push_back(uint32_t(standingPairs[p]));
+        ColliderSlot& trigger = colliders[t];
+        // A slot listed before that is no standing trigger any more has had its exits reported.
+        if (trigger.standingEntry == QueryGrid::kNone) continue;
+        const ColliderId id = ColliderHandle(t);
+        ReportChanges(
+            trigger.inside, scratchInside,
+            [&](std::vector<TriggerEvent>& list, uint32_t o) {
+                list.push_back(
+                    TriggerEvent{id, ColliderHandle(o), trigger.desc.userValue, colliders[o].desc.userValue});
+            },
+            events.triggerLeft, events.triggerEntered);
+        if (!trigger.inside.empty()) occupiedNext.push_back(t);
+    }
+    occupiedStanding.swap(occupiedNext);
 }
 
 }  // namespace korveld::physics

@@ -81,7 +81,7 @@ void WorldState::SyncMovedBodies() {
     }
 }
 
-WorldState::WorldState(float cellSize) : grid(cellSize) {
+WorldState::WorldState(float cellSize) : standingTriggers(cellSize), grid(cellSize) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<LayeredBroadphase>();
@@ -338,11 +338,19 @@ void WorldState::RemoveFromBullet(ColliderSlot& c) {
 void WorldState::SyncCollider(uint32_t slot) {
     ColliderSlot& c = colliders[slot];
     const bool active = c.live && c.desc.enabled;
-    auto listed = std::find(triggers.begin(), triggers.end(), slot);
-    if (active && c.desc.isTrigger) {
-        if (listed == triggers.end()) triggers.push_back(slot);
-    } else if (listed != triggers.end()) {
-        triggers.erase(listed);
+    const bool onBody = active && c.desc.isTrigger && !c.desc.body.IsNull();
+    if (onBody != c.listedTrigger) {
+        if (onBody) {
+            bodyTriggers.push_back(slot);
+        } else {
+            bodyTriggers.erase(std::find(bodyTriggers.begin(), bodyTriggers.end(), slot));
+        }
+        c.listedTrigger = onBody;
+    }
+    const bool standing = active && c.desc.isTrigger && c.desc.body.IsNull();
+    if (!standing && c.standingEntry != QueryGrid::kNone) {
+        standingTriggers.Remove(c.standingEntry);
+        c.standingEntry = QueryGrid::kNone;
     }
     if (!active) {
         if (c.gridEntry != QueryGrid::kNone) grid.Remove(c.gridEntry);
@@ -358,6 +366,11 @@ void WorldState::SyncCollider(uint32_t slot) {
     }
     if (!c.desc.body.IsNull()) return;
     if (c.desc.isTrigger) {
+        if (c.standingEntry == QueryGrid::kNone) {
+            c.standingEntry = standingTriggers.Insert(shape, LayerBit(c.desc.layer), true, slot);
+        } else {
+            standingTriggers.Update(c.standingEntry, shape);
+        }
         RemoveFromBullet(c);
         return;
     }
@@ -390,13 +403,15 @@ void WorldState::EndEventsOf(uint32_t slot) {
             TriggerEvent{id, ColliderHandle(other), c.desc.userValue, colliders[other].desc.userValue});
     }
     c.inside.clear();
-    for (uint32_t t : triggers) {
+    auto leave = [&](uint32_t t) {
         ColliderSlot& trigger = colliders[t];
         auto it = std::lower_bound(trigger.inside.begin(), trigger.inside.end(), slot);
-        if (it == trigger.inside.end() || *it != slot) continue;
+        if (it == trigger.inside.end() || *it != slot) return;
         trigger.inside.erase(it);
         events.triggerLeft.push_back(TriggerEvent{ColliderHandle(t), id, trigger.desc.userValue, c.desc.userValue});
-    }
+    };
+    for (uint32_t t : bodyTriggers) leave(t);
+    for (uint32_t t : occupiedStanding) leave(t);
     for (auto it = touching.begin(); it != touching.end();) {
         if (it->second.a.index == slot || it->second.b.index == slot) {
             const TouchingPair& p = it->second;

@@ -9,7 +9,12 @@
 //  - triggers are never in the Bullet world (so Bullet's own rays and the
 //    solver never see them); their overlaps are found by the world after each
 //    step from the query grid and exact contact tests;
-//  - every enabled collider, solid or trigger, has an entry in the grid.
+//  - every enabled collider, solid or trigger, has an entry in the grid;
+//  - a trigger standing alone (no body) never moves by itself, and thousands
+//    of them may stand along the roads: they also sit in a grid of their own,
+//    and each step only the colliders of moving bodies look into it, so pairs
+//    of standing things are never tested. Triggers on bodies look for what is
+//    in them, as before.
 #pragma once
 
 #include "engine/base/WorldBounds.h"
@@ -66,7 +71,9 @@ struct ColliderSlot {
     std::shared_ptr<MeshData> mesh;
     std::unique_ptr<btCollisionObject> object;  // solid and standing alone, while enabled
     uint32_t gridEntry = QueryGrid::kNone;
-    std::vector<uint32_t> inside;  // trigger: slots of the colliders in it, sorted
+    uint32_t standingEntry = QueryGrid::kNone;  // in standingTriggers: an enabled trigger with no body
+    bool listedTrigger = false;                 // in bodyTriggers
+    std::vector<uint32_t> inside;               // trigger: slots of the colliders in it, sorted
 };
 
 struct BodySlot {
@@ -136,6 +143,7 @@ struct WorldState {
 
     void StepTouching();
     void StepTriggers();
+    void StepStandingTriggers();
     bool ExactOverlap(const ColliderSlot& a, const ColliderSlot& b);
     uint32_t ColliderOfContact(const btCollisionObject* object, int index, const btVector3& localPoint) const;
     glm::vec3 VelocityBeforeStep(const btCollisionObject* object) const;
@@ -153,7 +161,13 @@ struct WorldState {
     std::vector<MeshSlot> meshes;
     std::vector<uint32_t> freeMeshes;
     std::vector<uint32_t> dynamicBodies;  // slots of live dynamic bodies
-    std::vector<uint32_t> triggers;       // slots of live, enabled triggers
+    std::vector<uint32_t> bodyTriggers;   // slots of live, enabled triggers on bodies
+    // Enabled triggers standing alone, and those of them with something inside
+    // (sorted by slot; may name a slot that has since stopped being one).
+    QueryGrid standingTriggers;
+    std::vector<uint32_t> occupiedStanding;
+    std::vector<uint32_t> occupiedNext;
+    std::vector<uint64_t> standingPairs;  // trigger slot << 32 | other slot, found this step
 
     uint32_t layerMatrix[kLayerCount];
     QueryGrid grid;

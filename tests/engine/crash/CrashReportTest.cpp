@@ -73,8 +73,11 @@ TEST(CrashReport, AFatalSignalOrTerminateLeavesAReportThatTheNextLaunchSendsOnce
     };
     for (const Case& c : {Case{crashtest::FollowANullTruckPointer, SIGSEGV, "SIGSEGV", "fatal signal",
                                "korveld::crashtest::FollowANullTruckPointer()"},
+                          // The function the exception could not leave: g++ ends in terminate
+                          // before unwinding (the thrower's frame is still there too), clang
+                          // after unwinding into it.
                           Case{crashtest::ThrowPastEveryHandler, SIGABRT, "SIGABRT", "the trailer hitch broke",
-                               "korveld::crashtest::BreakTheHitch()"}}) {
+                               "korveld::crashtest::ThrowPastEveryHandler()"}}) {
         SCOPED_TRACE(c.signalName);
         test::TempDir dir;
         const int status = CrashChild(dir.Path(), c.crash);
@@ -92,7 +95,8 @@ TEST(CrashReport, AFatalSignalOrTerminateLeavesAReportThatTheNextLaunchSendsOnce
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
         EXPECT_EQ(r.version, "9.8.7-test");
         EXPECT_EQ(r.scene, "GamePlay");
-        EXPECT_TRUE(Mentions(r.backtrace, c.function)) << "no frame names " << c.function;
+        EXPECT_TRUE(Mentions(r.backtrace, c.function))
+            << "no frame names " << c.function << " in:\n" << ::testing::PrintToString(r.backtrace);
         EXPECT_TRUE(Mentions(r.logLines, "[info] level 3 started"));
         EXPECT_TRUE(Mentions(r.logLines, "[warning] the truck is about to crash"));
 

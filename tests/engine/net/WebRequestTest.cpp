@@ -235,6 +235,35 @@ TEST_F(WebRequestTest, RefusedAddressesFailAtOnceWithoutReachingCurl) {
     }
 }
 
+TEST_F(WebRequestTest, ARoutedOriginReachesItsReplacementOrNothing) {
+    // The content names a server that is not there; the run points it at ours.
+    const std::string content = "http://127.0.0.1:1";
+    client.RouteOrigin(content, server.Url(""));
+    Received routed;
+    client.Get(content + "/echo?n=7", Record(routed));
+    ASSERT_TRUE(queue.DrainUntil([&] { return routed.calls > 0; }));
+    EXPECT_EQ(routed.result.result, WebResult::Success) << routed.result.error;
+    EXPECT_EQ(routed.result.body, "echo 7");
+
+    // Only that exact origin is routed: a longer port is another server.
+    Received other;
+    client.Get("http://127.0.0.1:10/hello", Record(other));
+    ASSERT_TRUE(queue.DrainUntil([&] { return other.calls > 0; }));
+    EXPECT_EQ(other.result.result, WebResult::ConnectionError);
+    EXPECT_EQ(other.result.error.find("switched off"), std::string::npos) << other.result.error;
+
+    // Switched off: fails at once, before any transfer, and says why.
+    client.RouteOrigin(content + "/", "");
+    Received off;
+    client.Get(content + "/echo?n=8", Record(off));
+    EXPECT_EQ(queue->Pending(), 1u);
+    queue->Drain();
+    ASSERT_EQ(off.calls, 1);
+    EXPECT_EQ(off.result.result, WebResult::ConnectionError);
+    EXPECT_NE(off.result.error.find("requests to http://127.0.0.1:1 are switched off"), std::string::npos)
+        << off.result.error;
+}
+
 TEST_F(WebRequestTest, AnAbortedRequestNeverRunsItsCallback) {
     Received inFlight;
     WebRequest slow = client.Get(server.Url("/slow"), Record(inFlight));
@@ -261,6 +290,7 @@ TEST_F(WebRequestTest, AnAbortedRequestNeverRunsItsCallback) {
 
 TEST_F(WebRequestTest, ShutdownCancelsEverythingAndNoCallbackRunsAfterIt) {
     struct Witness {
+        explicit Witness(std::thread::id* where) : destroyedOn(where) {}
         std::thread::id* destroyedOn;
         ~Witness() { *destroyedOn = std::this_thread::get_id(); }
     };

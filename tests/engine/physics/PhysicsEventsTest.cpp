@@ -253,3 +253,50 @@ TEST_F(PhysicsEvents_, TriggerCarriedByABodyMeetsStaticCollidersAndOtherTriggers
     EXPECT_EQ(events.triggerEntered.size(), 3u);  // and the hull in the zone
     EXPECT_EQ(events.triggerLeft.size(), 3u);
 }
+
+// Lane-node triggers: many standing triggers along a road, one car through
+// them all. Each is entered and left exactly once, in the order passed, and
+// a trigger turned solid or moved away while the car is in it ends the stay once.
+TEST_F(PhysicsEvents_, StandingTriggersAlongARoadAreEachEnteredAndLeftOnce) {
+    std::vector<ColliderId> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(Alone(ShapeDesc::Box({0.5f, 1.0f, 0.5f}), {float(i) * 5.0f, 0.0f, 0.0f}, true, 0, 100 + i));
+    const BodyId car = Body(BodyType::Kinematic, {-5.0f, 0.0f, 0.0f});
+    const ColliderId hull = Attach(car, ShapeDesc::Box({1.0f, 0.5f, 1.0f}), false, 0, 7);
+    DriveAlongX(car, -5.0f, 200.0f, 0.0f, 0.5f);
+    ASSERT_EQ(events.triggerEntered.size(), nodes.size());
+    ASSERT_EQ(events.triggerLeft.size(), nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(events.triggerEntered[i].trigger, nodes[i]);
+        EXPECT_EQ(events.triggerEntered[i].other, hull);
+        EXPECT_EQ(events.triggerLeft[i].trigger, nodes[i]);
+        EXPECT_EQ(events.triggerEntered[i].triggerUserValue, 100u + i);
+    }
+
+    struct Case {
+        const char* name;
+        void (*end)(PhysicsWorld&, ColliderId);
+    };
+    const Case cases[] = {
+        {"turned solid", [](PhysicsWorld& w, ColliderId t) { w.SetColliderTrigger(t, false); }},
+        {"moved away",
+         [](PhysicsWorld& w, ColliderId t) {
+             w.SetColliderLocalPose(t, {0, 0, 500}, {1, 0, 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColliderId node = Alone(ShapeDesc::Box({0.5f, 1.0f, 0.5f}), {0.0f, 0.0f, 50.0f}, true);
+        world.MoveKinematic(car, {0.0f, 0.0f, 50.0f}, glm::quat(1, 0, 0, 0));
+        Run(1);
+        Drain();
+        events.Clear();
+        c.end(world, node);
+        Run(3);
+        const auto left = std::count_if(events.triggerLeft.begin(), events.triggerLeft.end(),
+                                        [&](const TriggerEvent& e) { return e.trigger == node && e.other == hull; });
+        EXPECT_EQ(left, 1);
+        EXPECT_TRUE(events.triggerEntered.empty());
+        world.DestroyCollider(node);
+    }
+}

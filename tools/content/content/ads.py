@@ -2,11 +2,17 @@
 adapters, the remote settings, the consent controller they drive) and the
 overlays the policy creates on first use. Ad unit ids, the app key and the
 publisher's addresses are editor values here, never in code; the addresses
-point at tools/publisher-server, which scripts/run starts on this port."""
+point at tools/publisher-server, which scripts/run starts on this port. The
+origin itself is read from assets/config/publisher.json, the file a run's
+--publisher option reroutes it from."""
+import json
+from pathlib import Path
+
 from .hud import image, rect, stretch, text
 from .nodes import comp, obj, ref, res
 
-PUBLISHER = "http://127.0.0.1:8765"
+_CONFIG = Path(__file__).resolve().parents[3] / "assets" / "config" / "publisher.json"
+PUBLISHER = json.loads(_CONFIG.read_text())["address"].rstrip("/")
 
 
 def ad_managers():

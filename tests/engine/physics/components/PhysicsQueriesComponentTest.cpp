@@ -91,7 +91,7 @@ TEST_F(PhysicsFacade, ResourceFilesBuildBodiesTriggersAndGround) {
     auto* rb = barrow->GetComponent<Rigidbody>();
     ASSERT_TRUE(rb);
     EXPECT_FLOAT_EQ(rb->mass, 40.0f);
-    EXPECT_EQ(rb->constraints.flags, FreezeRotationX | FreezeRotationZ);
+    EXPECT_EQ(rb->constraints().flags, FreezeRotationX | FreezeRotationZ);
 
     auto* reach = barrow->transform().Find("Reach")->gameObject().GetComponent<SphereCollider>();
     auto* wheel = barrow->transform().Find("Wheel")->gameObject().GetComponent<CapsuleCollider>();
