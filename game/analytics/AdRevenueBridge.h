@@ -22,9 +22,10 @@ class AdRevenueBridge {
 public:
     void Follow();
 
-    // One adapter report, as the reporter takes it. An AdMob payment without
-    // response information, a LevelPlay record without revenue or an ad
-    // type no report names is dropped here with a warning.
+    // One adapter report, as the reporter takes it. An AdMob payment whose
+    // advert or response information was gone is not reported (the reporter
+    // takes none without them); a shown advert of a kind no report names is
+    // dropped with a warning.
     static void Report(const AdPaidEvent& paid);
     static void Report(const AdImpressionEvent& shown);
 
