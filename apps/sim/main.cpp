@@ -15,8 +15,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/RecordBound.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/sdk/AdSdkRuntime.h"

@@ -39,7 +39,8 @@ TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
 #endif
     KORVELD_REQUIRE_PROGRAM(kSim);
     const std::string log = ::testing::TempDir() + "korveld-soak-" + std::to_string(::getpid()) + ".log";
-    const std::string command = kSim + " soak --restarts 300 --warmup 100 --sample-every 50 --max-growth-kb 1024 > '" + log + "' 2>&1";
+    const std::string command =
+        kSim + " soak --restarts 300 --warmup 100 --sample-every 50 --max-growth-kb 1024 > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     const std::string output(std::istreambuf_iterator<char>(in), {});
