@@ -27,16 +27,19 @@ find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(glm REQUIRED)
 find_package(Threads REQUIRED)
+# glTF meshes; Debian builds tinygltf as a shared library with its implementation inside.
+find_package(TinyGLTF CONFIG REQUIRED)
 
 add_library(korveld_deps INTERFACE)
 target_link_libraries(korveld_deps INTERFACE
   PkgConfig::BULLET Recast::DetourCrowd Recast::Detour Recast::Recast Recast::DetourTileCache
   PkgConfig::STB PkgConfig::HTTPLIB
   nlohmann_json::nlohmann_json SQLite::SQLite3 CURL::libcurl
-  spdlog::spdlog fmt::fmt glm::glm Threads::Threads)
+  spdlog::spdlog fmt::fmt glm::glm Threads::Threads TinyGLTF::TinyGLTF)
 # Vector3 and Quaternion are glm types; the gtx helpers need this switch.
 target_compile_definitions(korveld_deps INTERFACE GLM_ENABLE_EXPERIMENTAL)
 
+find_package(Freetype REQUIRED)
 add_library(korveld_window_deps INTERFACE)
 target_link_libraries(korveld_window_deps INTERFACE
-  PkgConfig::IMGUI SDL2_mixer::SDL2_mixer SDL2::SDL2 OpenGL::OpenGL ${CMAKE_DL_LIBS})
+  PkgConfig::IMGUI SDL2_mixer::SDL2_mixer SDL2::SDL2 OpenGL::OpenGL Freetype::Freetype ${CMAKE_DL_LIBS})

@@ -9,7 +9,9 @@
 #include "LevelsLint.h"
 #include "NavBake.h"
 #include "Records.h"
+#include "Replay.h"
 #include "Scenario.h"
+#include "SimLaunch.h"
 #include "Soak.h"
 #include "game/session/StartChoice.h"
 
@@ -18,7 +20,10 @@
 #include "engine/core/RecordBound.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/DeviceClock.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/replay/Recording.h"
 #include "engine/sdk/AdSdkRuntime.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
@@ -108,6 +113,11 @@ int main(int argc, char** argv) {
         "--profile", profile,
         "time every frame by engine system (scripts, physics sync, physics step, queries, navigation, UI, audio) "
         "and print the table after the run, with the game time played per second of wall time");
+    std::string recordFile;
+    CLI::Option* recordOption = app.add_option(
+        "--record", recordFile,
+        "write the player's input of this run (a scenario's taps, presses, keys, typing, network and background "
+        "steps) to this file, for korveld-sim replay and korveld --replay");
     std::string network, collectorUrl, sdkFile;
     app.add_option("--network", network,
                    "on, off or system: whether the game sees a network (default: KORVELD_NETWORK, else the "
@@ -186,6 +196,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
 
+    ReplayOptions replayOptions;
+    CLI::App* replay = app.add_subcommand(
+        "replay",
+        "plays a recording (korveld --record, korveld-sim --record) headless and prints its summary; exit 1 when "
+        "it ends otherwise than recorded, 2 when the file is bad or was made by another build or with other content");
+    replay->add_option("file", replayOptions.file, "the recording")->required();
+    replay->add_option("--store", replayOptions.store,
+                       "keep the store the replay ends with in this new file (default: in memory)");
     CLI::App* levels = app.add_subcommand("levels", "checks the authored levels of the content");
     levels->require_subcommand(1);
     int lintMode = 0;
@@ -214,6 +232,8 @@ int main(int argc, char** argv) {
     if (storeOption->count() > 0 && storePath.empty())
         return BadInput("--store needs a file path (it is empty); leave it out to play on a store in memory");
     if (!logFile.empty()) Log::OpenFile(logFile);
+    // A headless run repeats: every web answer lands on the frame after its request.
+    WebClient::Default().SetLockstep(true);
 
     if (navBake->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
@@ -234,6 +254,15 @@ int main(int argc, char** argv) {
         return ListNotifications(recordsFile.empty() ? beside + "notifications.db" : recordsFile, std::cout, std::cerr);
     }
 
+    if (replay->parsed()) {
+        for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
+                                    scenarioOption, sceneOption, profileOption, recordOption})
+            if (option->count() > 0)
+                return BadInput(option->get_name() + " does not apply to replay: the recording says how it starts");
+        replayOptions.assets = assets;
+        replayOptions.reportEvery = reportEvery;
+        return RunReplay(replayOptions, std::cout, std::cerr);
+    }
     if (soak->parsed()) {
         for (CLI::Option* option : {storeOption, modeOption, levelOption, vehicleOption, secondsOption, driveOption,
                                     scenarioOption, reportOption, sceneOption, profileOption})
@@ -283,27 +312,49 @@ int main(int argc, char** argv) {
         if (!ReadJsonFile(scenarioFile, document, error)) return BadInput(error);
         if (!ReadScenario(document, scenarioFile, scenario, error)) return BadInput(error);
     }
+    if (!recordFile.empty() && (!adConfig.empty() || !adSettings.empty() || !sdkFile.empty()))
+        return BadInput(
+            "--record plays on the stand-ins' own settings, as a replay does: leave out --ad-config, "
+            "--ad-set and --sdk");
+    if (!recordFile.empty()) {
+        // A recording holds the player's input only: a step that is none would be lost from it.
+        if (drive) return BadInput("--record: --drive starts the engine by a call, which is no player input");
+        for (const ScenarioStep& step : scenario.steps)
+            for (const char* kind : {"call", "relaunch", "teleport"})
+                if (step.Is(kind))
+                    return BadInput("--record: " + scenarioFile + ": steps[" + std::to_string(step.index) + "]: a " +
+                                    kind + " step is no player input and cannot be recorded");
+    }
 
     // The world starts on a store in memory: the player's file is opened only
     // once every value has been found good.
-    WorldOptions options;
-    options.assetsRoot = assets;
-    World world(std::move(options));
+    ScratchFolder scratch;
+    SimLaunchSettings settings;
+    settings.assets = assets;
+    settings.adTrace = adTrace;
+    settings.storePath = storePath;
+    if (scenario.randomState) settings.randomState = *scenario.randomState;
+    if (scenario.frameStep) settings.frameStep = *scenario.frameStep;
     {
-        AdSdkSettings adSdk;
+        WorldOptions probeOptions;
+        probeOptions.assetsRoot = assets;
+        World probe(std::move(probeOptions));
         std::string problem;
-        const std::string file = adConfig.empty() ? world.assetsRoot() + "/config/adnetworks.json" : adConfig;
+        const std::string file = adConfig.empty() ? probe.assetsRoot() + "/config/adnetworks.json" : adConfig;
         if (!adConfig.empty() && !std::filesystem::exists(adConfig))
             return BadInput("--ad-config " + adConfig + ": no such file");
-        if (!AdSdkSettings::FromFile(file, adSdk, problem)) return BadInput(problem);
+        if (!AdSdkSettings::FromFile(file, settings.adSdk, problem)) return BadInput(problem);
         for (const std::string& one : adSettings)
-            if (!adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
-        world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
-        if (adTrace)
-            AdDecisionLog::Of().onEntry = [](const AdDecisionLogEntry& e) {
-                std::cout << AdDecisionLog::Line(e) << "\n";
-            };
+            if (!settings.adSdk.Assign(one, problem)) return BadInput("--ad-set: " + problem);
     }
+    settings.launch = LaunchSetupBeside(storePath.empty() ? scratch.path() + "/prefs.db" : storePath);
+    settings.launch.sdkSettings = sdkFile;
+    settings.launch.collectorUrl = collectorUrl;
+    settings.launch.network = network;
+    settings.launch.publisher = publisher;
+    settings.firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
+    SimLaunch launch(std::move(settings));
+    World& world = launch.world();
     PlayableContent content;
     std::string error;
     if (!ReadPlayableContent(world.assetsRoot(), content, error)) return BadInput(error);
@@ -325,26 +376,22 @@ int main(int argc, char** argv) {
         if (!problem.empty()) return BadInput(problem);
     }
 
-    // The stand-ins' settings are checked before the player's file is opened.
-    ScratchFolder scratch;
-    {
-        LaunchSetup launch = LaunchSetupBeside(storePath.empty() ? scratch.path() + "/prefs.db" : storePath);
-        launch.sdkSettings = sdkFile;
-        launch.collectorUrl = collectorUrl;
-        launch.network = network;
-        launch.publisher = publisher;
-        std::string problem;
-        if (!StartLaunchServices(world, launch, problem)) return BadInput(problem);
-    }
     const std::string firstScene = sceneOption->count() > 0 ? scene : scenario.scene;
     if (!std::filesystem::exists(std::filesystem::path(world.assetsRoot()) / "scenes" / (firstScene + ".json")))
         return BadInput((sceneOption->count() > 0 ? std::string("--scene: ") : scenarioFile + ": scene: ") +
                         "there is no scene \"" + firstScene + "\" under " + world.assetsRoot() + "/scenes");
-    if (!storePath.empty()) world.SetStore(OpenSqliteStore(storePath));
+    {
+        // The stand-ins' settings are checked before the player's file is opened.
+        std::string problem;
+        if (!launch.Start(problem)) return BadInput(problem);
+    }
     KeyValueStore& store = world.store();
+    for (const StoredValue& v : scenario.store) WriteStoredValue(store, v);
     if (choice.mode) keys::Mode.Set(store, *choice.mode);
     if (choice.level) keys::CurrentLevel.Set(store, *choice.level);
     if (choice.vehicle) keys::CurrentVehicle.Set(store, *choice.vehicle);
+    // A scenario that names the device clock runs on it, so two runs of it see the same days.
+    if (scenario.deviceClock) DeviceClock::Set(*scenario.deviceClock);
 
     if (graphicsMemory) DeviceInfo::SetGraphicsMemoryOverride(*graphicsMemory);
     const bool career = keys::IsCareer(keys::Mode.Get(store));
@@ -353,9 +400,14 @@ int main(int argc, char** argv) {
                   << ", truck " << keys::CurrentVehicle.Get(store) << "\n";
     else
         std::cout << "korveld-sim: starting at the scene " << firstScene << "\n";
+    std::optional<Replay> recording;
+    if (!recordFile.empty()) {
+        recording = BeginRecording(world, firstScene, scenario.randomState.value_or(1));
+        recording->publisher = PublisherSetting(publisher);
+    }
     world.profile().SetEnabled(profile);
     const auto started = std::chrono::steady_clock::now();
-    if (!world.scenes().LoadNow(firstScene, LoadSceneMode::Single)) return kBadInput;
+    if (!launch.LoadFirstScene()) return kBadInput;
 
     if (scenarioFile.empty()) {
         // Without a script: wait for the intro, start driving when asked, then run on.
@@ -366,17 +418,28 @@ int main(int argc, char** argv) {
         }
         scenario.steps.push_back(ScenarioStep::Wait(seconds));
     }
-    ScenarioResult result = RunScenario(world, scenario, reportEvery);
-    std::cout << HudSummary() << "\n";
+    ScenarioResult result = RunScenario(launch, scenario, reportEvery);
+    World& last = launch.world();
+    const std::string summary = HudSummary();
+    std::cout << summary << "\n";
+    if (recording) {
+        std::string problem;
+        EndRecording(last, *recording, summary);
+        if (!WriteReplay(recordFile, *recording, problem)) {
+            std::cerr << "korveld-sim: " << problem << "\n";
+            return kCheckFailed;
+        }
+        std::cout << "recorded " << recording->frames << " frames to " << recordFile << "\n";
+    }
     if (profile) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double played = world.clock().unscaledTime;
-        std::cout << "profile: " << world.profile().frames() << " frames of " << world.frameStep() * 1e3 << " ms; "
+        const double played = last.clock().unscaledTime;
+        std::cout << "profile: " << last.profile().frames() << " frames of " << last.frameStep() * 1e3 << " ms; "
                   << played << " s of game in " << wall << " s of wall time (" << played / wall
                   << " times real time, scene load included)\n"
-                  << world.profile().Table();
+                  << last.profile().Table();
     }
-    if (EventStore* events = world.FindService<EventStore>()) {
+    if (EventStore* events = last.FindService<EventStore>()) {
         if (!events->Flush()) std::cerr << "korveld-sim: the event store did not finish writing in time\n";
         // A collector gets a few seconds; what it has not taken stays in the store for the next run.
         if (!collectorUrl.empty() || events->delivery().delivered > 0) events->WaitDelivered(5);

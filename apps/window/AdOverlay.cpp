@@ -1,6 +1,7 @@
 #include "apps/window/AdOverlay.h"
 
 #include "engine/platform/Screen.h"
+#include "engine/replay/PlayerInput.h"
 #include "engine/sdk/AdSdkRuntime.h"
 #include "game/ads/AdDecisionLog.h"
 
@@ -28,7 +29,7 @@ bool AdOverlay::Handle(const SDL_Event& event) {
     AdSdkRuntime* runtime = FindWorldService<AdSdkRuntime>();
     if (!runtime || !runtime->screen().fullScreen) return false;
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-        runtime->CloseFullScreen();
+        PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::CloseAd));
         return true;
     }
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
@@ -42,7 +43,7 @@ bool AdOverlay::Handle(const SDL_Event& event) {
         const float scale = logicalW > 0 ? static_cast<float>(drawableW) / logicalW : 1;
         const float x = event.button.x * scale, y = event.button.y * scale;
         if (x >= closeButton_[0] && x <= closeButton_[2] && y >= closeButton_[1] && y <= closeButton_[3])
-            runtime->CloseFullScreen();
+            PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::CloseAd));
         return true;
     }
     // The advert covers the game: its input stays with the overlay.

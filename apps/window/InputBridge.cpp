@@ -1,9 +1,6 @@
 #include "apps/window/InputBridge.h"
 
-#include "engine/platform/Application.h"
-#include "engine/platform/InputSystem.h"
-#include "engine/platform/Screen.h"
-#include "engine/ui/UIEvents.h"
+#include "engine/replay/PlayerInput.h"
 
 namespace korveld::window {
 namespace {
@@ -46,7 +43,6 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
 }
 
 bool InputBridge::Handle(const SDL_Event& event) {
-    InputSystem& input = WorldService<InputSystem>();
     auto point = [this](int x, int y) { return Vector2(static_cast<float>(x), static_cast<float>(height_ - y)); };
     switch (event.type) {
         case SDL_QUIT: return true;
@@ -55,42 +51,30 @@ bool InputBridge::Handle(const SDL_Event& event) {
             if (event.key.repeat) break;  // a held key is one press to the engine
             KeyCode key = KeyFromSdl(event.key.keysym.sym);
             if (key == KeyCode::None) break;
-            if (event.type == SDL_KEYDOWN)
-                input.KeyDown(key);
-            else
-                input.KeyUp(key);
+            PlayerInput::Apply(InputEvent::Key(static_cast<int>(key), event.type == SDL_KEYDOWN));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int button = EngineButton(event.button.button);
             if (button < 0) break;
-            Vector2 p = point(event.button.x, event.button.y);
-            bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (down)
-                input.PointerDown(p, button);
-            else
-                input.PointerUp(p, button);
-            if (button == 0) {
-                if (down)
-                    UIEvents::PointerDown(p);
-                else
-                    UIEvents::PointerUp(p);
-            }
+            const Vector2 p = point(event.button.x, event.button.y);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            PlayerInput::Apply(
+                InputEvent::Pointer(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, p, button));
             break;
         }
         case SDL_MOUSEMOTION: {
-            Vector2 p = point(event.motion.x, event.motion.y);
-            input.PointerMove(p);
-            UIEvents::PointerMove(p);
+            PlayerInput::Apply(
+                InputEvent::Pointer(InputEvent::Kind::PointerMove, point(event.motion.x, event.motion.y)));
             break;
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input.ReleaseAll();
-                Application::SetFocused(false);
+                PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::ReleaseAll));
+                PlayerInput::Apply(InputEvent::Switch(InputEvent::Kind::Focus, false));
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                Application::SetFocused(true);
+                PlayerInput::Apply(InputEvent::Switch(InputEvent::Kind::Focus, true));
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 return true;
             }

@@ -1,30 +1,44 @@
 // korveld: the desktop window. Opens an SDL2 window with a GL 3.3 core context,
-// creates the World over the player's store, loads the first scene and runs
-// one World frame per displayed frame with the real frame time.
+// creates the World over the player's store, loads the first scene and steps
+// the World on fixed frames (1/60 s) from an accumulator of the real time, so
+// the game runs the same whatever the display's refresh; it draws once per
+// displayed frame. --record keeps the player's input by frame; --replay plays
+// such a recording back on a store in memory.
 #include "apps/window/AdOverlay.h"
 #include "apps/window/Gl.h"
 #include "apps/window/InputBridge.h"
 #include "apps/window/MenuInput.h"
 #include "apps/window/MixerAudio.h"
+#include "apps/window/RenderBench.h"
 #include "apps/window/SceneDraw.h"
 #include "apps/window/Screenshot.h"
 #include "apps/window/UiDraw.h"
+#include "apps/window/WindowComfort.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdk/AdSdkRuntime.h"
+#include "engine/replay/PlayerInput.h"
+#include "engine/replay/Recording.h"
+#include "engine/sdk/AdSdkRuntime.h"
+#include "engine/sdk/AdSdkSettings.h"
 #include "engine/sdk/SdkLaunch.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
 #include "engine/ui/UIEvents.h"
 #include "game/data/PlayerDataKeys.h"
+#include "game/session/HudSummary.h"
 #include "game/session/StartChoice.h"
 
 #include <SDL.h>
@@ -54,8 +68,10 @@ struct Options {
     int width = 1280, height = 720;  // window size, pixels
     int frames = 0;                  // 0: run until closed
     std::string screenshot;
+    std::string uiRects;  // with the screenshot: where each UI graphic was drawn, as JSON
     bool mute = false;              // keep the recording audio back-end, open no sound device
     std::vector<std::string> taps;  // UI elements pressed in turn, one every tapEvery frames
+    std::vector<std::string> calls; // "Object:Type.Operation", run in turn after the taps, same spacing
     int tapEvery = 20;
     std::optional<int> graphicsMemory;  // MB, instead of what the driver reports
     bool offline = false;               // the game sees no network, whatever the machine has
@@ -63,8 +79,12 @@ struct Options {
     bool overlay = false;               // start with the frame-time overlay shown
     std::string network;                // "on", "off", "system"; empty: KORVELD_NETWORK, else the machine's own
     std::string collector;
-    std::vector<std::string> adSettings;  // "admob.fillRate=0.5": stand-in settings over the file
-    std::optional<AdSdkSettings> adSdk;   // the file with adSettings applied, when any was given
+    std::vector<std::string> adSettings;  // "admob.fillRate=0": stand-in ad network values for this run
+    bool bench = false;                   // fixed game steps, no pacing; print the renderer's figures at the end
+    std::string shadows;                  // "on", "off"; empty: as the quality level says
+    int quality = -1;                     // a quality level for this run; -1: as the game sets it
+    std::string record;  // write the player's input to this file
+    std::string replay;  // play this recording instead of the player's input
 };
 
 // F9 walks the network through the machine's own reading, off and on, so the
@@ -72,9 +92,35 @@ struct Options {
 void CycleNetwork() {
     static const char* const kOrder[] = {"off", "on", "system"};
     static int next = 0;
-    Reachability::ApplySetting(kOrder[next]);
+    PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::Network, kOrder[next]));
     Log::Info(std::string("window: network ") + kOrder[next] + " (F9)");
     next = (next + 1) % 3;
+}
+
+// A finger on the element's centre, through the player's input (so a recording keeps it).
+bool Tap(const std::string& path) {
+    const std::optional<Vector2> point = UIEvents::PressPoint(path);
+    if (!point) return false;
+    PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerMove, *point));
+    PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerDown, *point));
+    return PlayerInput::Apply(InputEvent::Pointer(InputEvent::Kind::PointerUp, *point));
+}
+
+// Runs "Object:Type.Operation" (a path as GameObject::Find takes it, then a
+// registered operation), as a scene's event list would; false, logged, when
+// either is missing.
+bool CallOperation(const std::string& call) {
+    const size_t colon = call.find(':');
+    if (colon == std::string::npos) {
+        Log::Error("window: --call " + call + " is not Object:Type.Operation");
+        return false;
+    }
+    GameObject* target = GameObject::Find(call.substr(0, colon));
+    if (!target) {
+        Log::Error("window: --call finds no active object " + call.substr(0, colon));
+        return false;
+    }
+    return Registry::Global().Call(*target, call.substr(colon + 1));
 }
 
 // The dedicated video memory the driver reports, in MB; 0 when it does not say.
@@ -92,30 +138,6 @@ int DriverVideoMemory() {
     return 0;
 }
 
-const char* const kFontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/local/share/fonts/DejaVuSans.ttf",
-};
-
-// The UI font at a few pixel sizes; ImGui scales the nearest larger one to the size asked.
-std::vector<ImFont*> LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFontCandidates) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            std::vector<ImFont*> fonts;
-            for (float px : {16.0f, 32.0f, 64.0f})
-                if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, px)) fonts.push_back(font);
-            if (!fonts.empty()) return fonts;
-            Log::Error(std::string("window: cannot read the font ") + path);
-        }
-    }
-    Log::Warning("window: DejaVuSans.ttf not found (install fonts-dejavu-core); using ImGui's own font");
-    io.Fonts->AddFontDefault();
-    return {};
-}
-
 // The frame profile's sections, smoothed over about half a second so the
 // figures can be read while they change.
 struct ProfileReadout {
@@ -129,11 +151,15 @@ struct ProfileReadout {
     }
 };
 
-void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+// The overlay sits at the left edge between the HUD's top corner (destination,
+// bars) and its steering buttons, where the driving HUD has nothing to read.
+void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile, int height) {
+    ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) * 0.33f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("debug", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    // Smaller on small windows, so it keeps clear of the steering buttons.
+    ImGui::SetWindowFontScale(std::clamp(static_cast<float>(height) / 720.0f, 0.7f, 1.0f));
     ImGui::Text("%.0f fps  %.2f ms", frameSeconds > 0 ? 1.0 / frameSeconds : 0.0, frameSeconds * 1000.0);
     ImGui::Text("time scale %.2f  boxes %d", static_cast<double>(Time::timeScale()), boxes);
     ImGui::Separator();
@@ -146,7 +172,29 @@ void DrawOverlay(double frameSeconds, int boxes, const ProfileReadout& profile) 
     ImGui::End();
 }
 
-int Run(const Options& options) {
+int Run(Options options) {
+    Replay replay;
+    if (!options.replay.empty()) {
+        std::string problem;
+        World probe;
+        if (!ReadReplay(options.replay, replay, problem)) {
+            std::cerr << "korveld: " << problem << "\n";
+            return 2;
+        }
+        problem = CheckReplayOrigin(replay, probe.assetsRoot());
+        if (!problem.empty()) {
+            std::cerr << "korveld: " << options.replay << ": " << problem << "\n";
+            return 2;
+        }
+        options.scene = replay.scene;
+        if (replay.screenWidth > 0 && replay.screenHeight > 0) {
+            options.width = replay.screenWidth;
+            options.height = replay.screenHeight;
+        }
+    }
+    const bool scripted = !options.record.empty() || !options.replay.empty();
+    // A recording and its replay see every web answer on the frame after its request.
+    if (scripted) WebClient::Default().SetLockstep(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error(std::string("window: SDL cannot start: ") + SDL_GetError());
         return 1;
@@ -157,7 +205,7 @@ int Run(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* window = SDL_CreateWindow("Korveld", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                          options.height, SDL_WINDOW_OPENGL | (scripted ? 0 : SDL_WINDOW_RESIZABLE));
     if (!window) {
         Log::Error(std::string("window: cannot open the window: ") + SDL_GetError());
         SDL_Quit();
@@ -191,20 +239,37 @@ int Run(const Options& options) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     int status = 0;
     {
-        UiDraw ui(LoadFonts());
+        const std::string fontFile = FindUiFontFile();
+        // The developer overlays (frame times, adverts, help) keep ImGui's own text, in the UI font.
+        if (!fontFile.empty()) ImGui::GetIO().Fonts->AddFontFromFileTTF(fontFile.c_str(), 16.0f);
+        UiDraw ui(fontFile);
         SceneDraw scene;
         if (!ui.ok() || !scene.ok()) status = 1;
+        ui.SetRecording(!options.uiRects.empty());
 
         WorldOptions worldOptions;
-        worldOptions.store = OpenSqliteStore(ResolveStorePath(options.store));
+        // A replay plays on a store of its own: the player's file is never touched.
+        worldOptions.store =
+            options.replay.empty() ? OpenSqliteStore(ResolveStorePath(options.store)) : MakeMemoryStore();
+        if (!options.replay.empty()) {
+            worldOptions.randomState = replay.randomState;
+            worldOptions.frameStep = replay.frameStep;
+        }
         World world(std::move(worldOptions));
-        if (options.adSdk) world.AddService(std::make_unique<AdSdkRuntime>(*options.adSdk));
+        if (!options.adSettings.empty()) {
+            // Checked in main() already, so every value assigns here.
+            AdSdkSettings adSdk;
+            std::string problem;
+            AdSdkSettings::FromFile(world.assetsRoot() + "/config/adnetworks.json", adSdk, problem);
+            for (const std::string& one : options.adSettings) adSdk.Assign(one, problem);
+            world.AddService(std::make_unique<AdSdkRuntime>(adSdk));
+        }
         {
             const std::string storePath = ResolveStorePath(options.store);
-            LaunchSetup launch = LaunchSetupBeside(storePath);
-            launch.network = options.network;
+            LaunchSetup launch = options.replay.empty() ? LaunchSetupBeside(storePath) : LaunchSetup{};
+            launch.network = options.replay.empty() ? options.network : replay.network;
             launch.collectorUrl = options.collector;
-            launch.publisher = options.publisher;
+            launch.publisher = options.replay.empty() ? options.publisher : replay.publisher;
             std::string problem;
             if (!StartLaunchServices(world, launch, problem)) {
                 Log::Error("window: " + problem);
@@ -229,12 +294,22 @@ int Run(const Options& options) {
         MenuInput menuInput;
         menuInput.SetHeight(height);
         AdOverlay adverts;
+        WindowComfort comfort(window);
 
+        std::optional<Replay> recording;
+        if (!options.record.empty()) {
+            recording = BeginRecording(world, options.scene, 1);
+            recording->publisher = PublisherSetting(options.publisher);
+        }
+        if (!options.replay.empty()) PrepareReplay(world, replay);
         if (status == 0 && !world.scenes().LoadNow(options.scene, LoadSceneMode::Single)) {
             Log::Error("window: cannot load the scene " + options.scene);
             status = 1;
         }
 
+        if (options.shadows == "on") scene.OverrideShadows(true);
+        if (options.shadows == "off") scene.OverrideShadows(false);
+        RenderBench bench(std::min(60, options.frames / 4));
         bool overlay = options.overlay, running = status == 0;
         int frame = 0;
         uint64_t last = SDL_GetPerformanceCounter();
@@ -247,6 +322,10 @@ int Run(const Options& options) {
         DeviceInfo::SetReportedRefreshRate(refresh);
         const double period = 1.0 / refresh;
         double frameSeconds = world.frameStep();
+        double owed = 0;  // real time not yet simulated, seconds
+        std::optional<ReplayCursor> cursor;
+        if (!options.replay.empty()) cursor.emplace(world, replay);
+        bool replayEnded = false;
         ProfileReadout readout;
         FrameProfile& profile = world.profile();
         while (running) {
@@ -256,15 +335,24 @@ int Run(const Options& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ImGui_ImplSDL2_ProcessEvent(&event);
-                if (adverts.Handle(event)) continue;
+                if (!cursor && adverts.Handle(event)) continue;
+                comfort.Handle(event);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat)
                     overlay = !overlay;
-                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat) CycleNetwork();
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F9 && !event.key.repeat && !cursor)
+                    CycleNetwork();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window, &width, &height);
                     Screen::SetDisplay(width, height, dpi);
                     input.SetHeight(height);
                     menuInput.SetHeight(height);
+                }
+                // A replay's input comes from its file: the player's reaches only the window itself.
+                if (cursor) {
+                    if (event.type == SDL_QUIT ||
+                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                        running = false;
+                    continue;
                 }
                 if (menuInput.Handle(event)) continue;
                 if (input.Handle(event)) running = false;
@@ -278,11 +366,29 @@ int Run(const Options& options) {
             double real = frame == 0 ? world.frameStep() : static_cast<double>(now - last) / ticks;
             last = now;
             frameSeconds = std::clamp(real, 0.0, 0.25);
+            // The benchmark plays the same game whatever the machine: fixed steps, as korveld-sim does.
+            if (options.bench) frameSeconds = world.frameStep();
+            if (options.bench && frame > 0) bench.Add(scene.stats(), real * 1000.0);
+            if (options.quality >= 0 && QualitySettings::GetQualityLevel() != options.quality)
+                QualitySettings::SetQualityLevel(options.quality);
             const size_t tap = static_cast<size_t>(frame / options.tapEvery);
-            if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() &&
-                !UIEvents::PressPath(options.taps[tap - 1]))
+            if (frame > 0 && frame % options.tapEvery == 0 && tap <= options.taps.size() && !Tap(options.taps[tap - 1]))
                 status = 1;
-            world.Frame(frameSeconds);
+            if (frame > 0 && frame % options.tapEvery == 0 && tap > options.taps.size() &&
+                tap - options.taps.size() <= options.calls.size() &&
+                !CallOperation(options.calls[tap - options.taps.size() - 1]))
+                status = 1;
+            // Fixed frames for the real time owed; the first displayed frame runs one.
+            owed = frame == 0 ? world.frameStep() : owed + frameSeconds;
+            while (owed + 1e-9 >= world.frameStep()) {
+                if (cursor && !cursor->BeforeFrame()) {
+                    replayEnded = true;
+                    break;
+                }
+                world.Frame(world.frameStep());
+                owed -= world.frameStep();
+            }
+            comfort.PlaceCamera(static_cast<float>(frameSeconds));
             if (Application::quitRequested()) {
                 world.Quit();
                 break;
@@ -295,10 +401,13 @@ int Run(const Options& options) {
             scene.Draw(width, height);
             profile.End();
             profile.Begin(ProfileSection::UI);
+            ui.SetViewTexture(scene.MinimapView(), scene.MinimapTexture());
             ui.Draw(width, height);
             profile.End();
+            scene.DrawMinimap(width, height);
             adverts.Draw(width, height);
-            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout);
+            if (overlay) DrawOverlay(frameSeconds, scene.boxesDrawn(), readout, height);
+            comfort.DrawHelp(width, height);
             profile.Begin(ProfileSection::Render);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -307,8 +416,26 @@ int Run(const Options& options) {
             if (overlay) readout.Add(profile);
 
             ++frame;
-            if (options.frames > 0 && frame >= options.frames) {
+            // The replay's last frame is drawn (and kept with --screenshot) before the window closes.
+            if (replayEnded) {
                 if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                const std::string summary = HudSummary();
+                const std::string outcome = ReplayOutcome(world, replay, summary);
+                std::cout << summary << "\nreplay: " << cursor->frame() << " frames, " << replay.input.size()
+                          << " input events\n"
+                          << (outcome.empty() ? "replay: ended as recorded"
+                                              : "replay: did not end as recorded: " + outcome)
+                          << "\n";
+                if (!outcome.empty()) status = 1;
+                break;
+            }
+            if (options.frames > 0 && frame >= options.frames) {
+                if (options.bench)
+                    std::cout << bench.Report(std::to_string(width) + "x" + std::to_string(height) + ", quality " +
+                                              std::to_string(QualitySettings::GetQualityLevel()) + ", shadows " +
+                                              (options.shadows.empty() ? "as the level says" : options.shadows));
+                if (!options.screenshot.empty() && !SaveBackBuffer(options.screenshot, width, height)) status = 1;
+                if (!options.uiRects.empty() && !ui.WriteDrawn(options.uiRects)) status = 1;
                 break;
             }
             SDL_GL_SwapWindow(window);
@@ -316,7 +443,19 @@ int Run(const Options& options) {
             // still return at once: a frame well short of the refresh period waits
             // out the rest. The 2 ms margin keeps real vertical sync from being missed.
             double left = period - static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-            if (left > 0.002) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+            if (left > 0.002 && !options.bench) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+        }
+        if (recording) {
+            const std::string summary = HudSummary();
+            EndRecording(world, *recording, summary);
+            std::string problem;
+            if (!WriteReplay(options.record, *recording, problem)) {
+                Log::Error("window: " + problem);
+                status = 1;
+            } else {
+                std::cout << summary << "\nrecorded " << recording->frames << " frames, " << recording->input.size()
+                          << " input events to " << options.record << "\n";
+            }
         }
     }
     ImGui_ImplOpenGL3_Shutdown();
@@ -353,11 +492,17 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "window height, pixels")->check(CLI::Range(64, 16384));
     auto* frames =
         app.add_option("--frames", options.frames, "close after this many frames")->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG")->needs(frames);
+    auto* screenshot = app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG");
+    app.add_option("--ui-rects", options.uiRects,
+                   "with the last frame, write where each UI graphic was drawn (JSON: path, kind, pixel rect)")
+        ->needs(frames);
     app.add_flag("--mute", options.mute, "open no sound device");
     app.add_option("--tap", options.taps,
                    "press this UI element at its centre (\"Canvas/MainPanel/PlayButton\"), as a finger would; "
                    "repeat for more, one every --tap-every frames; a press nothing takes fails the run");
+    app.add_option("--call", options.calls,
+                   "after the taps, run this registered operation (\"GameManager:GameManager.MissionFail\"); "
+                   "repeat for more, one every --tap-every frames; a call that fails fails the run");
     app.add_option("--tap-every", options.tapEvery, "frames between taps")->check(CLI::Range(1, 100000));
     app.add_option("--graphics-memory", options.graphicsMemory,
                    "the device's graphics memory in MB for the quality profile (default: as the driver reports, "
@@ -368,10 +513,23 @@ int main(int argc, char** argv) {
     app.add_option("--network", options.network,
                    "on, off or system: whether the game sees a network (F9 switches while playing)")
         ->check(CLI::IsMember({"on", "off", "system"}));
-    app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
     app.add_option("--ad-set", options.adSettings,
-                   "one ad stand-in setting over assets/config/adnetworks.json, e.g. admob.fillRate=0.5; repeat for "
-                   "more");
+                   "an ad network setting over assets/config/adnetworks.json (levelplay.fillRate=0); repeat for more");
+    app.add_option("--collector", options.collector, "event collector address (http://host:port/events)");
+    app.add_flag("--bench", options.bench,
+                 "play fixed 1/60 s steps without pacing and print the renderer's figures (CPU, GPU, frame, draw "
+                 "calls) when --frames ends the run");
+    app.add_option("--shadows", options.shadows, "on or off whatever the quality level says (for --bench)")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--quality", options.quality, "the graphics quality level for this run, 0 (low) to 3")
+        ->check(CLI::Range(0, 3));
+    auto* record = app.add_option("--record", options.record,
+                                  "write the player's input by frame, with the start (build, content, store), to this "
+                                  "file when the window closes; korveld-sim replay FILE plays it headless");
+    app.add_option("--replay", options.replay,
+                   "play a recording (--record) in the window, on a store in memory, and close at its end")
+        ->excludes(record)
+        ->excludes(storeOption);
     app.add_option("--publisher", options.publisher,
                    "off, or an http origin that takes the requests the content sends to its publisher's server "
                    "(default: KORVELD_PUBLISHER, else the content's address)");
@@ -380,6 +538,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kBadInput;
     }
+    if (screenshot->count() > 0 && frames->count() == 0 && options.replay.empty())
+        return badInput("--screenshot needs --frames or --replay: it keeps the last frame");
     // An empty --store would otherwise fall back to the player's own store.
     if (storeOption->count() > 0 && options.store.empty())
         return badInput("--store needs a file path (it is empty); leave it out to play on the player's own store");
@@ -398,15 +558,12 @@ int main(int argc, char** argv) {
             CheckStartChoice(choice, StoredModeOf(ResolveStorePath(options.store)), content, probe.assetsRoot(),
                              [](const std::string& field) { return "--" + field; });
         if (!problem.empty()) return badInput(problem);
-        if (!options.adSettings.empty()) {
-            AdSdkSettings adSdk;
-            std::string adProblem;
-            if (!AdSdkSettings::FromFile(probe.assetsRoot() + "/config/adnetworks.json", adSdk, adProblem))
-                return badInput(adProblem);
-            for (const std::string& one : options.adSettings)
-                if (!adSdk.Assign(one, adProblem)) return badInput("--ad-set: " + adProblem);
-            options.adSdk = std::move(adSdk);
-        }
+        AdSdkSettings adSdk;
+        std::string adProblem;
+        if (!AdSdkSettings::FromFile(probe.assetsRoot() + "/config/adnetworks.json", adSdk, adProblem))
+            return badInput(adProblem);
+        for (const std::string& one : options.adSettings)
+            if (!adSdk.Assign(one, adProblem)) return badInput("--ad-set: " + adProblem);
     }
     return window::Run(options);
 }

@@ -1,7 +1,8 @@
 #include "apps/window/MenuInput.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/InputSystem.h"
+#include "engine/platform/KeyCode.h"
+#include "engine/replay/PlayerInput.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -18,12 +19,16 @@ bool InLevel() { return GameManager::Instance() != nullptr; }
 
 // An arrow on a selected slider moves its value a tenth of the way (left and
 // right, or down and up); otherwise it moves the selection.
+// Every change goes through PlayerInput, so a recording holds it.
 void Steer(const Vector2& dir) {
-    if (auto* slider = dynamic_cast<Slider*>(UINavigation::selected()); slider && dir.x != 0) {
-        slider->SetValue(slider->value() + dir.x * 0.1f * (slider->maxValue() - slider->minValue()));
-        return;
-    }
-    UINavigation::Move(dir);
+    InputEvent move = InputEvent::Of(InputEvent::Kind::Navigate);
+    move.position = dir;
+    PlayerInput::Apply(move);
+}
+bool Nav(const char* what) { return PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::Navigate, what)); }
+void Next(bool backwards) { Nav(backwards ? "previous" : "next"); }
+void SubmitOrNext() {
+    if (!Nav("submit")) Nav("next");
 }
 
 // A stick or trigger past this share of its travel counts as pressed; it is
@@ -42,17 +47,17 @@ MenuInput::~MenuInput() {
 bool MenuInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_TEXTINPUT:
-            if (InputField* field = InputField::Focused()) {
-                field->AppendText(event.text.text);
+            if (InputField::Focused()) {
+                PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::Text, event.text.text));
                 return true;
             }
             return false;
         case SDL_KEYDOWN: return Key(event.key);
         case SDL_MOUSEBUTTONDOWN: {
-            UINavigation::ClearSelection();
+            Nav("clear");
             if (InputField* field = InputField::Focused()) {
                 const Vector2 p(static_cast<float>(event.button.x), static_cast<float>(height_ - event.button.y));
-                if (UIEvents::SelectableAt(p) != field) field->DeactivateInputField();
+                if (UIEvents::SelectableAt(p) != field) PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::EndEdit));
             }
             return false;
         }
@@ -77,19 +82,19 @@ bool MenuInput::Handle(const SDL_Event& event) {
 }
 
 bool MenuInput::Key(const SDL_KeyboardEvent& key) {
-    if (InputField* field = InputField::Focused()) {
-        if (key.keysym.sym == SDLK_BACKSPACE) field->Backspace();
+    if (InputField::Focused()) {
+        if (key.keysym.sym == SDLK_BACKSPACE) PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::Backspace));
         if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER || key.keysym.sym == SDLK_ESCAPE ||
             key.keysym.sym == SDLK_TAB)
-            field->DeactivateInputField();
-        if (key.keysym.sym == SDLK_TAB) UINavigation::Next((key.keysym.mod & KMOD_SHIFT) != 0);
+            PlayerInput::Apply(InputEvent::Of(InputEvent::Kind::EndEdit));
+        if (key.keysym.sym == SDLK_TAB) Next((key.keysym.mod & KMOD_SHIFT) != 0);
         return true;  // typing never drives
     }
     const bool level = InLevel();
     switch (key.keysym.sym) {
         case SDLK_TAB:
             if (level) return false;
-            UINavigation::Next((key.keysym.mod & KMOD_SHIFT) != 0);
+            Next((key.keysym.mod & KMOD_SHIFT) != 0);
             return true;
         case SDLK_UP:
         case SDLK_DOWN:
@@ -106,11 +111,11 @@ bool MenuInput::Key(const SDL_KeyboardEvent& key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (key.repeat) return true;
-            if (!UINavigation::Submit()) UINavigation::Next();
+            SubmitOrNext();
             return true;
         case SDLK_ESCAPE:
             if (key.repeat) return true;
-            return UINavigation::Cancel() || !level;
+            return Nav("cancel") || !level;
         default: return false;
     }
 }
@@ -122,11 +127,9 @@ void MenuInput::ControllerButton(const SDL_ControllerButtonEvent& button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Steer({-1, 0}); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Steer({1, 0}); break;
         case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START:
-            if (!UINavigation::Submit()) UINavigation::Next();
-            break;
+        case SDL_CONTROLLER_BUTTON_START: SubmitOrNext(); break;
         case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: UINavigation::Cancel(); break;
+        case SDL_CONTROLLER_BUTTON_BACK: Nav("cancel"); break;
         default: break;
     }
 }
@@ -135,8 +138,7 @@ void MenuInput::Drive(int key, bool held) {
     bool& was = driving_[key];
     if (was == held) return;
     was = held;
-    InputSystem& input = WorldService<InputSystem>();
-    held ? input.KeyDown(static_cast<KeyCode>(key)) : input.KeyUp(static_cast<KeyCode>(key));
+    PlayerInput::Apply(InputEvent::Key(key, held));
 }
 
 void MenuInput::ControllerAxis(const SDL_ControllerAxisEvent& axis) {

@@ -1,183 +1,371 @@
+// [SECTION] index: light and colours, construction, the world's frame, one view, the minimap.
 #include "apps/window/SceneDraw.h"
 
+#include "apps/window/Shaders.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/CarController.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <vector>
 
 namespace korveld::window {
 namespace {
 
-// The sky behind everything, linear RGB.
-constexpr float kSky[4] = {0.53f, 0.72f, 0.90f, 1.0f};
+// [SECTION] light and colours (linear RGB)
+const Vector3 kSunDir = glm::normalize(Vector3(0.45f, 0.8f, 0.3f));  // towards the sun
+const Vector3 kSunColor(1.0f, 0.94f, 0.84f);
+const Vector3 kSkyLight(0.62f, 0.72f, 0.88f);
+const Vector3 kGroundLight(0.42f, 0.38f, 0.32f);
+const Vector3 kZenith(0.30f, 0.52f, 0.86f);
+const Vector3 kHorizon(0.74f, 0.83f, 0.92f);
+const Vector3 kGround(0.45f, 0.47f, 0.42f);
+constexpr int kMinimapSize = 256;  // texels along a side of the minimap texture
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vNormal = uNormal * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
-}
-)";
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-// One light from above and to the side, plus ambient so shaded faces still read.
-const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-uniform int uLit;
-out vec4 fragColor;
-void main() {
-    float light = 1.0;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        light = 0.45 + 0.55 * max(dot(n, normalize(vec3(0.4, 1.0, 0.3))), 0.0);
-    }
-    fragColor = vec4(vColor.rgb * light, vColor.a);
-}
-)";
+GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+void Set(GLuint p, const char* n, const Vector3& v) { glUniform3f(Loc(p, n), v.x, v.y, v.z); }
+void Set(GLuint p, const char* n, float v) { glUniform1f(Loc(p, n), v); }
+void Set(GLuint p, const char* n, int v) { glUniform1i(Loc(p, n), v); }
+void Set(GLuint p, const char* n, const glm::mat4& m) { glUniformMatrix4fv(Loc(p, n), 1, GL_FALSE, glm::value_ptr(m)); }
 
-struct LineVertex {
-    float x, y, z;
-    float r, g, b, a;
-};
-
-// A unit cube centred on the origin: 6 faces of 2 triangles, position and normal.
-std::vector<float> CubeVertices() {
-    std::vector<float> out;
-    const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto& n : faces) {
-        glm::vec3 normal(n[0], n[1], n[2]);
-        // Two axes across the face, chosen so the triangles wind counter-clockwise seen from outside.
-        glm::vec3 u = glm::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-        glm::vec3 v = glm::cross(normal, u);
-        glm::vec3 c = normal * 0.5f;
-        glm::vec3 corners[4] = {c - u * 0.5f - v * 0.5f, c + u * 0.5f - v * 0.5f, c + u * 0.5f + v * 0.5f,
-                                c - u * 0.5f + v * 0.5f};
-        if (glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) < 0)
-            std::swap(corners[1], corners[3]);
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            out.insert(out.end(), {corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z});
-        }
-    }
-    return out;
-}
-
-Color Lerp(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+// Brake lights burn with the brakes of the vehicle they belong to.
+float BrakeLevel(const MeshRenderer& r) {
+    if (auto* car = r.gameObject().GetComponentInParent<CarController>()) return car->brakeLevel();
+    return 0.0f;
 }
 
 }  // namespace
 
+// [SECTION] construction
 SceneDraw::SceneDraw() {
-    program_ = BuildProgram(kVertex, kFragment, "scene");
-    if (!program_) return;
-    viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
-    modelLoc_ = glGetUniformLocation(program_, "uModel");
-    normalLoc_ = glGetUniformLocation(program_, "uNormal");
-    litLoc_ = glGetUniformLocation(program_, "uLit");
+    meshProgram_ = BuildProgram(shaders::kMeshVertex, shaders::kMeshFragment, "scene meshes");
+    skyProgram_ = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+    spriteProgram_ = BuildProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "particles");
+    ribbonProgram_ = BuildProgram(shaders::kRibbonVertex, shaders::kRibbonFragment, "line ribbons");
+    blitProgram_ = BuildProgram(shaders::kBlitVertex, shaders::kBlitFragment, "minimap picture");
+    if (!skyProgram_ || !spriteProgram_ || !ribbonProgram_ || !blitProgram_) {
+        if (meshProgram_) glDeleteProgram(meshProgram_);
+        meshProgram_ = 0;
+    }
+    main_.lightLevel = casters_.lightLevel = minimap_.lightLevel = BrakeLevel;
+    glGenVertexArrays(1, &emptyVao_);
 
-    std::vector<float> cube = CubeVertices();
-    glGenVertexArrays(1, &boxVao_);
-    glGenBuffers(1, &boxVbo_);
-    glBindVertexArray(boxVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, boxVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteCorners_);
+    glGenBuffers(1, &spriteInstances_);
+    glBindVertexArray(spriteVao_);
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, spriteCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-
-    glGenVertexArrays(1, &lineVao_);
-    glGenBuffers(1, &lineVbo_);
-    glBindVertexArray(lineVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), nullptr);
+    glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite),
+                          reinterpret_cast<void*>(offsetof(ParticleSprite, color)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &ribbonVao_);
+    glGenBuffers(1, &ribbonVbo_);
+    glBindVertexArray(ribbonVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                          reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
     glBindVertexArray(0);
+    glGenQueries(2, timer_);
 }
 
 SceneDraw::~SceneDraw() {
-    glDeleteBuffers(1, &boxVbo_);
-    glDeleteBuffers(1, &lineVbo_);
-    glDeleteVertexArrays(1, &boxVao_);
-    glDeleteVertexArrays(1, &lineVao_);
-    if (program_) glDeleteProgram(program_);
+    Free(scaled_);
+    Free(map_);
+    glDeleteQueries(2, timer_);
+    glDeleteBuffers(1, &spriteCorners_);
+    glDeleteBuffers(1, &spriteInstances_);
+    glDeleteBuffers(1, &ribbonVbo_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteVertexArrays(1, &ribbonVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    for (GLuint p : {meshProgram_, skyProgram_, spriteProgram_, ribbonProgram_, blitProgram_})
+        if (p) glDeleteProgram(p);
 }
 
+void SceneDraw::Resize(Target& t, int width, int height) {
+    if (t.fbo && t.width == width && t.height == height) return;
+    Free(t);
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.width = width;
+    t.height = height;
+}
+
+void SceneDraw::Free(Target& t) {
+    if (!t.fbo) return;
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+Camera* SceneDraw::MinimapCamera() const {
+    Camera* main = Camera::main();
+    Camera* found = nullptr;
+    for (Camera* c : Camera::allCameras())
+        if (c != main && c->orthographic) found = c;
+    return found;
+}
+
+// [SECTION] the world's frame
 void SceneDraw::Draw(int width, int height) {
-    boxes_ = 0;
+    stats_ = SceneStats{};
+    // The previous query of this slot has had a frame to finish.
+    const int slot = frame_ & 1;
+    if (timerPending_[slot]) {
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(timer_[slot], GL_QUERY_RESULT, &ns);
+        stats_.gpuMs = static_cast<double>(ns) / 1e6;
+        timerPending_[slot] = false;
+    }
+    ++frame_;
+    mapDrawn_ = false;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
+    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Camera* camera = Camera::main();
-    if (!program_ || !camera || !World::CurrentOrNull()) return;
+    if (!ok() || !camera || !World::CurrentOrNull()) return;
 
+    glBeginQuery(GL_TIME_ELAPSED, timer_[slot]);
+    timerPending_[slot] = true;
+    const QualityLevel& quality = QualitySettings::current();
+    // The game may lower the rendering resolution (the device profile); the quality level lowers it further.
+    const Resolution native = Screen::currentResolution();
+    float scale = std::clamp(quality.resolutionScale, 0.5f, 1.0f);
+    if (native.width > 0 && Screen::width() > 0 && Screen::width() < native.width)
+        scale *= static_cast<float>(Screen::width()) / static_cast<float>(native.width);
+    const int rw = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+    const int rh = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+
+    const auto t0 = Clock::now();
+    DrawView view = DrawView::Of(*camera);
+    view.drawDistance = std::min(camera->farClipPlane, quality.drawDistance);
+    main_.Build(view);
+    const bool shadows = shadowsOverride_.value_or(quality.shadows != ShadowQuality::Disable) &&
+                         quality.shadowResolution > 0 && quality.shadowDistance > 0;
+    glm::mat4 lightViewProj(1.0f);
+    const Vector3 eye = camera->transform().position();
+    if (shadows) {
+        lightViewProj = shadow_.Fit(eye, camera->transform().forward(), kSunDir, quality.shadowDistance,
+                                    quality.shadowResolution);
+        DrawView light = view;
+        light.frustum = Frustum::FromMatrix(lightViewProj);
+        light.drawDistance = 1e9f;
+        light.minHeight = 0.5f;
+        casters_.Build(light);
+    }
+    Camera* mapCamera = MinimapCamera();
+    if (mapCamera) {
+        // The map is square whatever the window's shape.
+        mapCamera->SetAspect(1.0f);
+        DrawView mapView = DrawView::Of(*mapCamera);
+        mapView.drawDistance = mapCamera->farClipPlane;
+        minimap_.Build(mapView);
+    }
+    const auto t1 = Clock::now();
+
+    if (shadows) {
+        stats_.shadowCalls = shadow_.Render(lightViewProj, casters_.batches(), meshes_,
+                                            std::max(256, quality.shadowResolution));
+        stats_.drawCalls += stats_.shadowCalls;
+    }
+    const bool scaled = rw != width || rh != height;
+    if (scaled) {
+        Resize(scaled_, rw, rh);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled_.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, rw, rh);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    DrawOne(*camera, main_, viewProj, eye, view.drawDistance * 0.55f, shadows, lightViewProj, true);
+    stats_.instances = main_.instanceCount();
+    stats_.renderers = main_.renderersSeen();
+    stats_.sprites = static_cast<int>(main_.sprites().size());
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++stats_.drawCalls;
+    }
+
+    if (mapCamera) {
+        Resize(map_, kMinimapSize, kMinimapSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, map_.fbo);
+        glViewport(0, 0, kMinimapSize, kMinimapSize);
+        glClearColor(kGround.x, kGround.y, kGround.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 mapViewProj = mapCamera->projectionMatrix() * mapCamera->worldToCameraMatrix();
+        DrawOne(*mapCamera, minimap_, mapViewProj, mapCamera->transform().position(), 0.0f, false, lightViewProj,
+                 false);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mapDrawn_ = true;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEndQuery(GL_TIME_ELAPSED);
+    meshes_.Trim();
+    const auto t2 = Clock::now();
+    stats_.buildMs = Ms(t0, t1);
+    stats_.submitMs = Ms(t1, t2);
+}
+
+// [SECTION] one view
+void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& viewProj, const Vector3& eye,
+                         float fogDistance, bool shadows, const glm::mat4& lightViewProj, bool sky) {
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    if (sky) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        Set(skyProgram_, "uInvViewProj", glm::inverse(viewProj));
+        Set(skyProgram_, "uSunDir", kSunDir);
+        Set(skyProgram_, "uZenith", kZenith);
+        Set(skyProgram_, "uHorizon", kHorizon);
+        Set(skyProgram_, "uGround", kGround);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glm::mat4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
-    glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, glm::value_ptr(viewProj));
-
-    glUniform1i(litLoc_, 1);
-    glBindVertexArray(boxVao_);
-    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !camera->Shows(r->gameObject().layer)) continue;
-        glm::mat4 model = r->transform().localToWorldMatrix() * glm::translate(glm::mat4(1), r->boundsCenter) *
-                          glm::scale(glm::mat4(1), r->boundsSize);
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        // A flat box (a road, a plane) has a zero axis; its normal matrix is then unusable.
-        if (!std::isfinite(normal[0][0])) normal = glm::mat3(r->transform().localToWorldMatrix());
-        Color c = r->sharedMaterial ? r->material()->color() : Color::White();
-        glUniformMatrix4fv(modelLoc_, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(normalLoc_, 1, GL_FALSE, glm::value_ptr(normal));
-        glVertexAttrib4f(2, c.r, c.g, c.b, c.a);
-        glDrawArrays(GL_TRIANGLES, 0, 36);
-        ++boxes_;
-    }
-
-    glUniform1i(litLoc_, 0);
-    glBindVertexArray(lineVao_);
-    glVertexAttrib3f(1, 0, 1, 0);
-    std::vector<LineVertex> vertices;
-    for (LineRenderer* line : FindObjectsOfType<LineRenderer>()) {
-        const auto& points = line->GetPositions();
-        if (!line->isActiveAndEnabled() || points.size() < 2 || !camera->Shows(line->gameObject().layer)) continue;
-        glm::mat4 model = line->useWorldSpace ? glm::mat4(1) : line->transform().localToWorldMatrix();
-        vertices.clear();
-        size_t count = points.size() + (line->loop ? 1 : 0);
-        for (size_t i = 0; i < count; ++i) {
-            const Vector3& p = points[i % points.size()];
-            Color c = Lerp(line->startColor, line->endColor, static_cast<float>(i) / static_cast<float>(count - 1));
-            vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    const GLuint p = meshProgram_;
+    glUseProgram(p);
+    Set(p, "uViewProj", viewProj);
+    Set(p, "uLightViewProj", lightViewProj);
+    Set(p, "uEye", eye);
+    Set(p, "uSunDir", kSunDir);
+    Set(p, "uSunColor", kSunColor);
+    Set(p, "uSkyColor", kSkyLight);
+    Set(p, "uGroundColor", kGroundLight);
+    Set(p, "uFogColor", kHorizon);
+    Set(p, "uFogDistance", fogDistance);
+    Set(p, "uShadows", shadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
+    Set(p, "uShadowMap", 0);
+    Set(p, "uShadowTexel", shadow_.resolution() > 0 ? 1.0f / static_cast<float>(shadow_.resolution()) : 0.0f);
+    const GLint roughness = Loc(p, "uRoughness"), metallic = Loc(p, "uMetallic"), emissive = Loc(p, "uEmissive"),
+                role = Loc(p, "uLightRole");
+    meshes_.Upload(list.batches(), &list == &minimap_ ? 2 : 1);
+    // Opaque parts first, then glass and other see-through parts over them.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) glDepthMask(GL_FALSE);
+        for (const DrawBatch* b : list.batches()) {
+            const MeshSurface& s = b->mesh->primitives[b->primitive].surface;
+            if ((s.baseColor.a < 0.99f) != (pass == 1)) continue;
+            glUniform1f(roughness, s.roughness);
+            glUniform1f(metallic, s.metallic);
+            glUniform3f(emissive, s.emissive.r, s.emissive.g, s.emissive.b);
+            glUniform1i(role, static_cast<int>(s.light));
+            if (meshes_.Draw(*b)) ++stats_.drawCalls;
         }
-        glUniformMatrix4fv(modelLoc_, 1, GL_FALSE, glm::value_ptr(model));
-        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices.size()));
     }
+
+    if (!list.sprites().empty()) {
+        glUseProgram(spriteProgram_);
+        Set(spriteProgram_, "uViewProj", viewProj);
+        const glm::mat4 toWorld = glm::inverse(camera.worldToCameraMatrix());
+        Set(spriteProgram_, "uRight", glm::normalize(Vector3(toWorld[0])));
+        Set(spriteProgram_, "uUp", glm::normalize(Vector3(toWorld[1])));
+        glBindVertexArray(spriteVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.sprites().size() * sizeof(ParticleSprite)),
+                     list.sprites().data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.sprites().size()));
+        ++stats_.drawCalls;
+    }
+    if (!list.ribbons().empty()) {
+        glUseProgram(ribbonProgram_);
+        Set(ribbonProgram_, "uViewProj", viewProj);
+        glBindVertexArray(ribbonVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.ribbons().size() * sizeof(RibbonVertex)),
+                     list.ribbons().data(), GL_STREAM_DRAW);
+        // The route lies on the road: drawn over it whatever the depth says, as a map line is.
+        glDisable(GL_DEPTH_TEST);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.ribbons().size()));
+        glEnable(GL_DEPTH_TEST);
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+// [SECTION] the minimap
+GameObject* SceneDraw::MinimapView() {
+    if (!mapFrame_ && frameSearch_-- <= 0) {
+        frameSearch_ = 30;
+        if (GameObject* f = GameObject::Find("MinimapView")) mapFrame_ = Ref<GameObject>(f);
+    }
+    return mapFrame_.Get();
+}
+
+void SceneDraw::DrawMinimap(int width, int height) {
+    if (!mapDrawn_ || !ok() || MinimapView()) return;
+    const float side = static_cast<float>(height) * 0.26f;
+    const Rect r{static_cast<float>(width) - side - 16.0f, static_cast<float>(height) - side - 16.0f, side, side};
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(blitProgram_);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    glUniform4f(Loc(blitProgram_, "uRect"), r.x / w * 2.0f - 1.0f, r.y / h * 2.0f - 1.0f, r.width / w * 2.0f,
+                r.height / h * 2.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, map_.color);
+    Set(blitProgram_, "uTexture", 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
 }
 
 }  // namespace korveld::window

@@ -1,11 +1,37 @@
-// Draws the 3D world through the main camera: every active MeshRenderer as a
-// lit box of its local bounds in its material colour, every LineRenderer as
-// GL lines. Owns its GL program and buffers; needs a current GL 3.3 context.
+// Draws the 3D world through the main camera: the sky, every visible mesh
+// part as one instanced draw per mesh and material batch, lit by the sun with
+// its shadow map and by sky and ground light, fogged with distance; then the
+// particles and the line ribbons (the route). The minimap camera is drawn into
+// its own texture, shown in the HUD's minimap frame. The quality level sets
+// shadow resolution, draw distance and the share of the window's pixels the
+// world is drawn at. Owns its GL objects; needs a current GL 3.3 core context.
 #pragma once
 
 #include "apps/window/Gl.h"
+#include "apps/window/MeshCache.h"
+#include "apps/window/ShadowPass.h"
+#include "engine/base/Ref.h"
+#include "engine/render/DrawList.h"
+
+#include <optional>
+
+namespace korveld {
+class Camera;
+class GameObject;
+}  // namespace korveld
 
 namespace korveld::window {
+
+struct SceneStats {
+    int drawCalls = 0;      // every draw of the frame: shadow, sky, batches, particles, ribbons, minimap
+    int shadowCalls = 0;    // of which in the shadow pass
+    int instances = 0;      // mesh parts drawn through the main camera
+    int renderers = 0;      // mesh renderers on the world's list
+    int sprites = 0;
+    double buildMs = 0;     // CPU: culling and batching the main view, the shadow casters and the minimap
+    double submitMs = 0;    // CPU: GL calls of the frame
+    double gpuMs = -1;      // GPU time of the previous frame's world, from timer queries; -1 unknown
+};
 
 class SceneDraw {
 public:
@@ -14,18 +40,48 @@ public:
     SceneDraw(const SceneDraw&) = delete;
     SceneDraw& operator=(const SceneDraw&) = delete;
 
-    bool ok() const { return program_ != 0; }
-    // Clears to the sky colour and draws the world into a viewport of this many pixels.
+    bool ok() const { return meshProgram_ != 0 && shadow_.ok(); }
+    // Draws the world into a viewport of this many pixels (and the minimap into its texture).
     void Draw(int width, int height);
-    // How many boxes and line points the last Draw sent, for the overlay.
-    int boxesDrawn() const { return boxes_; }
+    // The HUD's minimap view (the image "MinimapView" inside its frame), looked up
+    // now and then; the UI draws the minimap texture there, in the UI's own order,
+    // so a panel over the HUD covers the map as it covers the rest.
+    GameObject* MinimapView();
+    // The minimap camera's picture; 0 before it is drawn.
+    unsigned MinimapTexture() const { return mapDrawn_ && ok() ? map_.color : 0; }
+    // Without a minimap view on the HUD, the map in the top-right corner.
+    void DrawMinimap(int width, int height);
+    // Forces shadows on or off whatever the quality level says (the benchmark); nullopt follows the level.
+    void OverrideShadows(std::optional<bool> on) { shadowsOverride_ = on; }
+
+    const SceneStats& stats() const { return stats_; }
+    int boxesDrawn() const { return stats_.instances; }
 
 private:
-    GLuint program_ = 0;
-    GLuint boxVao_ = 0, boxVbo_ = 0;
-    GLuint lineVao_ = 0, lineVbo_ = 0;
-    GLint viewProjLoc_ = -1, modelLoc_ = -1, normalLoc_ = -1, litLoc_ = -1;
-    int boxes_ = 0;
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    void Resize(Target& t, int width, int height);
+    void Free(Target& t);
+    void DrawOne(const Camera& camera, DrawList& list, const glm::mat4& viewProj, const Vector3& eye,
+                  float fogDistance, bool shadows, const glm::mat4& lightViewProj, bool sky);
+    Camera* MinimapCamera() const;
+
+    GLuint meshProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0, ribbonProgram_ = 0, blitProgram_ = 0;
+    GLuint emptyVao_ = 0, spriteVao_ = 0, spriteCorners_ = 0, spriteInstances_ = 0, ribbonVao_ = 0, ribbonVbo_ = 0;
+    MeshCache meshes_;
+    ShadowPass shadow_;
+    DrawList main_, casters_, minimap_;
+    Target scaled_, map_;
+    GLuint timer_[2] = {0, 0};
+    bool timerPending_[2] = {false, false};
+    int frame_ = 0;
+    std::optional<bool> shadowsOverride_;
+    Ref<GameObject> mapFrame_;  // the HUD's minimap frame, looked up now and then
+    int frameSearch_ = 0;
+    bool mapDrawn_ = false;
+    SceneStats stats_;
 };
 
 }  // namespace korveld::window

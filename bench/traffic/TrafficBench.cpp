@@ -7,13 +7,15 @@
 // Goals:
 //  - the default limits (15 vehicles, 10 pedestrians, placed by the spawner
 //    round the player): under 0.5 ms a frame;
-//  - 5,000 vehicles and the pedestrians the crowd holds (256): under 16 ms;
+//  - 5,000 vehicles and 2,000 pedestrians: under 16 ms (the pedestrians
+//    near the player walk in the navigation crowd, the rest their own paths);
 //  - 10,000 drivers in real time: 200,000 driver ticks a second, six rays each;
 //  - the growth from 100 to 10,000 vehicles (BM_TrafficFrame/N).
 // The reference is SUMO 1.15 on the same grid at a 0.05 s step, run beside
 // this suite by bench/traffic/sumo_grid.sh (its vehicle updates per second
 // against our driver ticks per second at the same vehicle count).
 // Run: build/bin/bench_traffic --benchmark_min_time=2
+// KORVELD_BENCH_PROFILE=1 prints each run's frame profile by engine system.
 //
 // Index: [City] [Placement] [Benchmarks]
 #include "engine/base/Log.h"
@@ -39,6 +41,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -324,7 +328,11 @@ struct City {
             const Vector3 a = road.nodes[1]->transform().position();
             const Vector3 b = road.nodes[2]->transform().position();
             const bool alongX = std::fabs(b.x - a.x) > std::fabs(b.z - a.z);
-            Vector3 at = (a + b) * 0.5f + (alongX ? Vector3(0, 0, 9) : Vector3(9, 0, 0));
+            // Every road takes a few, spread along its pavement and on both sides.
+            const int round = static_cast<int>(p * 7 / roads.size());
+            const float side = round % 2 ? -9.0f : 9.0f;
+            const float along = static_cast<float>(round / 2 % 5 - 2) * 9.0f;
+            Vector3 at = (a + b) * 0.5f + (alongX ? Vector3(along, 0, side) : Vector3(side, 0, along));
             auto spot = Navigation::SamplePosition(at, 5, 1 << kPavementArea);
             if (!spot) continue;
             GameObject* walker = Instantiate(settings->humansTemplates[p % settings->humansTemplates.size()],
@@ -347,6 +355,18 @@ struct City {
 private:
     std::map<WaysControl*, std::pair<int, int>> axisBits_;
 };
+
+// The timed frames, with the frame profile on when KORVELD_BENCH_PROFILE is set.
+void RunFrames(benchmark::State& state, World& world, const std::string& label) {
+    const bool profile = std::getenv("KORVELD_BENCH_PROFILE") != nullptr;
+    if (profile) {
+        world.profile().SetEnabled(true);
+        world.profile().Reset();
+    }
+    for (auto _ : state) world.Frame(kFrame);
+    if (profile)
+        std::fprintf(stderr, "%s\n%s\n", label.c_str(), world.profile().Table().c_str());
+}
 
 int Active(const std::vector<Ref<GameObject>>& pool) {
     int n = 0;
@@ -375,12 +395,12 @@ void BM_TrafficDefaultLimits(benchmark::State& state) {
     city.world->Step(40);  // the pools fill and the ring is populated
     const int vehicles = Active(city.settings->vehicleInstancedList);
     const int pedestrians = Active(city.settings->humansInstancedList);
-    for (auto _ : state) city.world->Frame(kFrame);
+    RunFrames(state, *city.world, "default limits");
     Report(state, vehicles, pedestrians);
 }
 BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// Many vehicles (and pedestrians, up to what the crowd holds) all over the city.
+// Many vehicles and pedestrians all over the city.
 void BM_TrafficFrame(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     const int pedestrians = static_cast<int>(state.range(1));
@@ -391,7 +411,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     city.PlacePedestrians(pedestrians);
     city.AddSpawner();
     city.world->Step(2);  // under way
-    for (auto _ : state) city.world->Frame(kFrame);
+    RunFrames(state, *city.world,
+              std::to_string(vehicles) + " vehicles, " + std::to_string(pedestrians) + " pedestrians");
     Report(state, Active(city.settings->vehicleInstancedList), Active(city.settings->humansInstancedList));
 }
 // Args: vehicles, pedestrians, kinematic car bodies (1) or the shipped dynamic ones (0).
@@ -401,7 +422,7 @@ BENCHMARK(BM_TrafficFrame)
     ->Args({2000, 0, 0})
     ->Args({5000, 0, 0})
     ->Args({10000, 0, 0})
-    ->Args({5000, 256, 0})
+    ->Args({5000, 2000, 0})
     ->Args({1000, 0, 1})
     ->Args({10000, 0, 1})
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 # the whole run. Prints SUMO's own figures: vehicle updates per second (UPS)
 # and the real-time factor.
 # Usage: bench/traffic/sumo_grid.sh [VEHICLES ...]   (default: 1000 10000)
+# SUMO_SECONDS sets the simulated time (default 60).
 # Needs the Debian package sumo (apt-get install -y sumo).
 set -euo pipefail
 export SUMO_HOME=${SUMO_HOME:-/usr/share/sumo}
@@ -14,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 netgenerate --grid --grid.number=20 --grid.length=100 --default.lanenumber=1 \
   --default-junction-type=traffic_light --tls.green.time=4 --tls.yellow.time=3 -o grid.net.xml >/dev/null
+seconds=${SUMO_SECONDS:-60}
 for vehicles in "${@:-1000 10000}"; do
   for n in $vehicles; do
     period=$(python3 -c "print(1.0 / $n)")
@@ -21,8 +23,8 @@ for vehicles in "${@:-1000 10000}"; do
       --trip-attributes 'departPos="random_free" departLane="best" departSpeed="max"' \
       -o trips.xml >/dev/null 2>&1
     duarouter -n grid.net.xml --route-files trips.xml -o routes.xml --ignore-errors --no-warnings >/dev/null 2>&1
-    echo "== SUMO, $n vehicles, 0.05 s step, 60 s simulated"
-    sumo -n grid.net.xml -r routes.xml --step-length 0.05 --begin 0 --end 60 --no-step-log --no-warnings \
+    echo "== SUMO, $n vehicles, 0.05 s step, $seconds s simulated"
+    sumo -n grid.net.xml -r routes.xml --step-length 0.05 --begin 0 --end "$seconds" --no-step-log --no-warnings \
       --duration-log.statistics --threads 1 2>&1 | grep -E "Duration|Real time factor|UPS|Inserted|Running|Waiting" || true
   done
 done

@@ -292,11 +292,8 @@ NavAgentId NavAgentSim::Add(glm::vec3 position, const NavAgentParams& params) {
         }
     }
     if (index < 0) {
-        if (static_cast<int>(slots_.size()) >= maxAgents_) {
-            Log::Warning("NavAgentSim::Add: already " + std::to_string(maxAgents_) +
-                         " agents, the most this sim holds");
-            return {};
-        }
+        // maxAgents bounds the crowd, not the agents: a disabled agent keeps
+        // its slot but takes no place in the crowd.
         slots_.emplace_back();
         index = static_cast<int>(slots_.size()) - 1;
     }

@@ -41,6 +41,8 @@ struct NavAgentId {
 // something: agents are placed again where they stood and their paths planned again.
 class NavAgentSim {
 public:
+    // maxAgents bounds the agents in the crowd at once (enabled and on the
+    // mesh); disabled agents take no place in it and any number may exist.
     // maxAgentRadius bounds the radius of any agent (it sizes the neighbour
     // search and how far from the mesh an agent may be placed: 2 x radius).
     explicit NavAgentSim(const NavMesh& mesh, int maxAgents = 128, float maxAgentRadius = 2.0f);

@@ -277,6 +277,8 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::OnDestroy() {
+    // An agent never enabled was never added.
+    if (!id_) return;
     if (auto* s = FindWorldService<NavigationSystem>()) s->agents().Remove(id_);
 }
 

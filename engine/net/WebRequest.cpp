@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -45,19 +47,51 @@ struct WebRequestState {
 
     std::mutex mutex;
     WebCallback callback;
+
+    // In lockstep the worker leaves the result here and the main thread waits for it.
+    bool lockstep = false;
+    std::optional<WebResult> ready;
+    std::condition_variable readyChanged;
 };
 
 namespace {
 
+// On the main thread: the result reaches the caller, unless it aborted or the client shut down.
+void Hand(WebRequestState& state, WebResult result) {
+    WebCallback callback = state.TakeCallback();
+    if (state.aborted || !state.Open()) return;
+    state.finished = true;
+    if (result.result != WebResult::Success)
+        Log::Error("web request " + PrintableUrl(state.url) + " failed (" + ToString(result.result) +
+                   "): " + result.error);
+    if (callback) callback(std::move(result));
+}
+
 void Deliver(const std::shared_ptr<ActionQueue>& queue, std::shared_ptr<WebRequestState> state, WebResult result) {
-    queue->Enqueue([state = std::move(state), result = std::move(result)]() mutable {
-        WebCallback callback = state->TakeCallback();
+    if (state->lockstep) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->ready = std::move(result);
+        }
+        state->readyChanged.notify_all();
+        return;
+    }
+    queue->Enqueue(
+        [state = std::move(state), result = std::move(result)]() mutable { Hand(*state, std::move(result)); });
+}
+
+// Lockstep: the first drain after the request started waits for its transfer
+// and hands the result over, so it lands on the same frame whatever the network's pace.
+void HandInLockstep(const std::shared_ptr<ActionQueue>& queue, std::shared_ptr<WebRequestState> state) {
+    queue->Enqueue([state = std::move(state)] {
         if (state->aborted || !state->Open()) return;
-        state->finished = true;
-        if (result.result != WebResult::Success)
-            Log::Error("web request " + PrintableUrl(state->url) + " failed (" + ToString(result.result) +
-                       "): " + result.error);
-        if (callback) callback(std::move(result));
+        std::optional<WebResult> result;
+        {
+            std::unique_lock lock(state->mutex);
+            state->readyChanged.wait(lock, [&] { return state->ready.has_value(); });
+            result = std::move(state->ready);
+        }
+        Hand(*state, std::move(*result));
     });
 }
 
@@ -340,6 +374,7 @@ WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, W
     state->clientOpen = worker_->open;
     state->worker = worker_;
     state->callback = std::move(callback);
+    state->lockstep = lockstep_;
     if (!worker_->open->load()) {
         Log::Error("web client is shut down; request for " + PrintableUrl(state->url) + " dropped");
         state->finished = true;
@@ -347,6 +382,7 @@ WebRequest WebClient::Get(std::string url, const WebRequestSettings& settings, W
         return WebRequest(std::move(state));
     }
     std::shared_ptr<ActionQueue> queue = MainThreadDispatcher::Queue();
+    if (state->lockstep) detail::HandInLockstep(queue, state);
     std::string refusal = routeRefusal.empty() ? detail::CheckAddress(state->url, settings.allowFileAddresses)
                                                : std::move(routeRefusal);
     if (refusal.empty() && !worker_->thread.joinable()) refusal = "web requests unavailable: curl did not start";

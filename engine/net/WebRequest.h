@@ -92,6 +92,14 @@ public:
 
     const WebRequestSettings& Defaults() const { return defaults_; }
 
+    // In lockstep, a request's result is handed over at the first drain of the
+    // main-thread queue after it started (the next frame), the main thread
+    // waiting for the transfer if it has not finished: a scripted run then
+    // sees every answer on the same frame, however fast the network answers.
+    // For runs that must repeat (korveld-sim, recordings and replays); a slow
+    // server holds that frame up to the request's timeout. Set before requests start.
+    void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
+
     // The process-wide client behind WebRequest::Get, started on first use and
     // shut down at exit.
     static WebClient& Default();
@@ -101,6 +109,7 @@ private:
     std::string Routed(std::string url, std::string& refusal) const;
 
     WebRequestSettings defaults_;
+    bool lockstep_ = false;
     std::shared_ptr<detail::WebWorker> worker_;
     mutable std::mutex routesMutex_;
     std::vector<std::pair<std::string, std::string>> routes_;  // from origin, to origin ("" = off)

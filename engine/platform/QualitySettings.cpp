@@ -9,10 +9,13 @@ namespace korveld {
 namespace {
 
 struct QualityState : Service {
-    std::vector<QualityLevel> levels{{"Low", ShadowQuality::Disable, 0},
-                                     {"Medium", ShadowQuality::HardOnly, 20},
-                                     {"High", ShadowQuality::All, 40},
-                                     {"Very High", ShadowQuality::All, 70}};
+    // The weakest level draws the world at 70 % of the window and no shadows,
+    // as the weakest devices need; draw distances keep a city block and the
+    // road ahead at the lowest and the whole ring at the highest.
+    std::vector<QualityLevel> levels{{"Low", ShadowQuality::Disable, 0, 0, 250, 0.7f},
+                                     {"Medium", ShadowQuality::HardOnly, 20, 1024, 450, 0.85f},
+                                     {"High", ShadowQuality::All, 40, 2048, 800, 1.0f},
+                                     {"Very High", ShadowQuality::All, 70, 2048, 1500, 1.0f}};
     int current = 3;
 };
 
@@ -45,6 +48,8 @@ float QualitySettings::shadowDistance() { return State().levels[State().current]
 void QualitySettings::SetShadowDistance(float metres) {
     State().levels[State().current].shadowDistance = std::max(0.0f, metres);
 }
+
+const QualityLevel& QualitySettings::current() { return State().levels[State().current]; }
 
 void QualitySettings::SetLevels(std::vector<QualityLevel> levels, int current) {
     if (levels.empty()) {

@@ -13,6 +13,9 @@ struct QualityLevel {
     std::string name;
     ShadowQuality shadows = ShadowQuality::All;
     float shadowDistance = 40;  // metres from the camera that shadows reach
+    int shadowResolution = 2048;  // texels along a side of the sun's shadow map
+    float drawDistance = 1000;    // metres: objects farther from the camera are not drawn
+    float resolutionScale = 1;    // share of the window's pixels the world is drawn at (0.5..1)
 };
 
 class QualitySettings {
@@ -29,6 +32,8 @@ public:
     static void SetShadows(ShadowQuality value);
     static float shadowDistance();
     static void SetShadowDistance(float metres);
+    // The current level, whole, for the drawing code.
+    static const QualityLevel& current();
 
     // Replaces the presets (a configuration); an empty list is refused with an error.
     static void SetLevels(std::vector<QualityLevel> levels, int current);

@@ -20,6 +20,13 @@ public:
     void SetLODs(const std::vector<LOD>& levels) { lods_ = levels; }
     const std::vector<LOD>& GetLODs() const { return lods_; }
     int lodCount() const { return static_cast<int>(lods_.size()); }
+    // The level a camera shows: the first whose transition height the
+    // object's height on screen reaches; -1 when it is smaller than them all
+    // (nothing of it is drawn), 0 when there are no levels.
+    int LevelFor(const glm::mat4& cameraToWorld, float fieldOfView, bool orthographic, float orthographicSize) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
     static void Describe(ComponentType<LODGroup>& t) { t.Field("size", &LODGroup::size); }
 
 private:

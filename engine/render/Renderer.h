@@ -2,13 +2,17 @@
 // carried by the transform), its material, and whether any live camera sees
 // it. MeshRenderer is the plain drawn body; LineRenderer derives from it too.
 // Visibility is computed when asked, against the cameras of this moment.
+// While active and enabled a renderer is on its world's RenderList, so the
+// drawing code never searches the scene for what to draw.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korveld {
@@ -30,6 +34,14 @@ public:
     // (named "<name> (Instance)") replaces it here, so changes stay on this
     // renderer. Assigning another sharedMaterial later makes a new copy of that.
     Material* material();
+    // The material drawing uses: the shared one, so its later changes show on
+    // every renderer holding it, unless the game asked for this renderer's own
+    // copy through material(). Drawing never makes a copy.
+    const Material* drawMaterial() const { return sharedMaterial.get(); }
+    bool hasOwnMaterial() const { return instance_ && instance_ == sharedMaterial; }
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     template <class T>
     static void DescribeInherited(ComponentType<T>& t) {
@@ -39,15 +51,34 @@ public:
     }
 
 private:
+    friend class RenderList;
+    friend class DrawList;
     MaterialPtr instance_;
+    int32_t listSlot_ = -1;      // place on the RenderList while enabled
+    uint32_t lodHiddenBuild_ = 0;  // the DrawList build whose detail level leaves this out
 };
 
 class MeshRenderer : public Renderer {
 public:
-    // The mesh resource or primitive ("Cube", "Sphere", "Plane") the drawing code shows.
+    // The mesh resource ("Meshes/Truck1", a glTF file) or primitive ("Cube",
+    // "Sphere", "Plane") the drawing code shows. A primitive is stretched over
+    // the local box (boundsCenter, boundsSize); a mesh file is drawn in the
+    // object's own space and its bounds are the mesh's.
     std::string mesh = "Cube";
 
+    // The loaded mesh, looked up again when `mesh` changes.
+    const Mesh& meshAsset() const { return *meshPtr(); }
+    const MeshPtr& meshPtr() const;
+    bool isPrimitive() const;
+    // Local to world for the mesh's vertices.
+    glm::mat4 drawMatrix() const;
+    Bounds bounds() const override;
+
     static void Describe(ComponentType<MeshRenderer>& t) { t.Field("mesh", &MeshRenderer::mesh); }
+
+private:
+    mutable MeshPtr asset_;
+    mutable std::string assetName_;
 };
 
 }  // namespace korveld

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -12,12 +13,25 @@ namespace korveld {
 KORVELD_COMPONENT(Canvas);
 
 namespace {
+struct LiveCanvases : Service {
+    std::vector<Canvas*> canvases;
+};
+
 Canvas* EnabledCanvasAbove(const GameObject& object) {
     for (Transform* p = object.transform().parent(); p; p = p->parent())
         if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->enabled()) return c;
     return nullptr;
 }
 }  // namespace
+
+const std::vector<Canvas*>& Canvas::Live() { return WorldService<LiveCanvases>().canvases; }
+
+void Canvas::OnEnable() { WorldService<LiveCanvases>().canvases.push_back(this); }
+
+void Canvas::OnDisable() {
+    if (auto* state = FindWorldService<LiveCanvases>())
+        state->canvases.erase(std::remove(state->canvases.begin(), state->canvases.end(), this), state->canvases.end());
+}
 
 bool Canvas::isRootCanvas() const { return EnabledCanvasAbove(gameObject()) == nullptr; }
 

@@ -9,6 +9,8 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/Rect.h"
 
+#include <vector>
+
 namespace korveld {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -32,6 +34,11 @@ public:
     // The canvas's own area in canvas units: the screen for screen-space canvases,
     // its RectTransform's size for a world-space one.
     Rect canvasRect() const;
+
+    // The world's enabled canvases on active objects, in the order they went live.
+    static const std::vector<Canvas*>& Live();
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Describe(ComponentType<Canvas>& t) {
         t.Field("renderMode", &Canvas::renderMode)

@@ -132,12 +132,12 @@ void UIEvents::PointerMove(const Vector2& point) {
 
 GameObject* UIEvents::Hovered() { return WorldService<PointerState>().hovered.Get(); }
 
-bool UIEvents::PressPath(const std::string& path) {
+std::optional<Vector2> UIEvents::PressPoint(const std::string& path) {
     GameObject* object = GameObject::Find(path);
     const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
     if (!rt) {
         Log::Error("press on \"" + path + "\": " + (object ? "the object is no UI element" : "no active object there"));
-        return false;
+        return std::nullopt;
     }
     const Vector2 point = rt->screenRect().center();
     Selectable* control = SelectableAt(point);
@@ -145,16 +145,22 @@ bool UIEvents::PressPath(const std::string& path) {
         GameObject* top = Raycast(point);
         Log::Error("press on \"" + path + "\": no control takes a press there" +
                    (top ? " (on top: \"" + top->name + "\")" : ""));
-        return false;
+        return std::nullopt;
     }
     const Transform& own = control->transform();
     if (!own.IsChildOf(object->transform()) && !object->transform().IsChildOf(own)) {
         Log::Error("press on \"" + path + "\": \"" + control->gameObject().name + "\" lies on top of it");
-        return false;
+        return std::nullopt;
     }
-    PointerMove(point);
-    PointerDown(point);
-    return PointerUp(point);
+    return point;
+}
+
+bool UIEvents::PressPath(const std::string& path) {
+    const std::optional<Vector2> point = PressPoint(path);
+    if (!point) return false;
+    PointerMove(*point);
+    PointerDown(*point);
+    return PointerUp(*point);
 }
 
 bool UIEvents::ClickAt(const Vector2& point) {

@@ -13,6 +13,7 @@
 
 #include "engine/base/Math.h"
 
+#include <optional>
 #include <string>
 
 namespace korveld {
@@ -44,6 +45,8 @@ public:
     // finger would: the press goes to whatever lies on top there. False with a
     // log line naming the reason when no control took it or something else did.
     static bool PressPath(const std::string& path);
+    // Where PressPath would press, after the same checks; empty (with the log line) when it would fail.
+    static std::optional<Vector2> PressPoint(const std::string& path);
 
     // Presses, releases and clicks, at its rectangle's centre, the control on the
     // active object at "Canvas/Panel/Button" (or a unique name), whatever covers it. False with a log line

@@ -2,13 +2,13 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DeviceClock.h"
 #include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/util/DebugExtensions.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace korveld {
 
@@ -17,9 +17,7 @@ KORVELD_COMPONENT(ShowAdsFlag_ServerDownload);
 bool ShowAdsFlag_ServerDownload::IsInternetAvailable() { return AdsReachability::Online(); }
 
 std::string ShowAdsFlag_ServerDownload::getUTCTime() {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return std::to_string(static_cast<int32_t>(seconds));
+    return std::to_string(static_cast<int32_t>(DeviceClock::NowUnixSeconds()));
 }
 
 void ShowAdsFlag_ServerDownload::OnEnable() {

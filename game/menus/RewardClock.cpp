@@ -1,8 +1,8 @@
 #include "game/menus/RewardClock.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/DeviceClock.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace korveld {
@@ -27,8 +27,8 @@ int64_t LocalOffset(int64_t seconds) {
 
 int64_t RewardClock::Now() {
     if (FixedClock* fixed = FindWorldService<FixedClock>(); fixed && fixed->seconds) return *fixed->seconds;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    // The device's clock, so a run that sets it (a scenario, a replay) sees the same days.
+    return DeviceClock::NowUnixSeconds();
 }
 
 int64_t RewardClock::LocalDay(int64_t seconds) { return FloorDiv(seconds + LocalOffset(seconds), 86400); }

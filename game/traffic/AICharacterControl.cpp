@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "game/traffic/AIContoller.h"
 #include "game/traffic/ThirdPersonCharacter.h"
 #include "game/traffic/TrafficTypes.h"
 
@@ -36,10 +37,18 @@ void AICharacterControl::Start() {
 }
 
 void AICharacterControl::Update() {
+    sinceTick_ += Time::deltaTime();
     waitTime = traffic::MoveToward(waitTime, 0, Time::deltaTime());
     if (waitTime > 0) return;
     waitTime = recheckWaitTime;
+    const float tickDt = sinceTick_;
+    sinceTick_ = 0;
+    ChooseWalk();
     NavMeshAgent* walker = agent.Get();
+    if (walker && !inCrowd_ && !dead_) {
+        WalkAlone(*walker, tickDt);
+        return;
+    }
     if (!walker || !walker->isActiveAndEnabled() || walker->pathPending()) return;
     MuckAbout();
     ThirdPersonCharacter* body = character.Get();
@@ -50,6 +59,102 @@ void AICharacterControl::Update() {
         body->Move(Vector3(0), false, false);
 }
 
+void AICharacterControl::OnDisable() {
+    if (!inCrowd_) return;
+    inCrowd_ = false;
+    if (AIContoller* settings = AIContoller::Instance()) settings->crowdHumans = std::max(0, settings->crowdHumans - 1);
+}
+
+void AICharacterControl::ChooseWalk() {
+    NavMeshAgent* walker = agent.Get();
+    if (!walker || dead_) return;
+    AIContoller* settings = AIContoller::Instance();
+    bool near = true;
+    if (settings && settings->player && crowdRadius > 0) {
+        const Vector3 d = settings->player->transform().position() - transform().position();
+        near = d.x * d.x + d.z * d.z <= crowdRadius * crowdRadius;
+        if (near && !inCrowd_ && settings->crowdHumans >= settings->maxCrowdHumans) near = false;
+    }
+    if (near && !inCrowd_)
+        JoinCrowd(*walker);
+    else if (!near && (inCrowd_ || walker->enabled()))
+        LeaveCrowd(*walker);
+}
+
+void AICharacterControl::JoinCrowd(NavMeshAgent& walker) {
+    // Where it stands now, heading for where its own path was going.
+    const bool going = corner_ < corners_.size();
+    const Vector3 target = going ? corners_.back() : Vector3(0);
+    walker.SetEnabled(true);
+    walker.Warp(transform().position());
+    if (going) walker.SetDestination(target);
+    corners_.clear();
+    corner_ = 0;
+    SetBodies(true);
+    inCrowd_ = true;
+    if (AIContoller* settings = AIContoller::Instance()) ++settings->crowdHumans;
+}
+
+void AICharacterControl::LeaveCrowd(NavMeshAgent& walker) {
+    const bool going = walker.enabled() && walker.remainingDistance() > walker.stoppingDistance;
+    const Vector3 target = walker.destination();
+    walker.SetEnabled(false);
+    SetBodies(false);
+    if (inCrowd_) {
+        inCrowd_ = false;
+        if (AIContoller* settings = AIContoller::Instance())
+            settings->crowdHumans = std::max(0, settings->crowdHumans - 1);
+    }
+    corners_.clear();
+    corner_ = 0;
+    if (going) PlanPath(target);
+}
+
+void AICharacterControl::SetBodies(bool on) {
+    // Far from the player nothing meets it (the traffic there is kinematic
+    // too): its bodies and its own collider leave the physics world.
+    GameObject& self = gameObject();
+    if (Collider* collider = self.GetComponent<Collider>()) collider->SetEnabled(on);
+    for (Rigidbody* body : self.GetComponentsInChildren<Rigidbody>(true)) body->SetEnabled(on);
+}
+
+void AICharacterControl::PlanPath(const Vector3& target) {
+    corners_.clear();
+    corner_ = 0;
+    NavPath path;
+    const int32_t areas = agent ? agent->areaMask : 1;
+    if (!Navigation::CalculatePath(transform().position(), target, areas, path)) return;
+    // The first corner is where it stands.
+    corners_.assign(path.corners.begin() + (path.corners.empty() ? 0 : 1), path.corners.end());
+}
+
+void AICharacterControl::WalkAlone(NavMeshAgent& walker, float dt) {
+    // As in the crowd: at its target (no speed wanted) it draws a new one.
+    if (corner_ >= corners_.size()) PlanPath(GetRandomTargetPoint());
+    Vector3 p = transform().position();
+    Vector3 wanted(0);
+    float step = walker.speed * dt;
+    while (corner_ < corners_.size()) {
+        const Vector3 to = corners_[corner_] - p;
+        const float length = glm::length(to);
+        const bool last = corner_ + 1 == corners_.size();
+        if (last && length <= std::max(walker.stoppingDistance, 1e-3f)) {
+            corner_ = corners_.size();
+            break;
+        }
+        wanted = to / length * walker.speed;
+        if (length > step) {
+            p += to / length * step;
+            break;
+        }
+        p = corners_[corner_];
+        step -= length;
+        ++corner_;
+    }
+    transform().SetPosition(p);
+    if (ThirdPersonCharacter* body = character.Get()) body->Move(wanted * 0.5f, false, false);
+}
+
 void AICharacterControl::MuckAbout() {
     NavMeshAgent* walker = agent.Get();
     if (!walker) return;
@@ -58,15 +163,27 @@ void AICharacterControl::MuckAbout() {
 
 Vector3 AICharacterControl::GetRandomTargetPoint() {
     if (boundsSize < 0) {
-        const NavTriangulation mesh = Navigation::CalculateTriangulation();
-        Vector3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
-        for (const Vector3& v : mesh.vertices) {
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
+        // The box is the same for every pedestrian of the world: the settings
+        // keep it for the mesh it was read from, so a city of thousands walks
+        // the mesh's triangles once, not once each.
+        AIContoller* settings = AIContoller::Instance();
+        const uint32_t generation = WorldService<NavigationSystem>().mesh().Generation();
+        if (!settings || settings->navBounds.generation != generation || !settings->navBounds.known) {
+            const NavTriangulation mesh = Navigation::CalculateTriangulation();
+            Vector3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+            for (const Vector3& v : mesh.vertices) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            minBoundsPoint = lo;
+            maxBoundsPoint = hi;
+            boundsSize = mesh.vertices.empty() ? 0 : glm::length(hi - lo);
+            if (settings) settings->navBounds = {true, generation, lo, hi, boundsSize};
+        } else {
+            minBoundsPoint = settings->navBounds.min;
+            maxBoundsPoint = settings->navBounds.max;
+            boundsSize = settings->navBounds.size;
         }
-        minBoundsPoint = lo;
-        maxBoundsPoint = hi;
-        boundsSize = mesh.vertices.empty() ? 0 : glm::length(hi - lo);
     }
     const Vector3 here = transform().position();
     if (!(boundsSize > 0)) return here;
@@ -126,9 +243,13 @@ void AICharacterControl::ReInitializeAfterDeath() {
     if (Collider* collider = self.GetComponent<Collider>()) collider->isTrigger = false;
     if (Animator* animator = self.GetComponent<Animator>()) animator->SetEnabled(true);
     if (!agent) agent = self.GetComponentInChildren<NavMeshAgent>(true);
-    if (agent) agent->SetEnabled(true);
     if (character) character->SetEnabled(true);
     DisableRagdoll(false);
+    // The agent is enabled by joining the crowd near the player; far away it
+    // stays off and the pedestrian walks alone.
+    corners_.clear();
+    corner_ = 0;
+    ChooseWalk();
 }
 
 void AICharacterControl::DisableRagdoll(bool on) {
@@ -152,6 +273,7 @@ void AICharacterControl::Describe(ComponentType<AICharacterControl>& t) {
         .Field("findTarget", &AICharacterControl::findTarget)
         .Field("hitSpeedToDie", &AICharacterControl::hitSpeedToDie)
         .Field("recheckWaitTime", &AICharacterControl::recheckWaitTime)
+        .Field("crowdRadius", &AICharacterControl::crowdRadius)
         .Operation("MuckAbout", &AICharacterControl::MuckAbout)
         .Operation("DeathOnHit", &AICharacterControl::DeathOnHit)
         .Operation("ReInitializeAfterDeath", &AICharacterControl::ReInitializeAfterDeath);

@@ -29,6 +29,7 @@ void AIContoller::Describe(ComponentType<AIContoller>& t) {
         .Field("vehicleTrafficRangeMaxDistance", &AIContoller::vehicleTrafficRangeMaxDistance)
         .Field("areaRadiusToGenerateHumanTraffic", &AIContoller::areaRadiusToGenerateHumanTraffic)
         .Field("areaRadiusToDisableTraffic", &AIContoller::areaRadiusToDisableTraffic)
+        .Field("maxCrowdHumans", &AIContoller::maxCrowdHumans)
         .Field("vehiclesTemplates", &AIContoller::vehiclesTemplates)
         .Field("humansTemplates", &AIContoller::humansTemplates)
         .Field("player", &AIContoller::player)

@@ -20,6 +20,7 @@ public:
     float vehicleTrafficRangeMaxDistance = 250;
     float areaRadiusToGenerateHumanTraffic = 200;
     float areaRadiusToDisableTraffic = 250;
+    int maxCrowdHumans = 200;  // pedestrians walking in the navigation crowd at once (it holds 256 agents)
     std::vector<PrefabRef> vehiclesTemplates;
     std::vector<PrefabRef> humansTemplates;
     Ref<GameObject> player;
@@ -31,6 +32,14 @@ public:
     std::vector<Ref<GameObject>> vehicleInstancedList, humansInstancedList;
     int currentCreatedVehicles = 0, currentCreatedHumans = 0;
     int currentVehicles = 0, currentHumans = 0;
+    int crowdHumans = 0;  // pedestrians in the navigation crowd now
+    // The box of the whole navigation mesh, as the pedestrians read it, for the mesh generation it came from.
+    struct NavBounds {
+        bool known = false;
+        uint32_t generation = 0;
+        Vector3 min{0}, max{0};
+        float size = 0;
+    } navBounds;
 
     int CurrentCreatedVehicles() const { return currentCreatedVehicles; }
     void SetCurrentCreatedVehicles(int value) { currentCreatedVehicles = value; }

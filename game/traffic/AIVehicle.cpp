@@ -63,7 +63,10 @@ void AIVehicle::OnEnable() {
 
 void AIVehicle::Update() {
     const float dt = Time::deltaTime();
-    if (vehicleSpeed < kStuckSpeed) {
+    // Held by a phase (at the lane end or queued behind a vehicle that is),
+    // a vehicle is waiting, not stuck: a queue at a red light would otherwise
+    // vanish in front of the player once the light outlasts the stuck time.
+    if (vehicleSpeed < kStuckSpeed && !trafficStop) {
         resetTime += dt;
         if (resetTime > kStuckTime && despawner_) {
             despawner_->DisableVehicle();
@@ -109,7 +112,20 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
         if (!hit) continue;
         hitting = true;
         const float d = hit->distance;
-        if (r == 0 || r == 3 || r == 2 || r == 5) {
+        AIVehicle* other = hit->transform ? hit->transform->root().gameObject().GetComponent<AIVehicle>() : nullptr;
+        if (other == this) other = nullptr;
+        const bool sameWay = other && std::fabs(glm::dot(ownRotation, other->transform().rotation())) > 0.5f;
+        // A traffic vehicle going its way is traffic to follow, not an
+        // obstacle: the driver brakes within half the ray's length of it and
+        // neither dodges it nor counts as blocked by it. Dodging made cars
+        // overtake inside their lane and cut back into the one they passed,
+        // pushing turned queues towards the kerb, "blocked" in a queue meant
+        // honking and backing into the car behind, and a blocked driver only
+        // lifts off, so it ran into a standing car it met at speed.
+        const bool following = sameWay && r != kRearRay;
+        if (following) {
+            if (d < length * 0.5f) AIBrake = true;
+        } else if (r == 0 || r == 3 || r == 2 || r == 5) {
             const bool left = r == 0 || r == 3;
             if (vehicleSpeed > 10) currentFwdSpeed -= 1;
             if (left)
@@ -123,15 +139,11 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
         } else if (r == kRearRay) {
             if (vehicleSpeed > 0) AIBrake = true;
         }
-        if (hit->transform) {
-            if (AIVehicle* other = hit->transform->root().gameObject().GetComponent<AIVehicle>())
-                if (other != this && other->trafficStop &&
-                    std::fabs(glm::dot(ownRotation, other->transform().rotation())) > 0.5f) {
-                    AIBrake = other->AIBrake;
-                    // Queued behind a phase, it stands for that phase too, so
-                    // the vehicle behind it brakes in turn.
-                    queuedStop = queuedStop || other->AIBrake;
-                }
+        if (sameWay && other->trafficStop) {
+            AIBrake = AIBrake || other->AIBrake;
+            // Queued behind a phase, it stands for that phase too, so
+            // the vehicle behind it brakes in turn.
+            queuedStop = queuedStop || other->AIBrake;
         }
     }
 

@@ -11,7 +11,8 @@
 //    last tick, so they last the seconds they say at any frame rate; the
 //    steering smoothing uses the frame time of the tick's frame.
 //  - A vehicle below 2 km/h for more than 10 s goes back to the pool through
-//    its DestroyTrafficObject.
+//    its DestroyTrafficObject; time held by a phase (trafficStop) does not
+//    count, so a queue at a red light stays on the road.
 //  - Each placement (activation) starts the driver afresh: its node mode is
 //    read again and its stuck, blocked and junction state is clear.
 //  - The rear ray's length is negative (-rayCastBackLentgh x rayCastLentgh):
@@ -23,6 +24,10 @@
 //    stopped by it too, so a whole queue brakes, not only its first follower.
 //  - The side rays' steering never pushes a vehicle farther than its node's
 //    widthDistance plus a metre from the node line, so dodging keeps it on the road.
+//  - A traffic vehicle going the same way is followed, not dodged: a ray
+//    that meets it brakes within half its length and pushes no steering, and
+//    never makes the driver blocked, so a queue moves off together at Go and
+//    nobody backs away in it. Other things ahead block as written.
 #pragma once
 
 #include "engine/audio/AudioSource.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/traffic/AIContoller.h"
 #include "game/traffic/AIVehicle.h"
 
 #include <cmath>
@@ -18,6 +19,25 @@ constexpr float kKmh = 3.6f;  // km/h per m/s
 void TrafficCarBody::Awake() {
     driver_ = gameObject().GetComponent<AIVehicle>();
     body_ = gameObject().GetComponent<Rigidbody>();
+    madeDynamic_ = body_ && !body_->isKinematic;
+}
+
+void TrafficCarBody::ChooseBody(Rigidbody& body) {
+    if (!madeDynamic_) return;
+    bool near = true;
+    if (dynamicRadius > 0)
+        if (AIContoller* settings = AIContoller::Instance(); settings && settings->player) {
+            const Vector3 d = settings->player->transform().position() - transform().position();
+            near = d.x * d.x + d.z * d.z <= dynamicRadius * dynamicRadius;
+        }
+    if (body.isKinematic == !near) return;
+    body.isKinematic = !near;
+    if (!near) {
+        // Kinematic from here: heading and height from where it is now.
+        const Vector3 forward = transform().forward();
+        heading_ = std::atan2(forward.x, forward.z) * math::kRad2Deg;
+        height_ = transform().position().y;
+    }
 }
 
 void TrafficCarBody::OnEnable() {
@@ -26,6 +46,7 @@ void TrafficCarBody::OnEnable() {
     const Vector3 forward = transform().forward();
     heading_ = std::atan2(forward.x, forward.z) * math::kRad2Deg;
     height_ = transform().position().y;
+    wasDynamic_ = false;
     transform().SetRotation(math::Euler(0, heading_, 0));
     if (AIVehicle* driver = driver_.Get()) driver->vehicleSpeed = 0;
 }
@@ -35,8 +56,10 @@ void TrafficCarBody::FixedUpdate() {
     if (!driver) return;
     const float dt = Time::fixedDeltaTime();
     Rigidbody* body = body_.Get();
+    if (body) ChooseBody(*body);
     const bool dynamic = body && !body->isKinematic;
-    if (dynamic) {
+    // Just made dynamic, its body has no velocity yet: go on from speed_.
+    if (dynamic && wasDynamic_) {
         // Pushed or stopped by what it met: go on from the speed it has now.
         const Vector3 forward = transform().forward();
         heading_ = std::atan2(forward.x, forward.z) * math::kRad2Deg;
@@ -76,6 +99,7 @@ void TrafficCarBody::FixedUpdate() {
             transform().SetPositionAndRotation(position, rotation);
         }
     }
+    wasDynamic_ = dynamic;
     driver->vehicleSpeed = std::fabs(speed_) * kKmh;
 }
 
@@ -84,8 +108,11 @@ void TrafficCarBody::OnCollisionEnter(const Collision& collision) {
     if (collision.gameObject) {
         GameObject& other = collision.gameObject->transform().root().gameObject();
         if (other.CompareTag(traffic::kPlayerTag)) lastShoved_ = now;
-        if (auto* car = other.GetComponent<TrafficCarBody>();
-            car && glm::length(collision.relativeVelocity) > kStrikeSpeed) {
+        auto* car = other.GetComponent<TrafficCarBody>();
+        // A car struck by one the truck just shoved is part of the truck's pile-up.
+        if (car && car->lastShoved_ > lastShoved_ && now - car->lastShoved_ < kShoveMemory)
+            lastShoved_ = car->lastShoved_;
+        if (car && glm::length(collision.relativeVelocity) > kStrikeSpeed) {
             // A strike within a few seconds of the player's truck shoving either car is the truck's doing.
             if (now - lastShoved_ < kShoveMemory || now - car->lastShoved_ < kShoveMemory)
                 ++shovedStrikes_;
@@ -107,7 +134,8 @@ void TrafficCarBody::Describe(ComponentType<TrafficCarBody>& t) {
         .Field("maxSteerAngle", &TrafficCarBody::maxSteerAngle)
         .Field("wheelBase", &TrafficCarBody::wheelBase)
         .Field("impactSpeedKept", &TrafficCarBody::impactSpeedKept)
-        .Field("sidewaysGrip", &TrafficCarBody::sidewaysGrip);
+        .Field("sidewaysGrip", &TrafficCarBody::sidewaysGrip)
+        .Field("dynamicRadius", &TrafficCarBody::dynamicRadius);
 }
 
 }  // namespace korveld

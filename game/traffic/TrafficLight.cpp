@@ -11,11 +11,20 @@ void TrafficLight::Start() {
 }
 
 void TrafficLight::Update() {
-    AIContoller* settings = AIContoller::Instance();
+    // A city has thousands of lamps, most of them far away: the settings and
+    // the node's place (lane nodes stand still) are looked up once, not
+    // every frame.
+    if (!settings_) settings_ = AIContoller::Instance();
+    AIContoller* settings = settings_.Get();
     GameObject* node = currentNode.Get();
+    if (node != placedNode_.Get()) {
+        placedNode_ = node;
+        if (node) nodePosition_ = node->transform().position();
+    }
     bool near = false;
-    if (settings && settings->player && node) {
-        const Vector3 d = settings->player->transform().position() - node->transform().position();
+    GameObject* player = settings ? settings->player.Get() : nullptr;
+    if (player && node) {
+        const Vector3 d = player->transform().position() - nodePosition_;
         near = glm::dot(d, d) <= kPlayerRange * kPlayerRange;
     }
     Node* phase = nodeComponent.Get();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "game/traffic/AIContoller.h"
 #include "game/traffic/Node.h"
 
 namespace korveld {
@@ -23,6 +24,9 @@ public:
 private:
     void Show(bool red, bool yellow, bool green);
     int shown_ = -1;  // the lamps last shown, as bits: red 1, yellow 2, green 4
+    Ref<AIContoller> settings_;
+    Ref<GameObject> placedNode_;  // the node nodePosition_ was read from
+    Vector3 nodePosition_{0};
 };
 
 }  // namespace korveld

@@ -54,7 +54,8 @@ TEST(SimEvents, APlayedLevelsEventsAreListedExpectedByTheScenarioAndTheReminders
     EXPECT_TRUE(Has(played.output, "ok GameAnalytics event \"progression\"")) << played.output;
     EXPECT_TRUE(Has(played.output, "ok event \"Session_1_Minutes_0\"")) << played.output;
     EXPECT_TRUE(Has(played.output, "ok ContinuesInternetConnectivityController")) << played.output;
-    EXPECT_TRUE(Has(played.output, "expected Firebase event \"ad_impression\" in this run's event store, found none"))
+    EXPECT_TRUE(Has(played.output,
+                    "expected at least 1 Firebase event \"ad_impression\" in this launch's event store, found 0"))
         << played.output;
 
     const SimOutcome listed = Sim(dir, "events --store '" + store + "' --service GameAnalytics");

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the scenes and the level, truck, trailer and material resources.
+"""Writes the scenes and the level, truck, trailer, material and mesh resources.
 
 Run from the repository root: python3 tools/content/build_content.py
 Its output under assets/ is committed; rerun after changing a description.
@@ -17,7 +17,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.ads import ad_resources  # noqa: E402
+from content.icons import all_icons  # noqa: E402
 from content.levels import all_levels  # noqa: E402
+from content.meshes import write_meshes  # noqa: E402
 from content.props import all_props  # noqa: E402
 from content.scenes import all_scenes  # noqa: E402
 from content.traffic import traffic_resources  # noqa: E402
@@ -54,6 +56,10 @@ def main():
         write(ASSETS / "resources" / f"{name}.json", tree)
     for name, material in MATERIALS.items():
         write(ASSETS / "resources" / f"{name}.json", material)
+    for name, picture in all_icons().items():
+        (ASSETS / "resources" / f"{name}.png").parent.mkdir(parents=True, exist_ok=True)
+        (ASSETS / "resources" / f"{name}.png").write_bytes(picture)
+    write_meshes(ASSETS)
     print("content written under", ASSETS)
     return bake_navigation()
 

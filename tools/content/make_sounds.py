@@ -73,6 +73,23 @@ def write(name, samples):
         w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32000)) for s in samples))
 
 
+def engine_loop():
+    """One second of a six-cylinder diesel at 1000 rpm: 50 firings a second.
+    Every partial is a whole number of cycles in the second, so the clip loops
+    without a click; the game changes its pitch with the engine speed."""
+    n = RATE
+    rng = random.Random(11)
+    grit = [rng.uniform(-1, 1) for _ in range(n)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        firing = 0.5 + 0.5 * math.cos(2 * math.pi * 50 * t)
+        v = (0.5 * math.sin(2 * math.pi * 50 * t) + 0.3 * math.sin(2 * math.pi * 100 * t + 0.5)
+             + 0.15 * math.sin(2 * math.pi * 25 * t) + 0.12 * math.sin(2 * math.pi * 150 * t + 1.1))
+        out.append(0.55 * v + 0.12 * grit[i] * firing ** 3)
+    return out
+
+
 def main():
     write("ButtonClick", tone(1200, 0.06, 0.4, 0.002, 0.04))
     write("CoinPick", concat(tone(988, 0.07, 0.4, 0.002, 0.02), tone(1319, 0.2, 0.4, 0.002, 0.15)))
@@ -91,6 +108,10 @@ def main():
     write("Whoosh", noise(0.6, 0.8, 0.25, 0.35, 0.05))
     write("RouteStarted", concat(tone(587, 0.12, 0.4), tone(880, 0.3, 0.4, 0.01, 0.25)))
     write("RouteFinished", concat(tone(880, 0.12, 0.4), tone(587, 0.12, 0.4), tone(1175, 0.4, 0.4, 0.01, 0.3)))
+    write("EngineLoop", engine_loop())
+    write("GearShift", mix(noise(0.12, 0.6, 0.001, 0.1, 0.3), tone(90, 0.12, 0.5, 0.001, 0.1, "square")))
+    write("AirBrake", noise(0.7, 0.5, 0.01, 0.5, 0.9))
+    write("Impact", mix(noise(0.5, 1.0, 0.001, 0.45, 0.25), tone(lambda t: 60 - 30 * t, 0.5, 0.7, 0.001, 0.45)))
     write("Music", concat(*[tone(f, 0.5, 0.18, 0.05, 0.2) for f in (262, 330, 392, 330, 294, 349, 440, 349)]))
 
 

@@ -91,3 +91,44 @@ TEST(ParticleSystem, PlayAndStopReachTheSystemsOnChildren) {
     parent->Stop();
     EXPECT_FALSE(drops->isPlaying());
 }
+
+TEST(ParticleSystem, ItsSpritesFollowTheEmissionClockAndOutliveTheEmissionByTheirLifetime) {
+    TestWorld world;
+    ParticleSystem* p = MakeSpray(true, 5);
+    p->rateOverTime = 10;
+    p->startLifetime = 1;
+    p->startSpeed = 2;
+    p->spread = 0;
+    p->Play();
+    std::vector<ParticleSprite> sprites;
+    p->CollectSprites(sprites);
+    EXPECT_LE(sprites.size(), 1u) << "only the first particle is born at once";
+    world.Step(2.0);
+    sprites.clear();
+    p->CollectSprites(sprites);
+    // Ten a second, each alive for one second.
+    EXPECT_NEAR(static_cast<double>(sprites.size()), 10.0, 1.0);
+    for (const ParticleSprite& s : sprites) {
+        EXPECT_NEAR(s.position.x, 0.0f, 1e-4f);  // straight up: no spread
+        EXPECT_GE(s.position.y, 0.0f);
+        EXPECT_LE(s.position.y, 2.0f * 1.25f + 1e-3f);
+    }
+    // Frozen game time freezes them where they are.
+    Time::SetTimeScale(0);
+    std::vector<ParticleSprite> frozen;
+    world.Step(0.5);
+    p->CollectSprites(frozen);
+    ASSERT_EQ(frozen.size(), sprites.size());
+    EXPECT_EQ(frozen[0].position, sprites[0].position);
+    Time::SetTimeScale(1);
+    // Stopped, the last particles rise on for their lifetime and then are gone.
+    p->Stop();
+    world.Step(0.5);
+    sprites.clear();
+    p->CollectSprites(sprites);
+    EXPECT_NEAR(static_cast<double>(sprites.size()), 5.0, 1.0);
+    world.Step(0.6);
+    sprites.clear();
+    p->CollectSprites(sprites);
+    EXPECT_TRUE(sprites.empty());
+}

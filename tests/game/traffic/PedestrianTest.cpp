@@ -204,3 +204,45 @@ TEST(PedestrianSetUp, SwitchesTheRagdollOffAndAddsOnlyWhatIsMissingWithTheTempla
     setUp->OnValidate();
     EXPECT_TRUE(limb->GetComponent<BoxCollider>()->enabled());
 }
+
+// Far from the player a pedestrian leaves the navigation crowd and walks its
+// own path (the crowd holds a few hundred agents; a city holds thousands of
+// pedestrians); near the player it walks in the crowd again from where it is.
+TEST(Pedestrian, FarFromThePlayerItWalksItsOwnPathOnThePavementAndNearItJoinsTheCrowd) {
+    Street street;
+    street.player->transform().SetPosition({0, 0, 200});  // within the despawn radius, beyond crowdRadius
+    AICharacterControl* walker = street.Walker();
+    walker->crowdRadius = 100;
+    NavMeshAgent* agent = walker->agent.Get();
+    auto* body = walker->gameObject().GetComponent<Rigidbody>();
+    street.Step(0.5);
+    EXPECT_FALSE(walker->inCrowd());
+    EXPECT_FALSE(agent->enabled());
+    EXPECT_FALSE(body->enabled());  // out of the physics world
+    EXPECT_EQ(street.settings->crowdHumans, 0);
+    float walked = 0;
+    Vector3 last = walker->transform().position();
+    for (int tick = 0; tick < 200; ++tick) {  // 20 s
+        street.Step(0.1);
+        const Vector3 p = walker->transform().position();
+        walked += math::Distance(p, last);
+        last = p;
+        ASSERT_TRUE(OnPavement(p)) << tick << ": " << p.x << ", " << p.z;
+    }
+    EXPECT_GT(walked, 0.8f * 1.4f * 20 * 0.5f);  // at the agent's speed, most of the time
+    EXPECT_LT(walked, 1.4f * 20 * 1.05f);        // never faster
+
+    street.player->transform().SetPosition({0, 0, 0});
+    street.Step(0.2);
+    EXPECT_TRUE(walker->inCrowd());
+    EXPECT_TRUE(agent->isActiveAndEnabled());
+    EXPECT_TRUE(body->enabled());
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_LT(math::Distance(agent->transform().position(), last), 1.0f);  // joined where it stood
+    EXPECT_EQ(street.settings->crowdHumans, 1);
+    street.Step(3);
+    EXPECT_TRUE(OnPavement(walker->transform().position()));
+    walker->gameObject().GetComponent<DestroyTrafficObject>()->DisableVehicle();
+    street.Step(0.1);
+    EXPECT_EQ(street.settings->crowdHumans, 0);
+}

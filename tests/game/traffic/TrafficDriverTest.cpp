@@ -1,10 +1,13 @@
 // The lane network and the driver: the phase cycle and its lamps, stopping
 // for Wait and Stop, a blocked driver's honk, wait, brake and reverse at any
-// frame rate, junction exits, lateral offsets and copying a stopped
-// vehicle's brake.
+// frame rate, junction exits, lateral offsets, copying a stopped vehicle's
+// brake, queues at a red light and traffic followed rather than dodged, and
+// the car body: kinematic far from the player, and the truck's pile-ups.
 #include "tests/game/traffic/TrafficFixture.h"
 
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/traffic/AIVehicle.h"
 #include "game/traffic/TrafficCarBody.h"
 #include "game/traffic/TrafficLight.h"
@@ -142,55 +145,198 @@ TEST(TrafficJunction, FarFromThePlayerThePhaseHoldsAndTheLampsGoDark) {
     EXPECT_EQ(Shown(*j.light), "yellow");
 }
 
+namespace {
+
+// A straight lane N0 -> N1 -> lane end "2" into a junction at (0, 70), which
+// leaves by lane end "1" and round back to N0.
+struct Approach {
+    Node* n0 = nullptr;
+    Node* n1 = nullptr;
+    Node* end = nullptr;
+    Node* exit = nullptr;
+    Node* beyond = nullptr;
+};
+
+Approach MakeApproach() {
+    Approach a;
+    GameObject* centre = GameObject::Create("J");
+    centre->SetActive(false);
+    a.n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
+    a.n1 = TrafficWorld::AddNode("N1", {0, 1, 25});
+    a.end = TrafficWorld::AddNode("2", {0, 1, 50});
+    a.exit = TrafficWorld::AddNode("1", {20, 1, 70});
+    a.beyond = TrafficWorld::AddNode("N9", {60, 1, 70});
+    TrafficWorld::Link(a.n0, a.n1);
+    TrafficWorld::Link(a.n1, a.end);
+    TrafficWorld::Link(a.exit, a.beyond);
+    TrafficWorld::Link(a.beyond, a.n0);
+    a.end->nextNode = centre;
+    a.exit->previousNode = centre;
+    auto* ways = centre->AddComponent<WaysControl>();
+    ways->ways = 2;
+    ways->way1 = &a.end->gameObject();
+    ways->way2 = &a.exit->gameObject();
+    centre->transform().SetPosition({0, 1, 70});
+    centre->SetActive(true);
+    for (Node* n : {a.n0, a.n1, a.end, a.exit, a.beyond}) TrafficWorld::Wake(n);
+    return a;
+}
+
+// A car from the content-like template, placed at z on the approach heading for N1.
+GameObject* CarOnApproach(const Approach& a, float z) {
+    GameObject* car = Instantiate(korveld::testing::MakeTemplate("Car", korveld::testing::CarDocument(20)),
+                                  Vector3(0, 0.5f, z), math::Identity());
+    auto* driver = car->GetComponent<AIVehicle>();
+    driver->currentNode = &a.n0->gameObject();
+    driver->nextNode = &a.n1->gameObject();
+    driver->wayMove = WayMove::Right;
+    driver->myStatue = traffic::kPreviousPoint;
+    car->SetActive(true);
+    return car;
+}
+
+}  // namespace
+
 TEST(TrafficDriver, StopsBeforeALaneEndShowingWaitOrStopAndDrivesOnAtGo) {
     for (TrafficMode phase : {TrafficMode::Stop, TrafficMode::Wait}) {
         SCOPED_TRACE(EnumName(phase));
         TrafficWorld world;
-        GameObject* centre = GameObject::Create("J");
-        centre->SetActive(false);
-        Node* n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
-        Node* n1 = TrafficWorld::AddNode("N1", {0, 1, 25});
-        Node* end = TrafficWorld::AddNode("2", {0, 1, 50});
-        Node* exit = TrafficWorld::AddNode("1", {20, 1, 70});
-        Node* beyond = TrafficWorld::AddNode("N9", {60, 1, 70});
-        TrafficWorld::Link(n0, n1);
-        TrafficWorld::Link(n1, end);
-        TrafficWorld::Link(exit, beyond);
-        TrafficWorld::Link(beyond, n0);
-        end->nextNode = centre;
-        exit->previousNode = centre;
-        auto* ways = centre->AddComponent<WaysControl>();
-        ways->ways = 2;
-        ways->way1 = &end->gameObject();
-        ways->way2 = &exit->gameObject();
-        centre->transform().SetPosition({0, 1, 70});
-        centre->SetActive(true);
-        for (Node* n : {n0, n1, end, exit, beyond}) TrafficWorld::Wake(n);
-        ASSERT_EQ(end->nodeState, traffic::kNextPoint);
-        end->trafficMode = phase;
-
-        GameObject* car = Instantiate(korveld::testing::MakeTemplate("Car", korveld::testing::CarDocument(20)),
-                                      Vector3(0, 0.5f, 0), math::Identity());
+        Approach a = MakeApproach();
+        ASSERT_EQ(a.end->nodeState, traffic::kNextPoint);
+        a.end->trafficMode = phase;
+        GameObject* car = CarOnApproach(a, 0);
         auto* driver = car->GetComponent<AIVehicle>();
-        driver->currentNode = &n0->gameObject();
-        driver->nextNode = &n1->gameObject();
-        driver->wayMove = WayMove::Right;
-        driver->myStatue = traffic::kPreviousPoint;
-        car->SetActive(true);
         world.Step(9);
         const float stoppedAt = car->transform().position().z;
         EXPECT_LT(stoppedAt, 50);
         EXPECT_GT(stoppedAt, 30);
         EXPECT_LT(driver->vehicleSpeed, 1);
         EXPECT_TRUE(driver->trafficStop);
-        end->trafficMode = TrafficMode::Go;
+        a.end->trafficMode = TrafficMode::Go;
         world.Step(6);
         EXPECT_GT(car->transform().position().z, 55);
         EXPECT_GT(driver->vehicleSpeed, 10);
         // Through the junction by its other lane end.
         GameObject* next = driver->nextNode.Get();
-        EXPECT_TRUE(next == &exit->gameObject() || next == &beyond->gameObject()) << (next ? next->name : "none");
+        EXPECT_TRUE(next == &a.exit->gameObject() || next == &a.beyond->gameObject()) << (next ? next->name : "none");
     }
+}
+
+// A queue at a red light is waiting, not stuck: the stuck check must not send
+// it back to the pool in front of the player, however long the light holds it.
+TEST(TrafficDriver, AQueueHeldAtARedLightStaysOnTheRoadPastTheStuckTimeAndDrivesOnAtGo) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    a.end->trafficMode = TrafficMode::Stop;
+    GameObject* first = CarOnApproach(a, 0);
+    GameObject* second = CarOnApproach(a, -12);
+    world.Step(3 * AIVehicle::kStuckTime);
+    for (GameObject* car : {first, second}) {
+        SCOPED_TRACE(car == first ? "first" : "second");
+        EXPECT_TRUE(car->activeSelf());
+        EXPECT_LT(car->GetComponent<AIVehicle>()->vehicleSpeed, 1);
+        EXPECT_TRUE(car->GetComponent<AIVehicle>()->trafficStop);
+    }
+    EXPECT_LT(second->transform().position().z, first->transform().position().z - 4);
+    a.end->trafficMode = TrafficMode::Go;
+    world.Step(8);
+    EXPECT_GT(first->transform().position().z, 55);
+    EXPECT_GT(second->transform().position().z, 40);
+}
+
+// Traffic ahead going the same way is followed: the driver brakes for it
+// instead of dodging it or counting as blocked (which only lifts off the
+// throttle, honks and later reverses).
+TEST(TrafficDriver, ClosingOnAStandingCarAheadItBrakesAndStopsBehindItWithoutHonkingOrReversing) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    GameObject* standing = CarOnApproach(a, 35);
+    standing->GetComponent<AIVehicle>()->forwardSpeed = 0;
+    GameObject* car = CarOnApproach(a, 0);
+    auto* driver = car->GetComponent<AIVehicle>();
+    float slowest = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        world.Frame(1.0 / 60);
+        slowest = std::min(slowest, driver->AIAccel);
+    }
+    EXPECT_EQ(car->GetComponent<TrafficCarBody>()->trafficStrikes(), 0);
+    EXPECT_EQ(driver->honks(), 0) << "stopped at z " << car->transform().position().z << " behind "
+                                  << standing->transform().position().z;
+    EXPECT_GE(slowest, 0);  // never backs away
+    EXPECT_LT(driver->vehicleSpeed, 1);
+    const float gap = standing->transform().position().z - car->transform().position().z;
+    EXPECT_GT(gap, 4.6f);  // a car's length and a little
+    EXPECT_LT(gap, 12);
+}
+
+// The player's truck, as far as traffic can tell: a kinematic box tagged
+// "Player" driven along +z.
+class Pusher : public Component {
+public:
+    float speed = 10;  // m/s
+    void FixedUpdate() override {
+        gameObject().GetComponent<Rigidbody>()->MovePosition(transform().position() +
+                                                             Vector3(0, 0, speed * Time::fixedDeltaTime()));
+    }
+};
+
+// A strike in a pile-up the truck set off is the truck's, however far down
+// the line: a car struck by one the truck had just shoved counts as shoved.
+TEST(TrafficCarBody, APileUpTheTruckSetsOffCountsAsTheTrucksDownTheWholeLine) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    std::vector<GameObject*> cars;
+    for (float z : {0.0f, 5.5f, 11.0f}) {
+        GameObject* car = CarOnApproach(a, z);
+        car->GetComponent<AIVehicle>()->forwardSpeed = 0;  // standing
+        car->GetComponent<Rigidbody>()->isKinematic = false;
+        car->GetComponent<TrafficCarBody>()->Awake();
+        cars.push_back(car);
+    }
+    GameObject* truck = GameObject::Create("Truck");
+    truck->tag = traffic::kPlayerTag;
+    truck->transform().SetPosition({0, 0.6f, -6});
+    truck->AddComponent<Rigidbody>()->isKinematic = true;
+    truck->AddComponent<BoxCollider>()->size = {2.4f, 1.5f, 6};
+    truck->AddComponent<Pusher>();
+    world.Step(2);
+    int traffic = 0, shoved = 0;
+    for (GameObject* car : cars) {
+        traffic += car->GetComponent<TrafficCarBody>()->trafficStrikes();
+        shoved += car->GetComponent<TrafficCarBody>()->shovedStrikes();
+    }
+    EXPECT_GT(cars[2]->transform().position().z, 13);  // the last car was struck and moved
+    EXPECT_EQ(traffic, 0);
+    EXPECT_GE(shoved, 4);  // A-B and B-C, each heard by both cars
+}
+
+// Far from the player a car's body is kinematic (cheap in the physics step);
+// coming within dynamicRadius it turns dynamic again, so the truck can shove
+// it, and the change costs it no speed.
+TEST(TrafficCarBody, FarFromThePlayerItMovesKinematicallyAndTurnsDynamicNearItKeepingItsSpeed) {
+    TrafficWorld world;
+    Approach a = MakeApproach();
+    world.player->transform().SetPosition({0, 0, 200});  // inside the despawn radius
+    GameObject* car = CarOnApproach(a, -40);
+    auto* driver = car->GetComponent<AIVehicle>();
+    auto* body = car->GetComponent<Rigidbody>();
+    body->isKinematic = false;  // the shipped cars are dynamic
+    auto* carBody = car->GetComponent<TrafficCarBody>();
+    carBody->Awake();
+    carBody->dynamicRadius = 100;
+    world.Step(3);
+    EXPECT_TRUE(body->isKinematic);
+    const float speedFar = driver->vehicleSpeed;
+    const float zFar = car->transform().position().z;
+    EXPECT_GT(speedFar, 15);
+    world.player->transform().SetPosition({0, 0, 0});
+    world.Step(0.1);
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_NEAR(driver->vehicleSpeed, speedFar, 3);
+    EXPECT_GT(car->transform().position().z, zFar + 0.3f);
+    world.Step(1);
+    EXPECT_GT(driver->vehicleSpeed, speedFar - 1);
+    EXPECT_GT(body->velocity().z, speedFar / 3.6f - 1);
 }
 
 TEST(TrafficDriver, ABlockedDriverHonksOnceWaitsBrakesThreeSecondsReversesAndDrivesOnASecondAfterTheWayClears) {

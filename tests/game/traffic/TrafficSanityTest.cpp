@@ -1,6 +1,7 @@
 // Traffic as a player meets it: the shipped Open World level with its lane
 // network, templates and pavements, the player's truck driven round the
-// central block and through BREMEN's signalled crossing again and again, and
+// central block and through BREMEN's signalled crossing again and again
+// (stopping behind traffic in its lane, running the lights), and
 // the traffic around it counted as it goes: vehicles off the roads,
 // traffic vehicles striking one another (faster than 1 m/s; slower meetings
 // are touches in a queue), vehicles stuck past the stuck time, and
@@ -8,6 +9,7 @@
 // game time driven (the default keeps CI's budget; 300 is the five-minute run).
 #include "tests/game/session/LevelTestSupport.h"
 
+#include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -61,6 +64,34 @@ struct Route {
     }
 };
 
+// The last seconds of one vehicle, printed when it leaves the road or strikes
+// another (KORVELD_TRAFFIC_SANITY_TRACE=1), to tell the cause.
+struct Trace {
+    std::deque<std::string> lines;
+    void Add(double t, GameObject* o) {
+        auto* d = o->GetComponent<AIVehicle>();
+        const Vector3 p = o->transform().position(), f = o->transform().forward();
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "    %6.2f s (%7.1f, %7.1f) yaw %4.0f %5.1f km/h accel %5.2f steer %5.2f brake %d rear %d stop "
+                      "%.1f held %d shoved %.0f s ago node %s/%s -> %s",
+                      t, p.x, p.z, std::atan2(f.x, f.z) * math::kRad2Deg, d->vehicleSpeed, d->AIAccel, d->AISteer,
+                      d->AIBrake, d->RearGear, d->stopTimer, d->trafficStop,
+                      std::min(999.0, Time::time() - o->GetComponent<TrafficCarBody>()->lastShoved()),
+                      d->currentNode && d->currentNode->transform().parent()
+                          ? d->currentNode->transform().parent()->gameObject().name.c_str()
+                          : "-",
+                      d->currentNode ? d->currentNode->name.c_str() : "-",
+                      d->nextNode ? d->nextNode->name.c_str() : "-");
+        lines.emplace_back(line);
+        if (lines.size() > 40) lines.pop_front();
+    }
+    void Print(const char* what) const {
+        std::printf("  %s:\n", what);
+        for (const auto& l : lines) std::printf("%s\n", l.c_str());
+    }
+};
+
 bool OnRoad(const Vector3& p) {
     auto hit = Physics::Raycast(p + Vector3(0, 2, 0), Vector3(0, -1, 0), 10, LayerBit(8));
     return hit && hit->collider->gameObject().name.rfind("Road_", 0) == 0;
@@ -92,7 +123,9 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
     std::set<GameObject*> offNow, stuckNow, offPavementNow;
     std::map<GameObject*, bool> wasActive;
     int placements = 0, humanPlacements = 0;
-    std::map<GameObject*, int> honks;
+    std::map<GameObject*, int> honks, strikesSeen;
+    std::map<GameObject*, Trace> traces;
+    const bool trace = std::getenv("KORVELD_TRAFFIC_SANITY_TRACE") != nullptr;
     double driven = 0;
     Vector3 last = truck->transform().position();
     const int frames = static_cast<int>(seconds * 60);
@@ -102,14 +135,27 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
         const Vector3 target = route.Target(p, 16);
         const Vector3 local = truck->transform().InverseTransformPoint(target);
         const float angle = std::atan2(local.x, local.z) * math::kRad2Deg;
-        const float wanted = std::fabs(angle) > 20 ? 18.0f : 40.0f;
+        float wanted = std::fabs(angle) > 20 ? 18.0f : 40.0f;
+        // Like a player it stops behind traffic in its lane (ramming a queue
+        // held at a red light would be the truck's pile-up, not the traffic's),
+        // but it runs the lights and meets whatever crosses.
+        const Vector3 ahead = truck->transform().forward();
+        if (auto hit = Physics::Raycast(p + Vector3(0, 1, 0), ahead, 16, LayerBit(11)); hit && hit->distance < 14)
+            wanted = 0;
         const float speed = car->speed();
-        car->SetInput(speed < wanted ? 0.6f : 0.0f, speed > wanted + 5 ? 0.5f : 0.0f, std::clamp(angle / 25, -1.f, 1.f),
+        car->SetInput(speed < wanted ? 0.6f : 0.0f, speed > wanted + 5 || wanted == 0 ? 0.5f : 0.0f, std::clamp(angle / 25, -1.f, 1.f),
                       false);
         world.Frame(1.0 / 60);
         driven += math::Distance(truck->transform().position(), last);
         last = truck->transform().position();
         if (f % 6 != 0) continue;  // ten looks a second
+        if (trace && f % 600 == 0)
+            std::printf("  truck at %.0f s: (%.1f, %.1f), %.1f km/h\n", f / 60.0, last.x, last.z, car->speed());
+        if (trace && f % 1800 == 0)
+            for (auto& [o, t] : traces)
+                if (o->activeSelf() && !t.lines.empty() &&
+                    math::Distance(o->transform().position(), last) < 60)
+                    std::printf("  near the truck:\n%s\n", t.lines.back().c_str());
 
         for (const auto& v : traffic->vehicleInstancedList) {
             GameObject* o = v.Get();
@@ -122,12 +168,21 @@ TEST(TrafficSanity, DrivingThroughTheCityTrafficKeepsToItsRoadsAndPedestriansToT
             }
             wasActive[o] = on;
             if (!on) continue;
+            if (trace) {
+                traces[o].Add(f / 60.0, o);
+                const int struck = o->GetComponent<TrafficCarBody>()->trafficStrikes();
+                if (struck != strikesSeen[o]) {
+                    strikesSeen[o] = struck;
+                    traces[o].Print("struck another");
+                }
+            }
             if (!OnRoad(o->transform().position()) && offNow.insert(o).second) {
                 ++offRoad;
                 const Vector3 q = o->transform().position();
                 auto* d = o->GetComponent<AIVehicle>();
                 std::printf("  off the road at %.0f s: (%.1f, %.1f), %.1f km/h, blocked %d\n", f / 60.0, q.x, q.z,
                             d->vehicleSpeed, d->RearGear);
+                if (trace) traces[o].Print("left the road");
             }
             auto* driver = o->GetComponent<AIVehicle>();
             if (driver->resetTime > AIVehicle::kStuckTime - 0.2f && stuckNow.insert(o).second) ++stuck;

@@ -33,9 +33,10 @@ def _trees(prefix, centre, half, rng, count, keep_clear):
                 break
         height = rng.uniform(5, 9)
         out.append(obj(f"{prefix}Tree{i}", position=(x, 0, z), children=[
-            box("Trunk", (0, height * 0.3, 0), (0.5, height * 0.6, 0.5), "#6B4F2A", collider=False),
+            box("Trunk", (0, height * 0.3, 0), (0.5, height * 0.6, 0.5), "#6B4F2A", collider=False,
+                mesh="Meshes/TreeTrunk"),
             box("Crown", (0, height * 0.75, 0), (3.2, height * 0.5, 3.2), rng.choice(["#2F6B2F", "#3C7A3C", "#4A8A3A"]),
-                collider=False),
+                collider=False, mesh="Meshes/TreeCrown"),
         ]))
     return out
 
@@ -69,8 +70,8 @@ def _near_city_road(x, z):
 def lighting_scene():
     """The level's light: the sun high over both worlds and its glow; nothing it holds collides."""
     return {"objects": [obj("Lighting", children=[
-        box("Sun", (400, 450, 300), (40, 40, 40), "#FFF3B0", collider=False),
-        box("SunGlow", (400, 450, 300), (70, 70, 70), "#FFF3B040", collider=False),
+        box("Sun", (400, 450, 300), (40, 40, 40), "#FFF3B0", collider=False, glow=1),
+        box("SunGlow", (400, 450, 300), (70, 70, 70), "#FFF3B040", collider=False, glow=1),
     ])]}
 
 

@@ -48,23 +48,76 @@ def panel(name, children, colour="#000000C0", active=False):
     return image(name, stretch(), colour, children=children, active=active)
 
 
+def icon(name, layout, colour="#FFFFFFFF"):
+    """A picture from the generated HUD icons; it never takes pointer hits, so
+    presses reach the control it sits on."""
+    return obj("Icon", [layout, comp("Image", sprite=f"Sprites/Hud/{name}", color=colour, raycastTarget=False,
+                                     preserveAspect=True)])
+
+
+def caption(value, size=18, layout=None):
+    """A control's name along its lower edge, as wide as the control."""
+    return text("Caption", value, size, layout or comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0],
+                                                        pivot=[0.5, 0], sizeDelta=[0, 30], anchoredPosition=[0, 6]))
+
+
 def touch_controls():
-    """The on-screen driving buttons of the touch scheme."""
-    def pedal(name, kind, anchor, pos, size=(140, 140), colour="#444444C0", down=None, up=None):
+    """The on-screen driving buttons of the touch scheme, each with its icon and name."""
+    def pedal(name, kind, label, anchor, pos, size=(140, 140), colour="#2D3748D0", down=None, up=None):
         # The button turns pointer presses into the touch control's held state;
         # the tutorial's hints move on with the same presses.
         on_down = [{"call": "TouchButton.Press"}] + (gm(down) if down else [])
         on_up = [{"call": "TouchButton.Release"}] + (gm(up) if up else [])
+        side = min(size) * 0.55
         return obj(name, [rect(anchor, pivot=anchor, size=size, pos=pos), comp("Image", color=colour),
                           comp("TouchButton", role=kind),
-                          comp("Button", onPointerDown=on_down, onPointerUp=on_up)])
+                          comp("Button", onPointerDown=on_down, onPointerUp=on_up)],
+                   children=[icon(name.replace("Button", ""), rect((0.5, 0.5), size=(side, side), pos=(0, 12))),
+                             caption(label)])
     return obj("TouchControls", [stretch()], children=[
-        pedal("LeftButton", "Left", (0, 0), (30, 30), down="LeftButtonClick"),
-        pedal("RightButton", "Right", (0, 0), (190, 30), down="RightButtonClick"),
-        pedal("BrakeButton", "Brake", (1, 0), (-190, 30), down="BrakeButtonDown", up="BrakeButtonUp"),
-        pedal("RaceButton", "Race", (1, 0), (-30, 30), size=(140, 200), down="RaceButtonDown", up="RaceButtonUp"),
-        pedal("HandbrakeButton", "Handbrake", (1, 0), (-350, 30), size=(110, 110)),
+        pedal("LeftButton", "Left", "LEFT", (0, 0), (30, 30), down="LeftButtonClick"),
+        pedal("RightButton", "Right", "RIGHT", (0, 0), (190, 30), down="RightButtonClick"),
+        pedal("BrakeButton", "Brake", "BRAKE", (1, 0), (-190, 30), down="BrakeButtonDown", up="BrakeButtonUp"),
+        pedal("RaceButton", "Race", "GAS", (1, 0), (-30, 30), size=(140, 200), down="RaceButtonDown",
+              up="RaceButtonUp"),
+        pedal("HandbrakeButton", "Handbrake", "HANDBRAKE", (1, 0), (-350, 30), size=(120, 120)),
     ])
+
+
+def drive_readout():
+    """Speed and drive direction of the driven vehicle, filled by VehicleReadout;
+    the marker of the next checkpoint with its distance."""
+    return obj("DriveReadout", [rect((0.5, 0), pivot=(0.5, 0), size=(270, 110), pos=(0, 26)),
+                                comp("Image", color="#1A202CB0", raycastTarget=False),
+                                comp("VehicleReadout", speedText=ref("Canvas/GameplayPanel/DriveReadout/SpeedText"),
+                                     gearText=ref("Canvas/GameplayPanel/DriveReadout/Gear/GearText"),
+                                     checkpointMarker=ref("Canvas/GameplayPanel/CheckpointMarker"),
+                                     checkpointText=ref("Canvas/GameplayPanel/CheckpointMarker/DistanceText"))],
+               children=[
+                   text("SpeedText", "0", 52, rect((0, 0.5), pivot=(0, 0.5), size=(120, 70), pos=(14, 10)),
+                        align="MiddleRight"),
+                   text("Unit", "km/h", 20, rect((0, 0.5), pivot=(0, 0.5), size=(60, 30), pos=(138, -4)),
+                        colour="#CBD5E0", align="MiddleLeft"),
+                   image("Gear", rect((1, 0.5), pivot=(1, 0.5), size=(44, 44), pos=(-14, 10)), "#2F855A",
+                         children=[text("GearText", "D", 30)]),
+                   text("Caption", "SPEED", 16, rect((0.5, 0), pivot=(0.5, 0), size=(200, 24), pos=(0, 6)),
+                        colour="#A0AEC0"),
+               ])
+
+
+def checkpoint_marker():
+    return obj("CheckpointMarker", [rect((0.5, 1), pivot=(0.5, 1), size=(220, 44), pos=(0, -180)),
+                                    comp("Image", color="#1A202CB0", raycastTarget=False)],
+               children=[image("Dot", rect((0, 0.5), pivot=(0, 0.5), size=(16, 16), pos=(14, 0)), "#F6E05E"),
+                         text("DistanceText", "", 24, rect((0, 0), (1, 1), (0.5, 0.5), (-40, 0), (14, 0)))],
+               active=False)
+
+
+def minimap_frame():
+    """The minimap's place on the HUD: a frame with the map's view inside."""
+    return image("MinimapFrame", rect((1, 1), pivot=(1, 1), size=(230, 230), pos=(-20, -166)), "#E2E8F0D0",
+                 children=[image("MinimapView", comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
+                                                     sizeDelta=[-10, -10]), "#1A202CFF")])
 
 
 TUTORIAL = "Canvas/TutorialPanel"
@@ -108,35 +161,51 @@ def tutorial_class(hud="Canvas"):
 
 
 def work_button(name, label, operation, pos, down_up=None):
-    layout = rect((0.5, 0), pivot=(0.5, 0), size=(260, 90), pos=pos)
+    layout = rect((0.5, 0), pivot=(0.5, 0), size=(300, 90), pos=pos)
+    picture = icon(name.replace("Button", ""), rect((0, 0.5), pivot=(0, 0.5), size=(64, 64), pos=(14, 0)))
+    words = text("Label", label, 24, comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-96, 0],
+                                            anchoredPosition=[40, 0]))
     if down_up:
         down, up = down_up
         return obj(name, [layout, comp("Image", color="#C05621"),
                           comp("Button", onPointerDown=gm(down), onPointerUp=gm(up))],
-                   children=[text("Label", label, 26)], active=False)
-    return button(name, label, layout, gm(operation), "#C05621", active=False)
+                   children=[picture, words], active=False)
+    return obj(name, [layout, comp("Image", color="#C05621"), comp("Button", onClick=gm(operation))],
+               children=[picture, words], active=False)
 
 
-def bar(name, pos, colour="#38A169", parent_name=None, active=True):
+def bar(name, label, pos, colour="#38A169", parent_name=None, active=True):
+    """A progress bar with its name, on the left under the destination."""
     inner = image(name, stretch(), colour, fill=0)
-    holder = image(parent_name or (name + "Holder"), rect((0.5, 1), pivot=(0.5, 1), size=(420, 28), pos=pos),
-                   "#00000090", children=[inner], active=active)
-    return holder
+    words = text("Label", label, 18, rect((0, 0.5), pivot=(0, 0.5), size=(200, 26), pos=(10, 0)), align="MiddleLeft")
+    return image(parent_name or (name + "Holder"), rect((0, 1), pivot=(0, 1), size=(320, 28), pos=pos),
+                 "#00000090", children=[inner, words], active=active)
+
+
+def corner_button(name, picture, label, pos, operation):
+    return obj(name, [rect((1, 1), pivot=(1, 1), size=(90, 90), pos=pos), comp("Image", color="#2B6CB0"),
+                      comp("Button", onClick=gm(operation))],
+               children=[icon(picture, rect((0.5, 0.5), size=(48, 48), pos=(0, 10))), caption(label, 16)])
 
 
 def gameplay_canvas():
+    # The top 60 units belong to the banner and its black bar: the HUD's top
+    # row starts below them, and the clock sits under the advert countdown.
     hud = [
-        text("TimerText", "0 : 00", 40, rect((0.5, 1), pivot=(0.5, 1), size=(240, 60), pos=(0, -16))),
-        text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -20)), align="MiddleLeft"),
-        button("PauseButton", "II", rect((1, 1), pivot=(1, 1), size=(90, 90), pos=(-20, -20)), gm("Pause")),
-        button("ResetButton", "RESET", rect((1, 1), pivot=(1, 1), size=(140, 70), pos=(-130, -30)), gm("ResetCar")),
-        bar("ParkingFillBar", (0, -90), "#ECC94B"),
-        bar("FuelFillBar", (0, -130), "#DD6B20", "FuelBar", active=False),
-        bar("FireExtinguishBar", (0, -130), "#3182CE", "FireExtinguishBarHolder", active=False),
-        bar("HealthBar", (0, -170), "#E53E3E", "HealthBarHolder", active=False),
-        bar("RefuelTankerBar", (0, -130), "#805AD5", "RefuelTankerBarHolder", active=False),
+        text("TimerText", "0 : 00", 40, rect((0.5, 1), pivot=(0.5, 1), size=(240, 56), pos=(0, -118))),
+        text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -66)), align="MiddleLeft"),
+        corner_button("PauseButton", "Pause", "PAUSE", (-20, -66), "Pause"),
+        corner_button("ResetButton", "Reset", "RESET", (-120, -66), "ResetCar"),
+        bar("ParkingFillBar", "PARKING", (24, -120), "#ECC94B"),
+        bar("FuelFillBar", "FUEL", (24, -156), "#DD6B20", "FuelBar", active=False),
+        bar("FireExtinguishBar", "FIRE", (24, -156), "#3182CE", "FireExtinguishBarHolder", active=False),
+        bar("HealthBar", "HEALTH", (24, -192), "#E53E3E", "HealthBarHolder", active=False),
+        bar("RefuelTankerBar", "TANKER", (24, -156), "#805AD5", "RefuelTankerBarHolder", active=False),
+        minimap_frame(),
+        checkpoint_marker(),
         touch_controls(),
         image("BottomBar", rect((0.5, 0), (0.5, 0), (0.5, 0), (700, 20), (0, 0)), "#00000060"),
+        drive_readout(),
     ]
     work = [
         work_button("AttachTrailerButton", "ATTACH TRAILER", "AttachTrailer", (0, 200)),
@@ -169,7 +238,7 @@ def gameplay_canvas():
             button("StartGameButton", "START", rect((0.5, 0), pivot=(0.5, 0), size=(260, 90), pos=(0, 90)),
                    gm("StartGame"), "#2F855A"),
         ]),
-        image("MessagePanel", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), "#000000C0",
+        image("MessagePanel", rect((0.5, 1), pivot=(0.5, 1), size=(760, 80), pos=(0, -232)), "#000000C0",
               children=[text("MessageText", "", 30)], active=False),
         panel("PausePanel", [
             text("Title", "PAUSED", 56, rect((0.5, 0.5), size=(600, 100), pos=(0, 180))),

@@ -14,6 +14,7 @@ corner by corner, to each of its mission places in order.
 """
 import math
 
+from .effects import fire, water_jet
 from .nodes import box, comp, instance, obj, point, ref
 from .roadside import level_hints, roadside_children
 from .world import CITIES, ROAD_WIDTH, city_position
@@ -84,8 +85,8 @@ def stop(name, position, yaw):
     return point(name, (position[0], 0.6, position[2]), (0, yaw, 0))
 
 
-def animator(name, parameter, kind, position, size, colour):
-    return box(name, position, size, colour, collider=False,
+def animator(name, parameter, kind, position, size, colour, mesh="Cube"):
+    return box(name, position, size, colour, collider=False, mesh=mesh,
                extra=[comp("Animator", parameters=[{"name": parameter, "type": kind}])])
 
 
@@ -135,7 +136,7 @@ def career_fuel(name, index, time, reward, start, yaw, route, spot, spot_yaw):
     """Pull in at the pump; the attendant fills the truck."""
     cam = (spot[0] + 8, 5, spot[2] + 8)
     children = [trigger("FuelParking", "FuelParking", spot, yaw=spot_yaw), stop("EndPos", spot, spot_yaw),
-                box("Pump", (spot[0] - 9, 1.5, spot[2]), (1.2, 3, 1.2), "#C53030"),
+                box("Pump", (spot[0] - 9, 1.5, spot[2]), (1.2, 3, 1.2), "#C53030", mesh="Meshes/FuelPump"),
                 box("FuelNozzle", (spot[0] - 7.5, 1.8, spot[2]), (0.3, 0.3, 1.5), "#1A202C", collider=False,
                     active=False),
                 animator("FuelWorker", "fill", "Bool", (spot[0] - 9, 0.9, spot[2] + 2), (0.6, 1.8, 0.6), "#2B6CB0"),
@@ -153,8 +154,10 @@ def career_crane(name, index, time, reward, start, yaw, route, crane, crane_yaw,
     children = [trigger("CraneParking", "CraneParking", crane, yaw=crane_yaw),
                 stop("CraneParkingPos", crane, crane_yaw),
                 point("CraneCamPos", cam, look_rotation(cam, crane)),
-                animator("Crane", "rotate", "Bool", (crane[0] - 12, 8, crane[2]), (2, 16, 2), "#D69E2E"),
-                box("CranePickup", (crane[0] - 14, 1.2, crane[2] + 6), (2.4, 2.4, 5.8), "#2C7A7B"),
+                animator("Crane", "rotate", "Bool", (crane[0] - 12, 8, crane[2]), (2, 16, 2), "#D69E2E",
+                         mesh="Meshes/Crane"),
+                box("CranePickup", (crane[0] - 14, 1.2, crane[2] + 6), (2.4, 2.4, 5.8), "#2C7A7B",
+                    mesh="Meshes/Container"),
                 box("ParkingBay", (bay[0], 1.5, bay[2]), bay_size, BAY, trigger=True, tag="ParkingPoint",
                     active=False),
                 obj("CheckPoints", children=[marker("CheckPoint0", crane), marker("CheckPoint1", bay, active=False)])]
@@ -191,7 +194,7 @@ def career_forklift(name, index, time, reward, start, yaw, route, pick, pick_yaw
 def career_tanker(name, index, time, reward, start, yaw, route, spot, spot_yaw):
     """Take the tanker to the depot and refuel it."""
     children = [trigger("RefuelTanker", "RefuelTanker", spot, yaw=spot_yaw), stop("EndPos", spot, spot_yaw),
-                obj("FuelParticle", [comp("ParticleSystem", loop=True, playOnAwake=True)],
+                obj("FuelParticle", [water_jet()],
                     position=(spot[0] - 4, 3, spot[2]), active=False)]
     info = dict(endPos=ref("EndPos"), fuelParticle=ref("FuelParticle"), trailerType="OilTanker",
                 enableTrailerAtStart=True)
@@ -209,7 +212,7 @@ def career_targets(name, index, time, reward, start, yaw, route, targets, kind):
         side = (p[0] - 9 * math.cos(math.radians(p_yaw)), p[2] + 9 * math.sin(math.radians(p_yaw)))
         if kind == "fire":
             things.append(box(f"BurningCar{i}", (side[0], 0.8, side[1]), (1.9, 1.4, 4.2), "#4A5568",
-                              children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)])]))
+                              children=[obj("Fire", [fire()])], mesh="Meshes/Car"))
         else:
             # The person walks from beside the road to 3 m from the truck's stop when the approach ends.
             walk_to = (side[0] + (p[0] - side[0]) * 2 / 3, 0, side[1] + (p[2] - side[1]) * 2 / 3)

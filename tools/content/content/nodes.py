@@ -63,13 +63,32 @@ def colour(hex_text):
     return hex_text
 
 
+# Surface patterns the renderer draws on a material (its "_Pattern" value).
+PATTERNS = {"asphalt": 1, "grass": 2, "concrete": 3, "brick": 4, "windows": 5, "paint": 6, "water": 7}
+
+
+def material(colour_hex, pattern=None, glow=None):
+    """An inline material: a colour, a surface pattern by name, a glow (0..1) for lamps."""
+    m = {"color": colour_hex}
+    floats = {}
+    if pattern:
+        floats["_Pattern"] = PATTERNS[pattern]
+    if glow:
+        floats["_Emission"] = glow
+    if floats:
+        m["floats"] = floats
+    return m
+
+
 def box(name, center, size, colour_hex="#808080", collider=True, trigger=False, tag=None, layer=None,
-        rotation=None, visible=True, active=None, extra=None, children=None):
-    """A box: drawn as a cube of `size` at `center`, with a matching collider."""
+        rotation=None, visible=True, active=None, extra=None, children=None, mesh="Cube", pattern=None,
+        glow=None):
+    """A box: drawn as a cube of `size` at `center` (or as a mesh made in the
+    unit box, which the size then stretches), with a matching collider."""
     components = []
     if visible:
-        components.append(comp("MeshRenderer", mesh="Cube", boundsSize=[1, 1, 1],
-                               material={"color": colour_hex}))
+        components.append(comp("MeshRenderer", mesh=mesh, boundsSize=[1, 1, 1],
+                               material=material(colour_hex, pattern, glow)))
     if collider:
         components.append(comp("BoxCollider", size=[1, 1, 1], isTrigger=trigger))
     if extra:

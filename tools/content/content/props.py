@@ -28,11 +28,11 @@ def toll_plaza():
             box("Pole", (0, 0, 0), (ROAD_WIDTH, 0.25, 0.25), "#E53E3E", collider=False),
             box("Stripe", (0, 0, 0), (ROAD_WIDTH * 0.3, 0.27, 0.27), "#F7FAFC", collider=False),
         ]),
-        box("Booth", (half + 3, 1.5, 0), (3, 3, 3), "#CBD5E0"),
+        box("Booth", (half + 3, 1.5, 0), (3, 3, 3), "#CBD5E0", mesh="Meshes/Booth"),
         box("BoothRoof", (half + 3, 3.2, 0), (4, 0.3, 4), "#4A5568", collider=False),
         box("Canopy", (0, 7, 0), (ROAD_WIDTH + 10, 0.5, 6), "#2B6CB0", collider=False),
-        box("PillarLeft", (-half - 4, 3.5, 0), (0.6, 7, 0.6), "#718096"),
-        box("PillarRight", (half + 4.9, 3.5, 1.8), (0.6, 7, 0.6), "#718096"),
+        box("PillarLeft", (-half - 4, 3.5, 0), (0.6, 7, 0.6), "#718096", mesh="Meshes/Post"),
+        box("PillarRight", (half + 4.9, 3.5, 1.8), (0.6, 7, 0.6), "#718096", mesh="Meshes/Post"),
     ])
 
 
@@ -71,7 +71,7 @@ def police_officer():
              transitions=[{"from": "Stand", "to": "Dead", "when": "isDead"}]),
         comp("PoliceHitDetect"),
     ], tag="Police", children=[
-        box("Body", (0, 0.9, 0), (0.6, 1.2, 0.4), "#1A365D", collider=False),
+        box("Body", (0, 0.9, 0), (0.6, 1.2, 0.4), "#1A365D", collider=False, mesh="Meshes/PersonBody"),
         box("Head", (0, 1.65, 0), (0.35, 0.35, 0.35), "#F6D7B0", collider=False),
         box("Cap", (0, 1.87, 0), (0.4, 0.1, 0.4), "#1A202C", collider=False),
     ])
@@ -123,7 +123,8 @@ def beggar():
     """A person to be fed: the food approach switches the walker on; each level gives the path."""
     return obj("Beggar", [comp("Animator", parameters=[{"name": "walk", "type": "Bool"}]),
                           comp("MoveBeggar", enabled=False, speed=3, rotSpeed=360)],
-               children=[box("Body", (0, 0.9, 0), (0.5, 1.2, 0.35), "#9C4221", collider=False),
+               children=[box("Body", (0, 0.9, 0), (0.5, 1.2, 0.35), "#9C4221", collider=False,
+                             mesh="Meshes/PersonBody"),
                          box("Head", (0, 1.65, 0), (0.32, 0.32, 0.32), "#E2B48C", collider=False)])
 
 

@@ -110,7 +110,8 @@ def cameras():
                   position=(0, 20, 0), rotation=(90, 0, 0),
                   # The route line starts 20 units below the minimap camera: at the driven vehicle.
                   children=[obj("RouteStart", position=(0, 0, 20))])
-    route = obj("RouteLine", [comp("LineRenderer", startWidth=2, endWidth=2),
+    route = obj("RouteLine", [comp("LineRenderer", startWidth=4, endWidth=4, startColor=[1.0, 0.85, 0.1, 1],
+                                   endColor=[1.0, 0.45, 0.1, 1]),
                               comp("LineRendererMapDrawer", startPoint=ref("MiniMapCamera/RouteStart"),
                                    lineRenderer=ref("RouteLine"))], layer=9)
     return [main, sub, minimap, route]

@@ -27,7 +27,7 @@ LANE_END_GAP = 18.0  # metres from a junction's centre to its lane-end nodes
 NODE_SPACING = 25.0
 TWO_WAY_WIDTH = 3.5  # lane half-width: two-way traffic keeps 3 to 3.5 m right of the centreline, nose to tail
 ONE_WAY_WIDTH = 2.0  # one-way traffic spreads -2 to 2 m about it
-GREEN_SECONDS = 4.0  # Go per phase; with the 3 s Wait on each side an approach waits at most 10 s
+GREEN_SECONDS = 4.0  # Go per phase, one arrival at a time; each phase then shows Wait for 3 s
 
 
 class NetworkError(Exception):
@@ -139,9 +139,13 @@ def check(network):
             if not network.paths[path_name]["two_way"] and which != 0:
                 problems.append(f"junction {jname}: lane end {k} ({path_name}) is a one-way arrival; vehicles "
                                 f"arriving by another lane would leave by it against its direction")
+        arriving = {k for k, _, _ in arrivals(network, jname)}
         for phase in junction["phases"]:
             if phase == 0 or phase >> len(ways):
                 problems.append(f"junction {jname}: phase mask {phase} names no lane end or one it lacks")
+            elif len([k for k in arriving if phase >> k & 1]) > 1:
+                problems.append(f"junction {jname}: phase mask {phase} lets two arrivals go at once; their "
+                                f"vehicles would cross in the junction")
     if problems:
         raise NetworkError(f"{network.name}: " + "; ".join(problems))
 
@@ -163,26 +167,27 @@ def node_object(network, path_name, path, index):
                position=node["position"], layer=LAYER_NODES)
 
 
+def arrivals(network, jname):
+    """The lane ends of a junction that vehicles arrive by, as (k, path, which), k from 0."""
+    out = []
+    for k, (path_name, which) in enumerate(network.junctions[jname]["ways"]):
+        if network.paths[path_name]["two_way"] or which != 0:
+            out.append((k, path_name, which))
+    return out
+
+
 def phases_for(network, jname):
-    """Opposite lane ends share a phase; a lone stem gets its own."""
-    ways = network.junctions[jname]["ways"]
-    axis = []
-    for path_name, which in ways:
-        ux, uz = network.paths[path_name]["direction"]
-        axis.append("x" if abs(ux) > abs(uz) else "z")
-    phases = []
-    for a in ("x", "z"):
-        mask = sum(1 << k for k, ax in enumerate(axis) if ax == a)
-        if mask:
-            phases.append(mask)
-    return phases
+    """Each arrival gets a phase of its own: the drivers do not yield, so a
+    vehicle turning left must never meet traffic coming the other way, nor a
+    crossing stream one that goes straight on."""
+    return [1 << k for k, _, _ in arrivals(network, jname)]
 
 
 def lamp_post(name, scene_path, node_ref, position, facing):
     lamps = [("RedLight", 4.2, "#FF3030"), ("YellowLight", 3.7, "#FFD020"), ("GreenLight", 3.2, "#30FF60")]
-    children = [box("Post", (0, 2, 0), (0.3, 4, 0.3), "#30343a", collider=False)]
+    children = [box("Post", (0, 2, 0), (0.3, 4, 0.3), "#30343a", collider=False, mesh="Meshes/Post")]
     for lamp, y, colour in lamps:
-        children.append(box(lamp, (0, y, 0.25), (0.45, 0.45, 0.2), colour, collider=False, active=False))
+        children.append(box(lamp, (0, y, 0.25), (0.45, 0.45, 0.2), colour, collider=False, active=False, glow=0.8))
     return obj(name, [comp("TrafficLight", currentNode=ref(node_ref), redLight=ref(f"{scene_path}/RedLight"),
                            yellowLight=ref(f"{scene_path}/YellowLight"), greenLight=ref(f"{scene_path}/GreenLight"))],
                position=position, rotation=(0, facing, 0), children=children)
@@ -232,7 +237,7 @@ def pavement(name, centre, size, top=0.15):
     """A kerbed pavement strip marked as pavement for the navigation mesh."""
     cx, cz = centre
     sx, sz = size
-    return box(name, (cx, top - 0.1, cz), (sx, 0.2, sz), "#8d8a84",
+    return box(name, (cx, top - 0.1, cz), (sx, 0.2, sz), "#8d8a84", pattern="concrete",
                extra=[comp("NavMeshArea", area=PAVEMENT_AREA)])
 
 
@@ -300,9 +305,7 @@ def career_network():
     # and leave J_S by the south lanes only.
     net.add_path("Middle", "J_N", "J_S", (0, 60), (0, -60), two_way=False, join_start=False)
     # Phases at J_N: arrivals from the west, then from the east (the middle lane only leaves).
-    ways = net.junctions["J_N"]["ways"]
-    net.junctions["J_N"]["phases"] = [1 << k for k, (p, which) in enumerate(ways)
-                                      if net.paths[p]["two_way"]]
+    net.junctions["J_N"]["phases"] = phases_for(net, "J_N")
     roads = [
         ("LaneNorth", (0, 60), (260, 16), 0.1), ("LaneSouth", (0, -60), (260, 16), 0.1),
         ("LaneWest", (-120, 0), (16, 136), 0.1), ("LaneEast", (120, 0), (16, 136), 0.1),
@@ -381,12 +384,15 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
             layer=LAYER_TRAFFIC),
         obj("Cabin", [comp("BoxCollider", center=[0, 0.85, -0.2], size=[width - 0.2, 0.6, length * 0.5])],
             tag="TrafficCar", layer=LAYER_TRAFFIC),
-        box("Body", (0, 0.2, 0), (width, 0.8, length), colour, collider=False),
-        box("CabinBody", (0, 0.85, -0.2), (width - 0.2, 0.6, length * 0.5), "#1A202C", collider=False),
-        box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
-        box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False),
+        # The car mesh has its own cabin and glass over the body's height.
+        box("Body", (0, 0.45, 0), (width, 1.3, length), colour, collider=False, mesh="Meshes/Car"),
+        box("CabinBody", (0, 0.85, -0.2), (width - 0.2, 0.6, length * 0.5), "#1A202C", collider=False, visible=False),
+        box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
+        box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
+        box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"),
+        box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"),
         obj("RaycastPoint", position=(0, 0.3, half + 0.3)),
         obj("RearRaycastPoint", position=(0, 0.3, -half - 0.3)),
         obj("Horn", [comp("AudioSource", clip=res("Sounds/Beep"), playOnAwake=False, volume=0.4)]),
@@ -395,14 +401,14 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
 
 def walker(name, clothes, skin):
     limbs = [
-        ("Torso", (0, 1.15, 0), (0.5, 0.7, 0.3), clothes),
-        ("Head", (0, 1.7, 0), (0.3, 0.3, 0.3), skin),
-        ("LegL", (-0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748"),
-        ("LegR", (0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748"),
+        ("Torso", (0, 1.15, 0), (0.5, 0.7, 0.3), clothes, "Meshes/PersonBody"),
+        ("Head", (0, 1.7, 0), (0.3, 0.3, 0.3), skin, "Cube"),
+        ("LegL", (-0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748", "Cube"),
+        ("LegR", (0.13, 0.4, 0), (0.2, 0.8, 0.2), "#2D3748", "Cube"),
     ]
     ragdoll = []
-    for limb_name, position, size, colour in limbs:
-        node = box(limb_name, position, size, colour)
+    for limb_name, position, size, colour, mesh in limbs:
+        node = box(limb_name, position, size, colour, mesh=mesh)
         # Limb colliders are off until the pedestrian dies.
         for c in node["components"]:
             if c["type"] == "BoxCollider":
@@ -414,8 +420,9 @@ def walker(name, clothes, skin):
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("Animator", states=["Walk"], parameters=[{"name": "Forward", "type": "Float"}]),
         comp("AudioSource", playOnAwake=False),
-        comp("NavMeshAgent", speed=1.4, acceleration=4, radius=0.35, height=1.8, stoppingDistance=0.3,
-             areaMask=PAVEMENT_MASK),
+        # Off until its AICharacterControl puts it in the crowd near the player.
+        comp("NavMeshAgent", enabled=False, speed=1.4, acceleration=4, radius=0.35, height=1.8,
+             stoppingDistance=0.3, areaMask=PAVEMENT_MASK),
         comp("ThirdPersonCharacter"),
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Ragdoll/Torso"), human=True),
         comp("AICharacterControl", playerRoot=ref("Ragdoll"), deathSoundClips=[res("Sounds/Hit")]),

@@ -1,6 +1,7 @@
 """The player's vehicles (four trucks and the forklift), the five stand-alone
 trailers and the cars the car carrier loads."""
-from .nodes import comp, obj
+from .effects import exhaust, fire, water_jet
+from .nodes import comp, obj, res
 
 TRUCKS = [
     # name, body colour, mass kg, top speed km/h, wheelbase scale
@@ -18,8 +19,9 @@ TRAILERS = [
 ]
 
 
-def visual(name, position, size, colour):
-    return obj(name, [comp("MeshRenderer", mesh="Cube", material={"color": colour})],
+def visual(name, position, size, colour, mesh="Cube"):
+    """A drawn part: a mesh made in the unit box, stretched to `size` metres."""
+    return obj(name, [comp("MeshRenderer", mesh=mesh, material={"color": colour})],
                position=position, scale=list(size))
 
 
@@ -32,7 +34,7 @@ def wheel(name, position, steer=False, drive=False, handbrake=False, radius=0.5)
     if handbrake:
         fields["handbrake"] = True
     return obj(name, [comp("VehicleWheel", **fields)], position=position,
-               children=[visual("Tyre", (0, 0, 0), (0.5, 2 * radius, 2 * radius), "#1A202C")])
+               children=[visual("Tyre", (0, 0, 0), (0.5, 2 * radius, 2 * radius), "#1A202C", "Meshes/Tyre")])
 
 
 def camera_rig():
@@ -55,6 +57,14 @@ TRUCK_TRAILERS = [
 ]
 
 
+# The body mesh of each kind of trailer, by model or resource name.
+TRAILER_MESHES = {
+    "OilTanker": "Meshes/Tank", "OilTankerTrailer": "Meshes/Tank", "CargoTrailer": "Meshes/CargoBox",
+    "TransportTrailer": "Meshes/CarDecks", "CarLoaderTrailer": "Meshes/CarDecks", "LoaderTrailer": "Meshes/Flatbed",
+    "WoodenTrailer": "Meshes/LogBed", "FoodTrailer": "Meshes/FoodBox",
+}
+
+
 def trailer_model(name, colour, kingpin_z):
     """A trailer model on the truck, hidden until chosen; its origin is the kingpin at the hitch."""
     return obj(name, [
@@ -62,7 +72,7 @@ def trailer_model(name, colour, kingpin_z):
         comp("BoxCollider", center=[0, 2.0, -4.0], size=[2.4, 1.6, 10.0]),
         comp("Trailer"),
     ], position=(0, 0, kingpin_z), active=False, children=[
-        visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour),
+        visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour, TRAILER_MESHES[name]),
         wheel("WheelL1", (-1.0, 0.5, -7.0)),
         wheel("WheelR1", (1.0, 0.5, -7.0)),
         wheel("WheelL2", (-1.0, 0.5, -8.2)),
@@ -70,8 +80,8 @@ def trailer_model(name, colour, kingpin_z):
     ])
 
 
-def hidden(name, position, size, colour, children=None):
-    node = visual(name, position, size, colour)
+def hidden(name, position, size, colour, children=None, mesh="Cube"):
+    node = visual(name, position, size, colour, mesh)
     node["active"] = False
     if children:
         node["children"] = children
@@ -82,13 +92,13 @@ def truck_parts(length):
     """What every truck carries for its missions: the loads on its bed, the
     fire truck's water jet, the food box, the arrow and the camera occluder."""
     return [
-        hidden("ContainerObj", (0, 2.9, -1.2), (2.4, 2.4, 5.8), "#2C7A7B"),
-        hidden("BricksObj", (0, 2.1, -1.2), (2.2, 0.9, 4.0), "#9B2C2C"),
+        hidden("ContainerObj", (0, 2.9, -1.2), (2.4, 2.4, 5.8), "#2C7A7B", mesh="Meshes/Container"),
+        hidden("BricksObj", (0, 2.1, -1.2), (2.2, 0.9, 4.0), "#9B2C2C", mesh="Meshes/BrickStack"),
         hidden("BurningCarObj", (0, 2.3, -1.2), (1.9, 1.4, 4.2), "#4A5568",
-               children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)], position=(0, 1, 0))]),
-        hidden("FoodBox", (1.6, 1.8, 0), (0.8, 0.6, 0.8), "#F6AD55"),
-        obj("WaterStreamPS", [comp("ParticleSystem", loop=True, playOnAwake=True)], position=(0, 3.5, 0.5 * length),
-            active=False),
+               children=[obj("Fire", [fire()], position=(0, 1, 0))], mesh="Meshes/Car"),
+        hidden("FoodBox", (1.6, 1.8, 0), (0.8, 0.6, 0.8), "#F6AD55", mesh="Meshes/FoodBox"),
+        obj("WaterStreamPS", [water_jet()], position=(0, 3.5, 0.5 * length), rotation=(60, 0, 0), active=False),
+        obj("Exhaust", [exhaust()], position=(1.0, 3.6, 0.5 * length - 2.6)),
         obj("CameraOccluder", position=(0, 4, -0.5 * length), active=False),
         obj("Arrow", position=(0, 6, 0), children=[visual("ArrowHead", (0, 0, 1), (0.6, 0.3, 2.0), "#F6E05E")]),
     ]
@@ -108,6 +118,15 @@ def car_controller(trailer_fields, tyres, forks=None):
     return comp("M_CarController", **fields)
 
 
+def truck_sound(gears=(12, 24, 38, 55, 72, 95)):
+    """The engine loop (pitch and volume by engine speed) on the first source;
+    gear clunks, the air brake and impacts on the second."""
+    return [comp("AudioSource", playOnAwake=False, loop=True, volume=0.8),
+            comp("AudioSource", playOnAwake=False, volume=0.8),
+            comp("TruckSound", engineClip=res("Sounds/EngineLoop"), gearClip=res("Sounds/GearShift"),
+                 brakeClip=res("Sounds/AirBrake"), impactClip=res("Sounds/Impact"), gearTopSpeeds=list(gears))]
+
+
 TRUCK_WHEELS = ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"]
 
 
@@ -123,10 +142,11 @@ def truck(name, colour, mass, top_speed, k):
         comp("TrailerHitch", anchor=[0, 1.3, kingpin], connectedAnchor=[0, 1.3, 0]),
         comp("PlayerCarInput"),
         car_controller(trailer_fields, [f"{w}/Tyre" for w in TRUCK_WHEELS]),
+        *truck_sound(),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
-        visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour),
-        visual("Chassis", (0, 1.4, -0.3), (2.3, 0.6, 7.0 * k), "#2D3748"),
+        visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour, "Meshes/TruckCab"),
+        visual("Chassis", (0, 1.4, -0.3), (2.3, 0.6, 7.0 * k), "#2D3748", "Meshes/Chassis"),
         wheel("WheelFL", (-1.0, 0.5, front), steer=True),
         wheel("WheelFR", (1.0, 0.5, front), steer=True),
         wheel("WheelML", (-1.0, 0.5, middle), drive=True, handbrake=True),
@@ -150,14 +170,15 @@ def forklifter():
         comp("CarController", mass=4000, topSpeed=25, maxReverseSpeed=10, maxSteerAngle=40),
         comp("PlayerCarInput"),
         car_controller({}, [f"{w}/Tyre" for w in ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]], forks),
+        *truck_sound(gears=(8, 16, 25)),
     ], tag="Player", children=[
-        visual("Body", (0, 1.0, 0), (1.4, 1.2, 2.6), "#D69E2E"),
-        visual("Mast", (0, 1.8, 1.4), (1.0, 3.0, 0.2), "#2D3748"),
+        visual("Body", (0, 1.0, 0), (1.4, 1.2, 2.6), "#D69E2E", "Meshes/ForkliftBody"),
+        visual("Mast", (0, 1.8, 1.4), (1.0, 3.0, 0.2), "#2D3748", "Meshes/Mast"),
         obj("Forks", position=FORK_DOWN, children=[
-            visual("Blades", (0, 0, 0), (1.0, 0.08, 1.2), "#718096"),
+            visual("Blades", (0, 0, 0), (1.0, 0.08, 1.2), "#718096", "Meshes/ForkBlades"),
             hidden("ForklifterBox", (0, 0.5, 0.2), (1.0, 0.9, 1.0), "#B7791F"),
             hidden("ForklifterCar", (0, 0.6, 0.4), (1.6, 1.1, 3.4), "#4A5568",
-                   children=[obj("Fire", [comp("ParticleSystem", loop=True, playOnAwake=True)])]),
+                   children=[obj("Fire", [fire()])], mesh="Meshes/Car"),
         ]),
         # The forks' two end points, up and down.
         obj("ForksUp", position=FORK_UP),
@@ -182,7 +203,7 @@ def loading_car(name, colour, car_loader):
         comp("PlayerCarInput"),
         car_loader,
     ], tag="Player", active=False, children=[
-        visual("Body", (0, 1.0, 0), (1.8, 1.0, 4.2), colour),
+        visual("Body", (0, 1.0, 0), (1.8, 1.0, 4.2), colour, "Meshes/Car"),
         wheel("WheelFL", (-0.8, 0.35, 1.4), steer=True, radius=0.35),
         wheel("WheelFR", (0.8, 0.35, 1.4), steer=True, radius=0.35),
         wheel("WheelRL", (-0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35),
@@ -197,7 +218,7 @@ def trailer(name, colour):
         comp("Trailer"),
         comp("DummyTrailer", objectsToDisable=[{"ref": "Legs"}]),
     ], children=[
-        visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour),
+        visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour, TRAILER_MESHES[name]),
         obj("Legs", [comp("BoxCollider", size=[2.0, 0.8, 0.4])], position=(0, 0.8, -1.5)),
         obj("Connector", [comp("BoxCollider", size=[4, 3, 4], isTrigger=True)], tag="TrailerConnector",
             position=(0, 1.5, 1.5)),

@@ -27,8 +27,11 @@ def road(name, start, end):
     (x0, _, z0), (x1, _, z1) = start, end
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     length = abs(x1 - x0) + abs(z1 - z0) + ROAD_WIDTH
-    size = (length, 0.2, ROAD_WIDTH) if abs(x1 - x0) > abs(z1 - z0) else (ROAD_WIDTH, 0.2, length)
-    return box(name, (cx, 0.0, cz), size, ROAD, layer=LAYER_GROUND,
+    along_x = abs(x1 - x0) > abs(z1 - z0)
+    size = (length, 0.2, ROAD_WIDTH) if along_x else (ROAD_WIDTH, 0.2, length)
+    # Roads along x sit 1 cm lower, so where two cross the one along z is drawn
+    # on top instead of both flickering through each other.
+    return box(name, (cx, -0.01 if along_x else 0.0, cz), size, ROAD, layer=LAYER_GROUND, pattern="asphalt",
                extra=[comp("NavMeshArea", area=0)])
 
 
@@ -43,14 +46,16 @@ def buildings_around(prefix, centre, rng, count=10, keep_clear=ROAD_WIDTH):
                 break
         w, d, h = rng.uniform(10, 24), rng.uniform(10, 24), rng.uniform(8, 40)
         shade = rng.choice(["#b0a090", "#9a8f84", "#c9c1b0", "#7f8790", "#a6735a"])
-        out.append(box(f"{prefix}Building{i}", (cx + dx, h / 2, cz + dz), (w, h, d), shade))
+        out.append(box(f"{prefix}Building{i}", (cx + dx, h / 2, cz + dz), (w, h, d), shade,
+                       pattern="brick" if h < 14 else "windows"))
     return out
 
 
 def open_world():
     rng = random.Random(20261222)
     children = [
-        box("Ground", (0, -0.5, 0), (2 * WORLD_HALF, 1.0, 2 * WORLD_HALF), GROUND, layer=LAYER_GROUND),
+        box("Ground", (0, -0.5, 0), (2 * WORLD_HALF, 1.0, 2 * WORLD_HALF), GROUND, layer=LAYER_GROUND,
+            pattern="grass"),
     ]
     roads = []
     for i in range(9):
@@ -70,7 +75,7 @@ def open_world():
     # The surface is drawn at the ground; the volume rises to the truck's body,
     # which rides 0.9 m over the road on its wheels' rays.
     children.append(obj("Lake", children=[
-        box("Surface", (250, -0.3, 60), (120, 0.4, 60), WATER, collider=False),
+        box("Surface", (250, -0.3, 60), (120, 0.4, 60), WATER, collider=False, pattern="water"),
         box("Volume", (250, 1.2, 60), (120, 3.0, 60), visible=False, trigger=True, tag="Water"),
     ]))
     # The marker tells the level controller (and the minimap) that the world is there.
@@ -85,26 +90,33 @@ def career_yard():
     """The Career world: a yard of lanes with depots; the bays come with each level."""
     rng = random.Random(7)
     lanes = [
-        box("LaneNorth", (0, 0, 60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, extra=[comp("NavMeshArea", area=0)]),
-        box("LaneSouth", (0, 0, -60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, extra=[comp("NavMeshArea", area=0)]),
-        box("LaneWest", (-120, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, extra=[comp("NavMeshArea", area=0)]),
-        box("LaneEast", (120, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, extra=[comp("NavMeshArea", area=0)]),
-        box("LaneMiddle", (0, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, extra=[comp("NavMeshArea", area=0)]),
+        # The lanes along x sit 1 cm lower, as the Open World roads do, so crossings do not flicker.
+        box("LaneNorth", (0, -0.01, 60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+            extra=[comp("NavMeshArea", area=0)]),
+        box("LaneSouth", (0, -0.01, -60), (260, 0.2, 16), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+            extra=[comp("NavMeshArea", area=0)]),
+        box("LaneWest", (-120, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+            extra=[comp("NavMeshArea", area=0)]),
+        box("LaneEast", (120, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+            extra=[comp("NavMeshArea", area=0)]),
+        box("LaneMiddle", (0, 0, 0), (16, 0.2, 136), ROAD, layer=LAYER_GROUND, pattern="asphalt",
+            extra=[comp("NavMeshArea", area=0)]),
     ]
     depots = []
     for i, (x, z) in enumerate([(-60, 30), (60, 30), (-60, -30), (60, -30)]):
         w, d, h = rng.uniform(30, 40), rng.uniform(18, 24), rng.uniform(10, 16)
-        depots.append(box(f"Depot{i}", (x, h / 2, z), (w, h, d), "#8c8f96"))
+        depots.append(box(f"Depot{i}", (x, h / 2, z), (w, h, d), "#8c8f96", pattern="concrete"))
     fences = [
-        box("FenceNorth", (0, 1.5, YARD_HALF), (2 * YARD_HALF, 3, 1), "#6b5b45"),
-        box("FenceSouth", (0, 1.5, -YARD_HALF), (2 * YARD_HALF, 3, 1), "#6b5b45"),
-        box("FenceWest", (-YARD_HALF, 1.5, 0), (1, 3, 2 * YARD_HALF), "#6b5b45"),
-        box("FenceEast", (YARD_HALF, 1.5, 0), (1, 3, 2 * YARD_HALF), "#6b5b45"),
+        box("FenceNorth", (0, 1.5, YARD_HALF), (2 * YARD_HALF, 3, 1), "#8a4a3a", pattern="brick"),
+        box("FenceSouth", (0, 1.5, -YARD_HALF), (2 * YARD_HALF, 3, 1), "#8a4a3a", pattern="brick"),
+        box("FenceWest", (-YARD_HALF, 1.5, 0), (1, 3, 2 * YARD_HALF), "#8a4a3a", pattern="brick"),
+        box("FenceEast", (YARD_HALF, 1.5, 0), (1, 3, 2 * YARD_HALF), "#8a4a3a", pattern="brick"),
     ]
     return [
         obj("EnvironmentSceneInfo", components=[comp("EnvironmentSceneInfo")]),
         obj("Yard", components=[comp("NavMeshSurface", bakedMesh="Environment.Yard")], children=[
-            box("Ground", (0, -0.5, 0), (2 * YARD_HALF, 1.0, 2 * YARD_HALF), GROUND, layer=LAYER_GROUND),
+            box("Ground", (0, -0.5, 0), (2 * YARD_HALF, 1.0, 2 * YARD_HALF), GROUND, layer=LAYER_GROUND,
+                pattern="grass"),
             obj("Lanes", children=lanes),
             obj("Depots", children=depots),
             obj("Fences", children=fences),

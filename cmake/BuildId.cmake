@@ -1,0 +1,25 @@
+# Writes the build's identity to OUT: the commit, and for a changed tree a
+# digest of the changes. Run at every build; the file is rewritten only when
+# the identity changed, so an unchanged tree rebuilds nothing.
+execute_process(COMMAND git -C ${SRC} rev-parse --short=12 HEAD OUTPUT_VARIABLE commit
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+if(failed OR commit STREQUAL "")
+  set(id "unknown")
+else()
+  execute_process(COMMAND git -C ${SRC} diff HEAD OUTPUT_VARIABLE changes ERROR_QUIET)
+  execute_process(COMMAND git -C ${SRC} ls-files --others --exclude-standard OUTPUT_VARIABLE untracked ERROR_QUIET)
+  if(changes STREQUAL "" AND untracked STREQUAL "")
+    set(id "${commit}")
+  else()
+    string(MD5 digest "${changes}${untracked}")
+    string(SUBSTRING ${digest} 0 12 digest)
+    set(id "${commit}+${digest}")
+  endif()
+endif()
+set(text "// Made by cmake/BuildId.cmake at build time.\n#include \"engine/replay/BuildId.h\"\nconst char* korveld::BuildId() { return \"${id}\"; }\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUT} "${text}")
+endif()

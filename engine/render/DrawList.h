@@ -1,0 +1,103 @@
+// DrawList: what one view draws this frame, as the GPU wants it: mesh parts
+// grouped into batches (one instanced draw each) with every instance's matrix,
+// colour and material values, the particles as sprites and the lines as
+// ribbons of triangles. Built from the world's RenderList, culled by the
+// view's frustum and draw distance, with detail-level groups honoured. Knows
+// no graphics API; apps/window uploads and draws it.
+#pragma once
+
+#include "engine/render/Frustum.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace korveld {
+
+class Camera;
+class MeshRenderer;
+
+// Where a view looks from and what it shows.
+struct DrawView {
+    Frustum frustum;
+    Vector3 eye{0, 0, 0};
+    glm::mat4 cameraToWorld{1.0f};
+    float fieldOfView = 60;  // degrees, for detail levels
+    bool orthographic = false;
+    float orthographicSize = 5;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    float drawDistance = 1e9f;  // metres from the eye; farther objects are left out
+    bool lodFromCamera = true;
+    // Shadow casters: objects flatter than this (metres of height: the ground,
+    // roads, markings) are left out, as their shadows fall on nothing.
+    float minHeight = 0;
+
+    static DrawView Of(const Camera& camera);
+};
+
+struct DrawInstance {
+    glm::mat4 model{1.0f};
+    Vector4 color{1, 1, 1, 1};
+    // x: surface pattern (0 plain, 1 asphalt, 2 grass, 3 concrete, 4 brick,
+    // 5 windows, 6 lane marking, 7 water), y, z: the material's main texture
+    // offset (a scrolling surface), w: how brightly the part's lights burn
+    // (for a mesh without lamps: the material's "_Emission", a glowing part).
+    Vector4 params{0, 0, 0, 0};
+};
+
+struct DrawBatch {
+    MeshPtr mesh;
+    uint32_t primitive = 0;
+    int pattern = 0;
+    std::vector<DrawInstance> instances;
+};
+
+struct RibbonVertex {
+    Vector3 position{0, 0, 0};
+    Color color;
+};
+
+class DrawList {
+public:
+    // How brightly a renderer's lights burn (0..1); brake lights use it. Left
+    // empty, lights burn at a low glow.
+    std::function<float(const MeshRenderer&)> lightLevel;
+
+    void Build(const DrawView& view);
+
+    // Batches with at least one instance, in a stable order across frames.
+    const std::vector<DrawBatch*>& batches() const { return live_; }
+    const std::vector<ParticleSprite>& sprites() const { return sprites_; }
+    const std::vector<RibbonVertex>& ribbons() const { return ribbons_; }  // triangles
+
+    int renderersSeen() const { return seen_; }   // on the list this build
+    int instanceCount() const { return instances_; }
+
+private:
+    struct Key {
+        const Mesh* mesh;
+        uint32_t primitive;
+        int pattern;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mesh) ^ (static_cast<size_t>(k.primitive) * 0x9E3779B97F4A7C15ull) ^
+                   static_cast<size_t>(k.pattern) << 20;
+        }
+    };
+    DrawBatch& BatchFor(const MeshPtr& mesh, uint32_t primitive, int pattern);
+
+    std::unordered_map<Key, size_t, KeyHash> index_;
+    std::vector<DrawBatch> all_;
+    std::vector<DrawBatch*> live_;
+    std::vector<ParticleSprite> sprites_;
+    std::vector<RibbonVertex> ribbons_;
+    uint32_t build_ = 0;
+    int seen_ = 0, instances_ = 0;
+};
+
+}  // namespace korveld
