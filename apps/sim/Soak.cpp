@@ -1,9 +1,14 @@
 #include "Soak.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/RecordBound.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/sdk/ByteBrewService.h"
+#include "engine/sdk/FirebaseAnalytics.h"
 #include "engine/sdk/GameAnalyticsService.h"
 #include "engine/vehicle/TouchButton.h"
+#include "game/ads/AdDecisionLog.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/menus/MainMenu.h"
 #include "game/session/GameManager.h"
@@ -12,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -89,22 +95,54 @@ public:
     bool measured() const { return means_.size() >= 2; }
     double first() const { return means_.front().second; }
     double last() const { return means_.back().second; }
-    double PerThousand() const {
-        if (!measured()) return 0;
-        double mx = 0, my = 0;
-        for (auto [x, y] : means_) mx += x, my += y;
-        mx /= static_cast<double>(means_.size());
-        my /= static_cast<double>(means_.size());
-        double sxy = 0, sxx = 0;
-        for (auto [x, y] : means_) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
-        return sxx > 0 ? 1000 * sxy / sxx : 0;
-    }
+    double PerThousand() const { return Fit().slope; }
+    // The slope's standard error per 1,000 restarts: how far the means' own
+    // scatter alone would move it (0 with fewer than three means).
+    double ErrorPerThousand() const { return Fit().error; }
 
 private:
+    struct Line {
+        double slope = 0, error = 0;
+    };
+    Line Fit() const {
+        if (!measured()) return {};
+        const double n = static_cast<double>(means_.size());
+        double mx = 0, my = 0;
+        for (auto [x, y] : means_) mx += x, my += y;
+        mx /= n;
+        my /= n;
+        double sxy = 0, sxx = 0;
+        for (auto [x, y] : means_) sxy += (x - mx) * (y - my), sxx += (x - mx) * (x - mx);
+        if (sxx <= 0) return {};
+        const double slope = sxy / sxx;
+        double residuals = 0;
+        for (auto [x, y] : means_) residuals += (y - my - slope * (x - mx)) * (y - my - slope * (x - mx));
+        const double error = n > 2 ? std::sqrt(residuals / (n - 2) / sxx) : 0;
+        return {1000 * slope, 1000 * error};
+    }
     std::vector<std::pair<double, double>> means_;  // (centre restart, mean)
     double sum_ = 0;
     int inTurn_ = 0;
 };
+
+// One bounded record: entries written and entries kept. It has reached its
+// bound once it has dropped one (written > kept).
+struct RecordFill {
+    const char* name;
+    uint64_t written = 0;
+    size_t kept = 0;
+};
+
+std::vector<RecordFill> BoundedRecords(World& world) {
+    std::vector<RecordFill> out{
+        {"Firebase events", FirebaseAnalytics::SentEventCount(), FirebaseAnalytics::SentEvents().size()},
+        {"ByteBrew events", ByteBrewService::SentEventCount(), ByteBrewService::SentEvents().size()},
+        {"GameAnalytics events", GameAnalyticsService::SentEventCount(), GameAnalyticsService::SentEvents().size()},
+        {"ad decisions", AdDecisionLog::Of().written(), AdDecisionLog::Of().kept()}};
+    if (auto* audio = dynamic_cast<RecordingAudioBackend*>(&world.Service<AudioSystem>().backend()))
+        out.push_back({"audio requests", audio->recordedCount(), audio->entries.size()});
+    return out;
+}
 
 // Drives one laid-out level for a moment, then leaves it the given way.
 // False when the level controller is gone or a panel never showed.
@@ -185,7 +223,11 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         return kSoakCouldNotRun;
     }
 
+    // Each record takes its bound at its first entry (main sets it for the
+    // soak's world before anything runs; set here too for callers of RunSoak).
+    SetKeptRecords(static_cast<size_t>(options.keptRecords));
     Trend resident, heap, objects;
+    std::vector<RecordFill> atWarmup;
     Sample sample;
     Ref<GameManager> previous;
     for (int restart = 0; restart <= options.restarts; ++restart) {
@@ -212,6 +254,7 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         sample.objects = world.ObjectCount();
         sample.career = keys::IsCareer(keys::Mode.Get(store));
         sample.level = keys::CurrentLevel.Get(store);
+        if (restart == options.warmup) atWarmup = BoundedRecords(world);
         if (restart >= options.warmup) {
             resident.Add(restart, static_cast<double>(sample.residentKb));
             heap.Add(restart, static_cast<double>(sample.heapKb));
@@ -224,23 +267,33 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
         if (!PlayAndLeave(world, *level, restart, options.playSeconds, out)) return kSoakCouldNotRun;
     }
 
-    out << "soak: analytics events sent " << GameAnalyticsService::SentEventCount() << ", the last "
-        << GameAnalyticsService::SentEvents().size() << " kept\n";
+    // A record that was written to after the warm-up without having reached
+    // its bound by then grew during the measure: its growth is not the game's.
+    std::vector<std::string> stillFilling;
+    const std::vector<RecordFill> atEnd = BoundedRecords(world);
+    out << "soak: bounded records (bound " << options.keptRecords << "), written / kept at the end:";
+    for (size_t i = 0; i < atEnd.size(); ++i) {
+        out << (i ? ", " : " ") << atEnd[i].name << " " << atEnd[i].written << " / " << atEnd[i].kept;
+        if (i < atWarmup.size() && atEnd[i].written > atWarmup[i].written && atWarmup[i].written <= atWarmup[i].kept)
+            stillFilling.push_back(atEnd[i].name);
+    }
+    out << "\n";
     if (!heap.measured()) {
         out << "soak: no growth measured: " << std::max(0, options.restarts - options.warmup)
             << " restarts after the warm-up are fewer than two turns of the rotation (" << 2 * kRotation << ")\n";
         return kSoakFlat;
     }
     const bool judgeResident = options.restarts - options.warmup >= kRestartsToJudgeResident;
-    char line[320];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "soak: growth per 1,000 restarts after the warm-up (restarts %d to %d):\n"
-                  "  heap in use %+.1f KB (%.0f KB to %.0f KB)\n"
+                  "  heap in use %+.1f KB, standard error %.1f (%.0f KB to %.0f KB)\n"
                   "  live objects %+.2f (%.1f to %.1f)\n"
                   "  resident %+.1f KB (%.0f KB to %.0f KB)%s",
-                  options.warmup, options.restarts, heap.PerThousand(), heap.first(), heap.last(),
-                  objects.PerThousand(), objects.first(), objects.last(), resident.PerThousand(), resident.first(),
-                  resident.last(), judgeResident ? "" : ", not judged: too few restarts after the warm-up");
+                  options.warmup, options.restarts, heap.PerThousand(), heap.ErrorPerThousand(), heap.first(),
+                  heap.last(), objects.PerThousand(), objects.first(), objects.last(), resident.PerThousand(),
+                  resident.first(), resident.last(),
+                  judgeResident ? "" : ", not judged: too few restarts after the warm-up");
     out << line << "\n";
 
     bool grew = false;
@@ -258,6 +311,10 @@ int RunSoak(World& world, const SoakOptions& options, std::ostream& out) {
     std::snprintf(limit, sizeof limit, "resident memory grows by more than %g KB per 1,000 restarts",
                   options.maxResidentGrowthKb);
     judge(judgeResident && resident.PerThousand() > options.maxResidentGrowthKb, limit);
+    for (const std::string& name : stillFilling)
+        judge(true, "the " + name +
+                        " record was still filling after the warm-up, so its filling reads as growth: "
+                        "lengthen --warmup or lower --kept-records");
     if (grew) return kSoakGrew;
     out << "soak: flat\n";
     return kSoakFlat;

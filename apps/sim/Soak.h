@@ -8,6 +8,7 @@
 // difference between levels does not count as growth). The run fails when
 //   - the heap in use grows by more than maxGrowthKb,
 //   - the live objects grow by more than maxObjectGrowth, or
+//   - a bounded record was still filling after the warm-up, or
 //   - resident memory grows by more than maxResidentGrowthKb, judged only
 //     when kRestartsToJudgeResident restarts follow the warm-up: resident
 //     memory moves in the allocator's steps of hundreds of KB, which a
@@ -23,13 +24,17 @@ class World;
 struct SoakOptions {
     int restarts = 10000;
     int sampleEvery = 500;  // restarts between two printed samples
-    // Restarts before growth is measured: the caches fill and the stand-ins'
-    // rings of recent events (1,000 analytics events, about 1.5 a restart) fill up.
+    // Restarts before growth is measured: the caches and the bounded records fill.
     int warmup = 1000;
     double maxGrowthKb = 64;           // heap in use, KB per 1,000 restarts
     double maxObjectGrowth = 1;        // live objects per 1,000 restarts
     double maxResidentGrowthKb = 256;  // resident memory, KB per 1,000 restarts
     double playSeconds = 1;            // seconds driven in each level before it is ended
+    // The bound of every bounded record (the stand-ins' recent events, the
+    // audio requests, the ad decision log) for the run: small, so each is full
+    // within the warm-up. A record still filling after it fails the run, since
+    // its filling would read as growth.
+    int keptRecords = 64;
 };
 
 inline constexpr int kRestartsToJudgeResident = 2000;

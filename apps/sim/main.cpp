@@ -19,6 +19,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/ObjectBuilder.h"
+#include "engine/core/RecordBound.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/net/WebRequest.h"
@@ -191,6 +192,11 @@ int main(int argc, char** argv) {
     soak->add_option("--play-seconds", soakOptions.playSeconds, "seconds driven in each level before leaving it")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    soak->add_option("--kept-records", soakOptions.keptRecords,
+                     "entries each bounded record (the stand-ins' recent events, the audio requests, the ad "
+                     "decisions) keeps in the run; one still filling after the warm-up fails it")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
 
     ReplayOptions replayOptions;
     CLI::App* replay = app.add_subcommand(
@@ -310,6 +316,8 @@ int main(int argc, char** argv) {
         WorldOptions options;
         options.assetsRoot = assets;
         World world(std::move(options));
+        // The soak's bound is in force before any record takes its first entry.
+        SetKeptRecords(static_cast<size_t>(soakOptions.keptRecords));
         // A memory test: the network is up and nothing is written to files.
         LaunchSetup launch;
         launch.network = "on";

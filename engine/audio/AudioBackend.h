@@ -6,6 +6,8 @@
 // end of a frame: a back-end must not call into game code from them.
 #pragma once
 
+#include "engine/core/RecordBound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -63,8 +65,11 @@ public:
         float masterVolume = 1;  // the master volume when it was recorded
     };
 
-    // How many of the most recent entries are kept.
+    // How many of the most recent entries are kept, unless the world sets
+    // another bound (engine/core/RecordBound.h).
     static constexpr size_t kKeptEntryCount = 1000;
+    // The bound in force at the last entry (0 before the first).
+    size_t bound() const { return bound_; }
 
     // The most recent entries, oldest first; older ones are dropped.
     std::deque<Entry> entries;
@@ -93,11 +98,13 @@ public:
 
 private:
     void Add(Entry e) {
-        if (entries.size() == kKeptEntryCount) entries.pop_front();
+        bound_ = KeptRecords(kKeptEntryCount);  // the world's bound may come after the first entry
+        while (entries.size() >= bound_) entries.pop_front();
         entries.push_back(std::move(e));
         ++recorded_;
     }
     float master_ = 1;
+    size_t bound_ = 0;  // as the world said at the last entry
     uint64_t recorded_ = 0;
 };
 

@@ -49,6 +49,11 @@ void FullScreenAd::Show() {
 
 void FullScreenAd::Destroy() { destroyed_ = true; }
 
+AdResponseNames ResponseNamesOf(AdNetwork network) {
+    if (network == AdNetwork::AdMob) return {"AdMobAdapter", "AdMob Network"};
+    return {"LevelPlayAdapter", "LevelPlay"};
+}
+
 std::string FullScreenAd::ResponseInfo() const {
     return std::string("{ network: ") + ToString(network_) + ", format: " + ToString(format_) + ", adUnit: " + adUnit_ +
            ", response: " + std::to_string(serial_) + " }";

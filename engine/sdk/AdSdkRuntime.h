@@ -49,7 +49,15 @@ enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLe
 struct AdValue {
     int64_t valueMicros = 0;  // millionths of the currency unit
     std::string currencyCode;
+    std::string precision = "Estimated";  // "Unknown", "Estimated", "PublisherProvided" or "Precise"
 };
+
+// Who served an advert, as the network's response information names it.
+struct AdResponseNames {
+    std::string mediationAdapterClassName;
+    std::string adSourceInstanceName;  // of the loaded adapter response
+};
+AdResponseNames ResponseNamesOf(AdNetwork network);
 
 class AdSdkRuntime;
 
@@ -78,6 +86,7 @@ public:
     double loadedAt() const { return loadedAt_; }
     // What the network says about the answer that carried the advert.
     std::string ResponseInfo() const;
+    AdResponseNames ResponseNames() const { return ResponseNamesOf(network_); }
 
 private:
     friend class AdSdkRuntime;

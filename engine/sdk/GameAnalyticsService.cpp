@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/World.h"
+#include "engine/sdk/RecentRecords.h"
 #include "engine/sdk/ServiceEventLog.h"
 
 #include <mutex>
@@ -18,9 +19,7 @@ struct State : Service {
     bool failEvents = false;
     int trackingRequests = 0;
     GATrackingAuthorization trackingAnswer = GATrackingAuthorization::Authorized;
-    // A ring: once full, event number n sits at n % kKeptEventCount.
-    std::vector<GAEvent> recent;
-    uint64_t sent = 0;
+    RecentRecords<GAEvent, GameAnalyticsService::kKeptEventCount> recent;
 };
 State& S() { return WorldService<State>(); }
 const char* StatusName(GAProgressionStatus s) {
@@ -51,12 +50,7 @@ void Add(GAEvent e, const std::string& text) {
     if (S().failEvents) throw std::runtime_error("GameAnalytics refused " + text + " (configured to fail)");
     if (!Accept(text)) return;
     RecordServiceEvent("GameAnalytics", e.kind == GAEvent::Kind::Progression ? "progression" : e.name, Record(e));
-    State& s = S();
-    if (s.recent.size() < GameAnalyticsService::kKeptEventCount)
-        s.recent.push_back(std::move(e));
-    else
-        s.recent[s.sent % GameAnalyticsService::kKeptEventCount] = std::move(e);
-    ++s.sent;
+    S().recent.Add(std::move(e));
     Log::Info("GameAnalytics: " + text);
 }
 }  // namespace
@@ -139,17 +133,12 @@ void GameAnalyticsService::NewResourceEvent(GAResourceFlowType flow, const std::
 
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {
     std::lock_guard lock(S().mutex);
-    const State& s = S();
-    std::vector<GAEvent> inOrder;
-    inOrder.reserve(s.recent.size());
-    const size_t oldest = s.recent.size() < kKeptEventCount ? 0 : s.sent % kKeptEventCount;
-    for (size_t i = 0; i < s.recent.size(); ++i) inOrder.push_back(s.recent[(oldest + i) % s.recent.size()]);
-    return inOrder;
+    return S().recent.InOrder();
 }
 
 uint64_t GameAnalyticsService::SentEventCount() {
     std::lock_guard lock(S().mutex);
-    return S().sent;
+    return S().recent.count();
 }
 
 }  // namespace korveld

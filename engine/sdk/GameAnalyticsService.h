@@ -67,10 +67,11 @@ public:
     // Every event call raises std::runtime_error, as a broken SDK would.
     static void SetFailEvents(bool fail);
 
-    // How many of the most recent events are kept for SentEvents.
+    // How many of the most recent events are kept for SentEvents, unless the
+    // world sets another bound (engine/core/RecordBound.h).
     static constexpr size_t kKeptEventCount = 1000;
 
-    // The most recent events accepted, at most kKeptEventCount, oldest first.
+    // The most recent events accepted, at most the bound, oldest first.
     static std::vector<GAEvent> SentEvents();
     // Every event accepted since the world began, the ones no longer kept included.
     static uint64_t SentEventCount();

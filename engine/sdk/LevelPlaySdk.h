@@ -75,6 +75,7 @@ public:
     uint64_t bannerId() const { return bannerId_; }
 
     void OnApplicationPause(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     static AdSdkRuntime& Runtime() { return WorldService<AdSdkRuntime>(); }
 

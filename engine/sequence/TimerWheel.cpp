@@ -12,7 +12,16 @@ void TimerWheel::Add(const Entry& e) {
         std::push_heap(far_.begin(), far_.end(), Later);
         return;
     }
-    Bucket(index).push_back(e);
+    Push(index, e);
+}
+
+void TimerWheel::Push(int64_t index, const Entry& e) {
+    std::vector<Entry>& bucket = Bucket(index);
+    if (bucket.capacity() == 0 && !spares_.empty()) {
+        bucket.swap(spares_.back());
+        spares_.pop_back();
+    }
+    bucket.push_back(e);
 }
 
 void TimerWheel::Refill() {
@@ -20,7 +29,7 @@ void TimerWheel::Refill() {
         Entry e = far_.front();
         std::pop_heap(far_.begin(), far_.end(), Later);
         far_.pop_back();
-        Bucket(std::max(Index(e.due), cursor_)).push_back(e);
+        Push(std::max(Index(e.due), cursor_), e);
     }
 }
 

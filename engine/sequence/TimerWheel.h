@@ -2,7 +2,10 @@
 // of 1/128 s buckets covering the next 64 s, with a heap for waits further
 // out. Adding and taking a due wait cost a push and a read, not a heap walk,
 // and a frame with nothing due looks at the two or three buckets it passes.
-// Waits in one bucket come due in the order they were added.
+// Waits in one bucket come due in the order they were added. A bucket holds
+// storage only while it holds waits: an emptied bucket's storage goes to a
+// few spares for the next bucket that fills, so memory follows the waits
+// pending, not every bucket that was ever busy.
 #pragma once
 
 #include <cmath>
@@ -19,7 +22,7 @@ public:
         uint32_t ticket;
     };
 
-    TimerWheel() : buckets_(kBuckets) {}
+    TimerWheel() : buckets_(kBuckets) { spares_.reserve(kSpares); }
 
     void Add(const Entry& e);
     // Calls take(entry) for every entry due at `now`, earliest bucket first.
@@ -29,17 +32,26 @@ public:
 
 private:
     static constexpr int64_t kBuckets = 8192;  // 64 s of 1/128 s buckets
+    static constexpr size_t kSpares = 64;      // emptied buckets' storage kept for reuse
     static int64_t Index(double due) { return static_cast<int64_t>(std::floor(due * 128.0)); }
     std::vector<Entry>& Bucket(int64_t index) { return buckets_[static_cast<size_t>(index % kBuckets)]; }
     void Refill();
+    void Push(int64_t index, const Entry& e);
+    // An emptied bucket's storage: kept as a spare while there is room, else freed.
+    void Release(std::vector<Entry>& storage) {
+        storage.clear();
+        if (spares_.size() < kSpares && storage.capacity() > 0) spares_.push_back(std::move(storage));
+        storage = std::vector<Entry>();
+    }
     static bool Later(const Entry& a, const Entry& b) {
         return a.due > b.due || (a.due == b.due && a.ticket > b.ticket);
     }
 
     std::vector<std::vector<Entry>> buckets_;
     std::vector<Entry> far_;      // beyond the ring: a min-heap by due time
-    std::vector<Entry> scratch_;  // the bucket being taken
-    int64_t cursor_ = 0;          // first bucket not yet taken whole; game and real time start at 0
+    std::vector<Entry> scratch_;  // the waits of the current bucket that are due
+    std::vector<std::vector<Entry>> spares_;
+    int64_t cursor_ = 0;  // first bucket not yet taken whole; game and real time start at 0
     size_t count_ = 0;
 };
 
@@ -55,12 +67,11 @@ void TimerWheel::TakeDue(double now, Take&& take) {
         std::vector<Entry>& bucket = Bucket(cursor_);
         ++cursor_;
         if (bucket.empty()) continue;
-        scratch_.clear();
-        scratch_.swap(bucket);
-        count_ -= scratch_.size();
-        for (const Entry& e : scratch_) take(e);
-        scratch_.clear();
-        if (bucket.empty()) bucket.swap(scratch_);  // hand the storage back for the next lap
+        std::vector<Entry> taken;
+        taken.swap(bucket);  // a wait added while these run goes to new storage
+        count_ -= taken.size();
+        for (const Entry& e : taken) take(e);
+        Release(taken);
         Refill();
     }
     // The bucket holding `now`: take what is due, keep the rest in order.
@@ -75,6 +86,7 @@ void TimerWheel::TakeDue(double now, Take&& take) {
             current[kept++] = e;
     }
     current.resize(kept);
+    if (kept == 0) Release(current);
     count_ -= scratch_.size();
     for (const Entry& e : scratch_) take(e);
 }

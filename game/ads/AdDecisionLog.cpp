@@ -1,5 +1,6 @@
 #include "game/ads/AdDecisionLog.h"
 
+#include "engine/core/RecordBound.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ std::string Generalised(const std::string& r) {
 }
 }  // namespace
 
-AdDecisionLog::AdDecisionLog() : ring_(kKeptEntries) {
+AdDecisionLog::AdDecisionLog() : ring_(KeptRecords(kKeptEntries)) {
     for (AdDecisionLogEntry& e : ring_) {
         e.what.reserve(64);
         e.decision.reserve(64);
@@ -42,6 +43,7 @@ void AdDecisionLog::Keep(AdDecisionLogEntry entry) {
     slot.decision.assign(entry.decision);
     next_ = (next_ + 1) % ring_.size();
     kept_ = std::min(kept_ + 1, ring_.size());
+    ++written_;
 }
 
 std::vector<AdDecisionLogEntry> AdDecisionLog::entries() const {

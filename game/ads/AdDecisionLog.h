@@ -41,6 +41,9 @@ public:
 
     // The kept entries, oldest first.
     std::vector<AdDecisionLogEntry> entries() const;
+    // Entries written so far, and how many of them are kept now (at most the bound).
+    uint64_t written() const { return written_; }
+    size_t kept() const { return kept_; }
     uint64_t requests() const { return requests_; }
     uint64_t shown() const { return shown_; }
     uint64_t events() const { return events_; }
@@ -55,10 +58,12 @@ public:
 
 private:
     void Keep(AdDecisionLogEntry entry);
-    // A ring of kKeptEntries made once: an entry is written over the oldest
+    // A ring of kKeptEntries (or the world's bound, engine/core/RecordBound.h)
+    // made once: an entry is written over the oldest
     // in place, so a long run's memory stays flat once the texts have grown.
     std::vector<AdDecisionLogEntry> ring_;
     size_t next_ = 0, kept_ = 0;
+    uint64_t written_ = 0;
     uint64_t requests_ = 0, shown_ = 0, events_ = 0, rewardsPaid_ = 0;
     std::map<std::string, uint64_t> refused_;
     std::map<std::string, int64_t> revenue_;

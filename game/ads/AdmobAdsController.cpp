@@ -40,6 +40,23 @@ ConsentStatus StatusNamed(const std::string& name) {
     return ConsentStatus::Unknown;
 }
 bool Allows(const std::string& status) { return status == "Obtained" || status == "NotRequired"; }
+AdPaidEvent PaidEvent(const std::string& unit, const std::string& format, const AdValue& value,
+                      const std::optional<AdResponseNames>& response) {
+    AdPaidEvent paid;
+    paid.network = "AdMob";
+    paid.adUnit = unit;
+    paid.format = format;
+    paid.valueMicros = value.valueMicros;
+    paid.revenue = static_cast<double>(value.valueMicros) / 1e6;
+    paid.currency = value.currencyCode;
+    paid.precision = value.precision;
+    if (response) {
+        paid.hasResponseInfo = true;
+        paid.mediationAdapterClassName = response->mediationAdapterClassName;
+        paid.adSourceName = response->adSourceInstanceName;
+    }
+    return paid;
+}
 }  // namespace
 
 AdSize AdSize::LandscapeAnchoredAdaptive(int widthDp) {
@@ -159,10 +176,11 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
     ad->OnAdPaid += Guard([this, weak, unit, format, paidText](AdValue value) {
         Post([this, weak, unit, format, paidText, value] {
             DebugExtensions::Log(Paid(paidText, value));
+            // The advert may be gone by now (a later load replaced it): then
+            // there is no response information to report with.
             auto held = weak.lock();
             AdDecisionLog::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
-            onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, format, value.valueMicros, value.currencyCode,
-                                        held ? held->ResponseInfo() : std::string()});
+            onAdPaid.Invoke(PaidEvent(unit, format, value, held ? std::optional(held->ResponseNames()) : std::nullopt));
         });
     });
     ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format](std::string error) {
@@ -192,6 +210,26 @@ void AdmobAdsController::PayOnce(const std::shared_ptr<ShowState>& state, const 
     }
 }
 
+void AdmobAdsController::LoadFullScreen(AdFormat format, const std::string& unit, bool* loading, const LoadTexts& texts,
+                                        std::function<void(const std::shared_ptr<FullScreenAd>&)> loaded) {
+    *loading = true;
+    AdDecisionLog::Of().Event(std::string(texts.name) + ": load started");
+    Runtime().Load(AdNetwork::AdMob, format, unit,
+                   Guard([this, loading, texts, loaded = std::move(loaded)](AdLoadAnswer answer) {
+                       Post([this, loading, texts, loaded, answer] {
+                           *loading = false;
+                           if (!answer.ad) {
+                               DebugExtensions::LogError(texts.failed + answer.error);
+                               AdDecisionLog::Of().Event(std::string(texts.name) + ": load failed: " + answer.error);
+                               return;
+                           }
+                           DebugExtensions::Log(texts.loaded + answer.ad->ResponseInfo());
+                           AdDecisionLog::Of().Event(std::string(texts.name) + ": loaded");
+                           loaded(answer.ad);
+                       });
+                   }));
+}
+
 // [SECTION] interstitial
 
 bool AdmobAdsController::IsInterstitialAdAvailable() {
@@ -205,28 +243,18 @@ void AdmobAdsController::LoadInterstitial() {
     if (!IsInternetAvailable() || interstitialLoading_) return;
     if (interstitialAd) interstitialAd->Destroy();
     interstitialAd.reset();
-    interstitialLoading_ = true;
-    AdDecisionLog::Of().Event("AdMob interstitial: load started");
-    Runtime().Load(
-        AdNetwork::AdMob, AdFormat::Interstitial, _interstitialID, Guard([this](AdLoadAnswer answer) {
-            Post([this, answer] {
-                interstitialLoading_ = false;
-                if (!answer.ad) {
-                    DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
-                    AdDecisionLog::Of().Event("AdMob interstitial: load failed: " + answer.error);
-                    return;
-                }
-                DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
-                AdDecisionLog::Of().Event("AdMob interstitial: loaded");
-                interstitialAd = answer.ad;
-                interstitialState_ = std::make_shared<ShowState>();
-                Watch(interstitialAd, interstitialState_);
-                OnInterstitialAdLoadedEvent.Invoke();
-                auto state = interstitialState_;
-                interstitialAd->OnAdFullScreenContentClosed +=
-                    Guard([this, state] { Post([this, state] { OnInterstitialClosed(state); }); });
-            });
-        }));
+    LoadFullScreen(AdFormat::Interstitial, _interstitialID, &interstitialLoading_,
+                   {"AdMob interstitial",
+                    "interstitial ad failed to load an ad with error : ", "Interstitial ad loaded with response : "},
+                   [this](const std::shared_ptr<FullScreenAd>& ad) {
+                       interstitialAd = ad;
+                       interstitialState_ = std::make_shared<ShowState>();
+                       Watch(interstitialAd, interstitialState_);
+                       OnInterstitialAdLoadedEvent.Invoke();
+                       auto state = interstitialState_;
+                       interstitialAd->OnAdFullScreenContentClosed +=
+                           Guard([this, state] { Post([this, state] { OnInterstitialClosed(state); }); });
+                   });
 }
 
 void AdmobAdsController::ShowInterstitialAd() {
@@ -273,27 +301,17 @@ void AdmobAdsController::LoadRewardedInterstitial() {
     if (!IsInternetAvailable() || rewardedLoading_) return;
     // The previous advert is destroyed but kept in the field until the new one arrives.
     if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
-    rewardedLoading_ = true;
-    AdDecisionLog::Of().Event("AdMob rewarded interstitial: load started");
-    Runtime().Load(
-        AdNetwork::AdMob, AdFormat::RewardedInterstitial, _rewarded_interstitialID, Guard([this](AdLoadAnswer answer) {
-            Post([this, answer] {
-                rewardedLoading_ = false;
-                if (!answer.ad) {
-                    DebugExtensions::LogError("interstitial ad failed to load an ad with error : " + answer.error);
-                    AdDecisionLog::Of().Event("AdMob rewarded interstitial: load failed: " + answer.error);
-                    return;
-                }
-                DebugExtensions::Log("Interstitial ad loaded with response : " + answer.ad->ResponseInfo());
-                AdDecisionLog::Of().Event("AdMob rewarded interstitial: loaded");
-                rewardedInterstitialAd = answer.ad;
-                rewardedState_ = std::make_shared<ShowState>();
-                Watch(rewardedInterstitialAd, rewardedState_);
-                OnRewardedInterstitialAdLoadedEvent.Invoke();
-                rewardedInterstitialAd->OnAdFullScreenContentClosed +=
-                    Guard([this] { Post([this] { OnRewardedInterstitialAdClosedEvent.Invoke(); }); });
-            });
-        }));
+    LoadFullScreen(AdFormat::RewardedInterstitial, _rewarded_interstitialID, &rewardedLoading_,
+                   {"AdMob rewarded interstitial",
+                    "interstitial ad failed to load an ad with error : ", "Interstitial ad loaded with response : "},
+                   [this](const std::shared_ptr<FullScreenAd>& ad) {
+                       rewardedInterstitialAd = ad;
+                       rewardedState_ = std::make_shared<ShowState>();
+                       Watch(rewardedInterstitialAd, rewardedState_);
+                       OnRewardedInterstitialAdLoadedEvent.Invoke();
+                       rewardedInterstitialAd->OnAdFullScreenContentClosed +=
+                           Guard([this] { Post([this] { OnRewardedInterstitialAdClosedEvent.Invoke(); }); });
+                   });
 }
 
 void AdmobAdsController::ShowRewardedInterstitialAd() {
@@ -331,54 +349,43 @@ void AdmobAdsController::LoadAppOpenAd() {
     }
     if (appOpenLoading_) return;
     DebugExtensions::Log("Loading app open ad.");
-    appOpenLoading_ = true;
-    AdDecisionLog::Of().Event("AdMob app-open: load started");
-    Runtime().Load(
-        AdNetwork::AdMob, AdFormat::AppOpen, appOpenAd_id, Guard([this](AdLoadAnswer answer) {
-            Post([this, answer] {
-                appOpenLoading_ = false;
-                if (!answer.ad) {
-                    DebugExtensions::LogError("App open ad failed to load an ad with error : " + answer.error);
-                    AdDecisionLog::Of().Event("AdMob app-open: load failed: " + answer.error);
-                    return;
-                }
-                DebugExtensions::Log("App open ad loaded with response : " + answer.ad->ResponseInfo());
-                AdDecisionLog::Of().Event("AdMob app-open: loaded");
-                _appOpenAd = answer.ad;
-                _expireTime = Runtime().Now() + TIMEOUT;
-                appOpenState_ = std::make_shared<ShowState>();
-                Watch(_appOpenAd, appOpenState_);
-                _appOpenAd->OnAdImpressionRecorded += Guard([this] {
-                    Post([this] {
-                        onAdImpression.Invoke(AdImpressionEvent{"AdMob", appOpenAd_id, "admob_appopen"});
-                        DebugExtensions::Log("App open ad recorded an impression.");
-                    });
+    LoadFullScreen(
+        AdFormat::AppOpen, appOpenAd_id, &appOpenLoading_,
+        {"AdMob app-open", "App open ad failed to load an ad with error : ", "App open ad loaded with response : "},
+        [this](const std::shared_ptr<FullScreenAd>& ad) {
+            _appOpenAd = ad;
+            _expireTime = Runtime().Now() + TIMEOUT;
+            appOpenState_ = std::make_shared<ShowState>();
+            Watch(_appOpenAd, appOpenState_);
+            _appOpenAd->OnAdImpressionRecorded += Guard([this] {
+                Post([this] {
+                    onAdImpression.Invoke(AdImpressionEvent{"AdMob", appOpenAd_id, "admob_appopen"});
+                    DebugExtensions::Log("App open ad recorded an impression.");
                 });
-                _appOpenAd->OnAdClicked +=
-                    Guard([this] { Post([] { DebugExtensions::Log("App open ad was clicked."); }); });
-                _appOpenAd->OnAdFullScreenContentOpened +=
-                    Guard([this] { Post([] { DebugExtensions::Log("App open ad full screen content opened."); }); });
-                _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
-                    Post([this] {
-                        DebugExtensions::Log("App open ad full screen content closed.");
-                        AdDecisionLog::Of().Event("AdMob app-open: closed");
-                        adFreeze_.Release();
-                        LoadAppOpenAd();
-                        if (ShowAdsController* policy = ShowAdsController::Instance())
-                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
-                    });
-                });
-                _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
-                    Post([error] {
-                        DebugExtensions::LogError("App open ad failed to open full screen content with error : " +
-                                                  error);
-                        if (ShowAdsController* policy = ShowAdsController::Instance())
-                            policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
-                    });
-                });
-                if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
             });
-        }));
+            _appOpenAd->OnAdClicked +=
+                Guard([this] { Post([] { DebugExtensions::Log("App open ad was clicked."); }); });
+            _appOpenAd->OnAdFullScreenContentOpened +=
+                Guard([this] { Post([] { DebugExtensions::Log("App open ad full screen content opened."); }); });
+            _appOpenAd->OnAdFullScreenContentClosed += Guard([this] {
+                Post([this] {
+                    DebugExtensions::Log("App open ad full screen content closed.");
+                    AdDecisionLog::Of().Event("AdMob app-open: closed");
+                    adFreeze_.Release();
+                    LoadAppOpenAd();
+                    if (ShowAdsController* policy = ShowAdsController::Instance())
+                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                });
+            });
+            _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
+                Post([error] {
+                    DebugExtensions::LogError("App open ad failed to open full screen content with error : " + error);
+                    if (ShowAdsController* policy = ShowAdsController::Instance())
+                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                });
+            });
+            if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
+        });
 }
 
 bool AdmobAdsController::IsAppOpenReadyToShow() {
@@ -435,8 +442,10 @@ int AdmobAdsController::BannerHeightPixels(uint64_t banner) const {
 }
 
 uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, AdPosition position, bool first) {
-    const std::string kind = first ? "_first" : "_second";
-    return Runtime().LoadBanner(
+    (void)first;  // the unit names the banner's kind: both kinds when the two ids are equal
+    // The banner's id is known once the request returns; its payments come later.
+    auto id = std::make_shared<uint64_t>(0);
+    *id = Runtime().LoadBanner(
         AdNetwork::AdMob, unit, size.width, position, Guard([this, unit](std::string error) {
             Post([this, unit, error] {
                 if (!error.empty()) {
@@ -448,13 +457,16 @@ uint64_t AdmobAdsController::CreateBanner(const std::string& unit, AdSize size, 
                 if (unit == _bannerID_2) onAdImpression.Invoke(AdImpressionEvent{"AdMob", unit, "_second"});
             });
         }),
-        Guard([this, unit](AdValue value) {
-            Post([this, unit, value] {
+        Guard([this, unit, id](AdValue value) {
+            Post([this, unit, id, value] {
                 DebugExtensions::Log(Paid("Banner view", value));
                 AdDecisionLog::Of().Revenue("AdMob", value.valueMicros, value.currencyCode);
-                onAdPaid.Invoke(AdPaidEvent{"AdMob", unit, "banner", value.valueMicros, value.currencyCode, {}});
+                const bool exists = Runtime().Banner(*id) != nullptr;
+                onAdPaid.Invoke(PaidEvent(unit, "banner", value,
+                                          exists ? std::optional(ResponseNamesOf(AdNetwork::AdMob)) : std::nullopt));
             });
         }));
+    return *id;
 }
 
 void AdmobAdsController::RequestBannerAd() {

@@ -132,6 +132,16 @@ private:
     void InitializeSdk();
     void LoadInterstitial();
     void LoadRewardedInterstitial();
+    // The log texts of one full-screen format's loads.
+    struct LoadTexts {
+        const char* name;  // in the decision log: "AdMob interstitial"
+        std::string failed, loaded;
+    };
+    // One load of a full-screen format: `*loading` is set while it is in
+    // flight; the answer comes back on the main thread, a failure is logged
+    // with the network's error, and a loaded advert goes to `loaded`.
+    void LoadFullScreen(AdFormat format, const std::string& unit, bool* loading, const LoadTexts& texts,
+                        std::function<void(const std::shared_ptr<FullScreenAd>&)> loaded);
     void Watch(const std::shared_ptr<FullScreenAd>& ad, const std::shared_ptr<ShowState>& state);
     void PayOnce(const std::shared_ptr<ShowState>& state, const char* why);
     void OnInterstitialClosed(const std::shared_ptr<ShowState>& state);

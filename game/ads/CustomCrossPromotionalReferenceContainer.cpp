@@ -42,6 +42,7 @@ void CustomCrossPromotionalReferenceContainer::Describe(ComponentType<CustomCros
                &CustomCrossPromotionalReferenceContainer::customNativeAdvanceAdAutoLoader)
         .Field("showNativeChartboostScript", &CustomCrossPromotionalReferenceContainer::showNativeChartboostScript)
         .Field("currentPlateform", &CustomCrossPromotionalReferenceContainer::currentPlateform)
+        .Field("uRLContainer", &CustomCrossPromotionalReferenceContainer::uRLContainer)
         .Operation("ShowCustomNativePanel", &CustomCrossPromotionalReferenceContainer::ShowCustomNativePanel);
 }
 

@@ -5,6 +5,7 @@
 // panel to show whenever it is enabled.
 #pragma once
 
+#include "game/ads/URLContainer.h"
 #include "game/util/Singleton.h"
 
 #include <vector>
@@ -34,6 +35,7 @@ public:
     Ref<CustomNativeAdvanceAdAutoLoader> customNativeAdvanceAdAutoLoader;
     Ref<ShowNativeChartboost> showNativeChartboostScript;
     CurrentPlateform currentPlateform = CurrentPlateform::Android;  // held only
+    URLContainer uRLContainer;                                      // held only
 
     void ShowCustomNativePanel(int listNo);
     static void Describe(ComponentType<CustomCrossPromotionalReferenceContainer>& t);

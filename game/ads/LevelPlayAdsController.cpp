@@ -68,14 +68,22 @@ void LevelPlayAdsController::OnEnable() {
         });
     });
     Sdk().OnImpressionDataReady += Guard([this](const LevelPlayImpressionData& data) {
-        // Only the values the reports need cross to the main thread.
-        const int64_t micros = data.revenueMicros;
-        const double revenue = data.revenue;
-        std::string unit = data.adUnit, currency = data.currency, info = data.adNetwork + "/" + data.instanceName;
-        Post([this, micros, revenue, unit, currency, info] {
-            SystemLog("impression data: " + unit + " " + std::to_string(revenue));
-            AdDecisionLog::Of().Revenue("LevelPlay", micros, currency);
-            onAdPaid.Invoke(AdPaidEvent{"LevelPlay", unit, unit, micros, currency, info});
+        // Only the values the reports need cross to the main thread; the
+        // revenue stays the SDK's double, unrounded.
+        AdPaidEvent paid;
+        paid.network = "LevelPlay";
+        paid.adUnit = data.adUnit;
+        paid.format = "impression";
+        paid.valueMicros = data.revenueMicros;
+        paid.revenue = data.revenue;
+        paid.currency = data.currency;
+        paid.precision = data.precision;
+        paid.adSourceName = data.adNetwork;
+        paid.instanceName = data.instanceName;
+        Post([this, paid = std::move(paid)] {
+            SystemLog("impression data: " + paid.adUnit + " " + std::to_string(paid.revenue));
+            AdDecisionLog::Of().Revenue("LevelPlay", paid.valueMicros, paid.currency);
+            onAdPaid.Invoke(paid);
         });
     });
 }
@@ -147,6 +155,17 @@ void LevelPlayAdsController::PayOnce(const char* why, const std::shared_ptr<Show
     }
 }
 
+void LevelPlayAdsController::Loaded(const char* systemLine, const char* format, int& retryAttempt, bool& inProgress) {
+    SystemLog(systemLine);
+    AdDecisionLog::Of().Event(std::string("LevelPlay ") + format + ": loaded");
+    retryAttempt = 0;
+    inProgress = false;
+}
+
+float LevelPlayAdsController::BackOffSeconds(int retryAttempt) {
+    return static_cast<float>(std::pow(2.0, std::min(6, retryAttempt)));
+}
+
 // [SECTION] interstitial
 
 void LevelPlayAdsController::InitializeInterstitialAds() {
@@ -157,10 +176,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         interstitialHandlers_ = true;
         Sdk().OnInterstitialReady += Guard([this](LevelPlayAdInfo) {
             Post([this] {
-                SystemLog("interstitial ready");
-                AdDecisionLog::Of().Event("LevelPlay interstitial: loaded");
-                interstitialRetryAttempt = 0;
-                isInterstitialInProgress = false;
+                Loaded("interstitial ready", "interstitial", interstitialRetryAttempt, isInterstitialInProgress);
             });
         });
         Sdk().OnInterstitialLoadFailed += Guard([this](std::string error) {
@@ -170,8 +186,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
                 ++interstitialRetryAttempt;
                 if (interstitialRetryAttempt > 4) return;  // gives up: no load until a later event clears the flag
                 isInterstitialInProgress = false;
-                const float wait = static_cast<float>(std::pow(2.0, std::min(6, interstitialRetryAttempt)));
-                Invoke([this] { IsInterstitialAdAvailable(); }, wait);
+                Invoke([this] { IsInterstitialAdAvailable(); }, BackOffSeconds(interstitialRetryAttempt));
             });
         });
         Sdk().OnInterstitialOpened += Guard([this](LevelPlayAdInfo) {
@@ -251,10 +266,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         rewardedHandlers_ = true;
         Sdk().OnRewardedAvailable += Guard([this](LevelPlayAdInfo) {
             Post([this] {
-                SystemLog("rewarded video available");
-                AdDecisionLog::Of().Event("LevelPlay rewarded video: loaded");
-                rewardedRetryAttempt = 0;
-                isRewardedInProgress = false;
+                Loaded("rewarded video available", "rewarded video", rewardedRetryAttempt, isRewardedInProgress);
             });
         });
         Sdk().OnRewardedUnavailable += Guard([this] {
@@ -264,8 +276,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
                 try {
                     ++rewardedRetryAttempt;
                     isRewardedInProgress = false;
-                    const float wait = static_cast<float>(std::pow(2.0, std::min(6, rewardedRetryAttempt)));
-                    Invoke([this] { IsRewardedAdAvailable(); }, wait);
+                    Invoke([this] { IsRewardedAdAvailable(); }, BackOffSeconds(rewardedRetryAttempt));
                 } catch (const std::exception& e) {
                     Log::Error(std::string("LevelPlay: rewarded retry failed: ") + e.what());
                 }

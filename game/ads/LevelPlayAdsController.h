@@ -73,6 +73,10 @@ private:
     void InitializeRewardedAds();
     void StartSdk();
     void PayOnce(const char* why, const std::shared_ptr<ShowState>& state);
+    // A format's advert is ready: its back-off starts over and a later test may load again.
+    void Loaded(const char* systemLine, const char* format, int& retryAttempt, bool& inProgress);
+    // Seconds before the next load after `retryAttempt` failures: 2, 4, 8, ... up to 64.
+    static float BackOffSeconds(int retryAttempt);
     void Post(std::function<void()> work);
     // Wraps a callback handed to the SDK: it does nothing once this adapter is
     // destroyed. The stand-in runs its callbacks only while the main thread

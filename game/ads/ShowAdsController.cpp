@@ -9,6 +9,7 @@
 #include "game/ads/AdsRunState.h"
 #include "game/ads/LevelPlayAdsController.h"
 #include "game/ads/ShowAdsFlag_ServerDownload.h"
+#include "game/services/ContinuesInternetConnectivityController.h"
 #include "game/ui/SceneLoader.h"
 #include "game/util/DebugExtensions.h"
 
@@ -192,6 +193,16 @@ void ShowAdsController::SkipLoadingScreen() {
 
 void ShowAdsController::OnAppStateChanged(int state) {
     if (state == static_cast<int>(AppState::Foreground) && showAppOpenAdsFlag) ShowAppOpenAd();
+}
+
+void ShowAdsController::Awake() {
+    Singleton<ShowAdsController>::Awake();
+    // The connectivity watch asks the policy of the moment for an interstitial
+    // when the network returns: AdMob forced, not counted as a rewarded call.
+    ContinuesInternetConnectivityController::SetInterstitialRequest([](bool doForceAdmobAd, bool asRewarded) {
+        if (ShowAdsController* policy = ShowAdsController::Instance())
+            policy->ShowInterstitialAd(doForceAdmobAd, asRewarded);
+    });
 }
 
 void ShowAdsController::OnApplicationPause(bool paused) {

@@ -91,6 +91,7 @@ public:
     // The remote settings have been applied (they release the start-up loads).
     static bool RemoteSettingsApplied();
 
+    void Awake() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/FirebaseAnalytics.h"
+#include "game/ads/ShowAdsController.h"
 #include "game/analytics/ByteBrewManager.h"
 #include "game/analytics/CrashlyticsInit.h"
 #include "game/analytics/GameAnalyticsController.h"
@@ -56,6 +57,13 @@ std::string GeneralNumberText(double value) {
 
 void AdsAnalyticsController::SetBannerPolicy(std::function<BannerPolicy()> read) {
     WorldService<BannerPolicySource>().read = std::move(read);
+}
+
+void AdsAnalyticsController::Start() {
+    if (Instance() == this) bridge_.Follow();
+}
+void AdsAnalyticsController::Update() {
+    if (Instance() == this) bridge_.Follow();
 }
 
 bool AdsAnalyticsController::FirebaseReady() {
@@ -181,6 +189,8 @@ void AdsAnalyticsController::AdAnalysis(BannerAdTypes bannerType) {
     BannerPolicy policy;
     if (BannerPolicySource* source = FindWorldService<BannerPolicySource>(); source && source->read)
         policy = source->read();
+    else if (ShowAdsController* ads = ShowAdsController::Instance())
+        policy = {ads->doShowMediatedBanner, static_cast<int>(ads->bannerCountType)};
     const char* prefix = policy.doShowMediatedBanner   ? "ad_banner_mediated"
                          : policy.bannerCountType != 0 ? "ad_banner_admob_double"
                                                        : "ad_banner_admob_single";

@@ -7,8 +7,10 @@
 //
 // AdMob revenue is summed per ad unit (RevenueAccumulator) and reported to
 // Firebase from one cent; ByteBrew and GameAnalytics get every paid event.
+// The registered reporter hears both ad adapters through its AdRevenueBridge.
 #pragma once
 
+#include "game/analytics/AdRevenueBridge.h"
 #include "game/analytics/AdRevenueReports.h"
 #include "game/util/Singleton.h"
 
@@ -59,13 +61,20 @@ public:
     std::string getAdValue(const std::string& adUnit);
     void setAdValue(const std::string& adUnit, const std::string& value);
 
-    // Where the banner event names read the ad policy's settings; the ad
-    // policy installs this for its world. Without one, the single AdMob banner.
+    // Where the banner event names read the ad policy's settings. Without a
+    // reader set, the registered ShowAdsController's; without a policy
+    // either, the single AdMob banner.
     static void SetBannerPolicy(std::function<BannerPolicy()> read);
 
     // Whether Firebase may be sent to: its start-up has published the app.
     static bool FirebaseReady();
     static bool NetworkAvailable();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    AdRevenueBridge bridge_;
 };
 
 // The ByteBrew text of a revenue: the shortest text that reads back as the

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/sdk/FirebaseAnalytics.h"
+#include "engine/sdk/LevelPlaySdk.h"
 #include "game/analytics/FirebasePlaceholders.h"
 #include "game/analytics/RevenueAccumulator.h"
 
@@ -11,6 +12,8 @@ KORVELD_COMPONENT(QuarnAnalysisManager);
 KORVELD_COMPONENT(FireBaseAnalytics);
 KORVELD_COMPONENT(FireBaseAnalyticsInitializer);
 KORVELD_COMPONENT(MyFireBaseRemoteConfig);
+
+void QuarnAnalysisManager::OnApplicationPause(bool paused) { WorldService<LevelPlaySdk>().OnApplicationPause(paused); }
 
 void QuarnAnalysisManager::AdAnalysis(const std::string& eventName) {
     if (!sendAnalytics) return;

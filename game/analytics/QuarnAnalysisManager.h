@@ -2,7 +2,8 @@
 // shown-ad and the two paid-impression reports, gated by sendAnalytics only
 // (no network or readiness test, Firebase alone), and a declaration of
 // remote-configuration records that nothing fetches. AdMob totals go through
-// the same RevenueAccumulator as AdsAnalyticsController's.
+// the same RevenueAccumulator as AdsAnalyticsController's. When the app is
+// paused or resumed it tells the LevelPlay SDK.
 #pragma once
 
 #include "engine/base/Event.h"
@@ -52,6 +53,8 @@ public:
     void PaidAdAnalytics(const LevelPlayImpression& impression);
     void PaidAdAnalytics(const std::string& adString, const AdMobResponseInfo* responseInfo,
                          const AdMobPaidValue* adValue);
+
+    void OnApplicationPause(bool paused) override;
 
     static void Describe(ComponentType<QuarnAnalysisManager>& t) {
         t.Field("sendAnalytics", &QuarnAnalysisManager::sendAnalytics)

@@ -1,6 +1,7 @@
 #include "game/analytics/SessionAnalyticsManager.h"
 
 #include "engine/core/Time.h"
+#include "game/ads/ShowAdsController.h"
 #include "game/analytics/AdsAnalyticsController.h"
 #include "game/data/PlayerDataKeys.h"
 
@@ -26,8 +27,8 @@ void SessionAnalyticsManager::SetStoredTotalPlayTime(int seconds) {
 }
 
 void SessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
-    // Dropped, not queued, without a network or a reporter.
-    if (!AdsAnalyticsController::NetworkAvailable()) return;
+    // Dropped, not queued, without a network (as the ad policy reads it) or a reporter.
+    if (!ShowAdsController::IsInternetAvailable()) return;
     if (AdsAnalyticsController* reporter = AdsAnalyticsController::Instance()) reporter->SendCustomEvent(eventName);
 }
 

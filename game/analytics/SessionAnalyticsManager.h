@@ -1,6 +1,6 @@
 // Session count and play time, with milestone events ("Session_3_Minutes_5",
 // "PlayTime_Minutes_30") sent through AdsAnalyticsController's custom-event
-// path. Time is game time (a frozen game adds nothing). The total is stored
+// path, while the ad policy reports a network. Time is game time (a frozen game adds nothing). The total is stored
 // about twice a second under "totalPlayTimeMinutes" (in seconds, whatever
 // the key says). Each milestone is sent once, at the check where the whole
 // seconds first reach it, however long the frames are.

@@ -53,6 +53,10 @@ void Data_Container::RewardUser(int id) {
         CoinsAddition(RewardId::kAdCallPointCoins);
         return;
     }
+    if (id == RewardId::MainMenuVideo) {
+        CoinsAddition(RewardId::kMainMenuVideoCoins);
+        return;
+    }
     auto found = rewards_.find(id);
     if (found == rewards_.end()) return;  // ids nobody registered grant nothing
     if (!found->second.owner) {

@@ -1,7 +1,7 @@
 // The coin wallet: the balance lives in the store under keys::Coins, every
 // write raises onCoinsUpdate, and a finished rewarded advert is granted here
 // by the reward id its requester stored in currentRewardedAdId. The wallet
-// pays the ad call points' coins itself; every other reward is granted by a
+// pays the ad call points' and the main menu video's coins itself; every other reward is granted by a
 // handler that its owner registered (the level outcome for triple coins and
 // skip level, the watch-video store for its slot 0), so the wallet knows
 // nothing of its owners.
@@ -16,15 +16,18 @@
 namespace korveld {
 
 // The reward ids a requester stores before it asks for a rewarded advert.
-// Ids not named here (and 1 to 4 below) grant nothing.
+// Ids not named here (and 2 to 4, the watch-video store's other slots) grant nothing.
 struct RewardId {
     static constexpr int WatchVideoSlot0 = 0;        // the watch-video store's first slot; also the id at start
-    static constexpr int MainMenuVideo = 1;          // the main menu's video-for-coins button: grants nothing
+    static constexpr int MainMenuVideo = 1;          // the main menu's video-for-coins button: kMainMenuVideoCoins
     static constexpr int TripleCoins = 5;            // the level-complete panel: twice the level's reward more
     static constexpr int SkipLevel = 6;              // the skip-level button: the next level without coins
     static constexpr int AdCallPointCoins = 999;     // an ad call point: kAdCallPointCoins
     static constexpr int AdCallPointDefault = 9999;  // the ad call points' default id: kAdCallPointCoins
     static constexpr int kAdCallPointCoins = 1000;
+    // The menu's button promises coins for a video; it pays what the coin
+    // store's video pack and the ad call points pay.
+    static constexpr int kMainMenuVideoCoins = 1000;
 };
 
 class Data_Container : public Singleton<Data_Container> {

@@ -32,7 +32,8 @@ public:
     void OnDestroy() override;
 
     // How an interstitial is asked for when the connection returns; the ad
-    // policy installs it for its world. Nothing is asked while none is set.
+    // policy (ShowAdsController) installs it for its world when it wakes.
+    // Nothing is asked while none is set.
     static void SetInterstitialRequest(std::function<void(bool doForceAdmobAd, bool doConsiderAsRewardedAd)> request);
 
     // Whether the watch runs in the current world (on by default). A run that

@@ -1,10 +1,12 @@
 // A short soak of the headless runner: 300 level reloads of both modes through
 // the level's own buttons must leave the heap and the live objects flat.
 //
-// The limit on the heap is looser than the soak's default: within 300 restarts
-// the analytics stand-in's ring of 1,000 recent events is still filling (about
-// 0.6 KB a restart), which a full soak leaves behind in its warm-up. A reload
-// that keeps a kilobyte or more, or any object, fails here.
+// The soak's bounded records keep 64 entries each in the run, so they are full
+// within the warm-up of 100, and a record still filling after it fails the
+// run. The heap limit is a kilobyte a restart rather than the default: the
+// heap at one level scatters by about 80 KB from restart to restart, so 200
+// measured restarts fix the slope to about 130 KB per 1,000 (one standard
+// error); the full soak's thousands of restarts judge the default.
 #include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>

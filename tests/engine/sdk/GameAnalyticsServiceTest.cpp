@@ -2,9 +2,15 @@
 // all, so a long run stays in bounded memory.
 #include "tests/support/TestWorld.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/RecordBound.h"
+#include "engine/sdk/ByteBrewService.h"
+#include "engine/sdk/FirebaseAnalytics.h"
 #include "engine/sdk/GameAnalyticsService.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace korveld;
 using korveld::testing::TestWorld;
@@ -25,6 +31,52 @@ TEST(GameAnalyticsService, KeepsTheMostRecentEventsInOrderAndCountsEveryOne) {
         for (size_t i = 0; i < events.size(); ++i)
             ASSERT_EQ(events[i].name, std::to_string(oldest + i)) << sent << " sent, entry " << i;
     }
+}
+
+TEST(RecordBound, AWorldsBoundHoldsForEveryStandInRecordAndTheirCountsStayWhole) {
+    TestWorld world;
+    SetKeptRecords(4);
+    GameAnalyticsService::Initialize();
+    ByteBrewService::InitializeByteBrew("game", "key");
+    struct Record {
+        const char* name;
+        std::function<void(int)> write;
+        std::function<std::vector<std::string>()> kept;
+        std::function<uint64_t()> written;
+    };
+    const Record records[] = {
+        {"GameAnalytics", [](int i) { GameAnalyticsService::NewDesignEvent(std::to_string(i)); },
+         [] {
+             std::vector<std::string> out;
+             for (const GAEvent& e : GameAnalyticsService::SentEvents()) out.push_back(e.name);
+             return out;
+         },
+         [] { return GameAnalyticsService::SentEventCount(); }},
+        {"Firebase", [](int i) { FirebaseAnalytics::LogEvent(std::to_string(i)); },
+         [] {
+             std::vector<std::string> out;
+             for (const FirebaseEvent& e : FirebaseAnalytics::SentEvents()) out.push_back(e.name);
+             return out;
+         },
+         [] { return FirebaseAnalytics::SentEventCount(); }},
+        {"ByteBrew", [](int i) { ByteBrewService::NewCustomEvent(std::to_string(i)); },
+         [] {
+             std::vector<std::string> out;
+             for (const ByteBrewEvent& e : ByteBrewService::SentEvents()) out.push_back(e.name);
+             return out;
+         },
+         [] { return ByteBrewService::SentEventCount(); }},
+    };
+    for (const Record& r : records) {
+        EXPECT_TRUE(r.kept().empty()) << r.name << ": read before anything was sent";
+        for (int i = 0; i < 10; ++i) r.write(i);
+        EXPECT_EQ(r.kept(), (std::vector<std::string>{"6", "7", "8", "9"})) << r.name;
+        EXPECT_EQ(r.written(), 10u) << r.name;
+    }
+    RecordingAudioBackend* audio = world.Service<AudioSystem>().recorder();
+    ASSERT_TRUE(audio);
+    for (int i = 0; i < 10; ++i) audio->SetMasterVolume(0.5f);
+    EXPECT_EQ(audio->entries.size(), 4u);
 }
 
 TEST(GameAnalyticsService, AdAndResourceEventsAreKeptWithTheirFieldsAndAFailingServiceRaises) {

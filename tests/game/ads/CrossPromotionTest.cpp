@@ -10,6 +10,7 @@
 #include "game/ads/CustomCrossPromotionalReferenceContainer.h"
 #include "game/ads/CustomNativeAdAutoLoader.h"
 #include "game/ads/JsonParsing.h"
+#include "tests/support/ScratchAssets.h"
 #include "tools/publisher-server/PublisherServer.h"
 
 #include <chrono>
@@ -209,4 +210,25 @@ TEST_F(CrossPromotion, ThePromotionOfTheFirstGameShowsTheSecondOnceItsPictureHas
     EXPECT_FALSE(promotion->ChartboostBg->activeSelf());
     own.Stop();
     std::filesystem::remove_all(root);
+}
+
+TEST(CrossPromotionLinks, TheHoldersLinkRecordsReadFromSceneData) {
+    korveld::testing::ScratchAssets assets;
+    assets.Write("resources/Links.json", R"({ "name": "Links", "components": [
+        { "type": "CustomCrossPromotionalReferenceContainer", "uRLContainer": {
+            "accountName": "Secondary", "showAdsFlagLinkFileUrl": "http://127.0.0.1:8765/ads/AdSettings.json",
+            "dataContainingLinks": [ { "iconsUrls": ["i0", "i1"], "screenshotsUrls": ["s0"],
+                "promotionalUrl": "p", "descriptionalUrl": "d", "chartboostLinkFileUrl": "c" } ] } },
+        { "type": "URLsListContainer" }, { "type": "UpdateDownloadButtonWRTOS" } ] })");
+    korveld::testing::TestWorld world(assets.root());
+    GameObject* holder = Resources::Load("Links");
+    ASSERT_TRUE(holder);
+    const URLContainer& links = holder->GetComponent<CustomCrossPromotionalReferenceContainer>()->uRLContainer;
+    EXPECT_EQ(links.accountName, AccountName::Secondary);
+    EXPECT_EQ(links.showAdsFlagLinkFileUrl, "http://127.0.0.1:8765/ads/AdSettings.json");
+    ASSERT_EQ(links.dataContainingLinks.size(), 1u);
+    EXPECT_EQ(links.dataContainingLinks[0].iconsUrls, (std::vector<std::string>{"i0", "i1"}));
+    EXPECT_EQ(links.dataContainingLinks[0].chartboostLinkFileUrl, "c");
+    EXPECT_TRUE(holder->GetComponent<URLsListContainer>());
+    EXPECT_TRUE(holder->GetComponent<UpdateDownloadButtonWRTOS>());
 }

@@ -42,9 +42,9 @@ TEST_F(Wallet, RewardIdsGrantExactlyTheirReward) {
         int id;
         int gained;
     };
-    // Without registered owners only the ad call points' ids pay.
+    // Without registered owners only the ad call points' and the main menu video's ids pay.
     for (Case c : {Case{RewardId::AdCallPointDefault, 1000}, Case{RewardId::AdCallPointCoins, 1000},
-                   Case{RewardId::MainMenuVideo, 0}, Case{2, 0}, Case{4, 0}, Case{-1, 0},
+                   Case{RewardId::MainMenuVideo, 1000}, Case{2, 0}, Case{4, 0}, Case{-1, 0},
                    Case{RewardId::WatchVideoSlot0, 0}, Case{RewardId::TripleCoins, 0}, Case{RewardId::SkipLevel, 0}}) {
         wallet->SetCoins(250);
         wallet->currentRewardedAdId = c.id;

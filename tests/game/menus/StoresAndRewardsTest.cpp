@@ -112,7 +112,7 @@ TEST(CoinStore, ShowsTheBalanceAndPaysItsPackOnlyForThePackAskedFor) {
     EXPECT_EQ(wallet.Coins(), 1040);
     wallet.currentRewardedAdId = RewardId::MainMenuVideo;  // another button asked for an advert since
     wallet.RewardedAdWatched();
-    EXPECT_EQ(wallet.Coins(), 1040);
+    EXPECT_EQ(wallet.Coins(), 2040);  // the menu video's coins, not the pack's a second time
 }
 
 // The daily reward's panel with the device clock under the test's hand.
