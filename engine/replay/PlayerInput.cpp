@@ -144,7 +144,10 @@ bool FromJson(const json& j, InputEvent& e, std::string& problem) {
         problem = "an input event must be an object such as {\"keyDown\": \"W\"}";
         return false;
     }
-    for (auto& [kind, name] : kNames) {
+    // Plain names, not a structured binding: clang 14 cannot capture one in the lambda below.
+    for (const auto& named : kNames) {
+        const Kind kind = named.first;
+        const char* const name = named.second;
         if (!j.contains(name)) continue;
         const json& v = j[name];
         e = InputEvent{};

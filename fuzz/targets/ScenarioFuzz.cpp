@@ -30,15 +30,26 @@ namespace {
 
 constexpr double kGameSeconds = 3.0;
 
-// Shortens the waits so that together they stay within kGameSeconds.
+// The field of a step that says how long it may play: a wait's seconds, a
+// hold's "for", and the "within" of an until or a drive step.
+const char* TimedField(const nlohmann::json& step) {
+    if (step.contains("wait")) return "wait";
+    if (step.contains("hold")) return "for";
+    if (step.contains("until") || step.contains("drive")) return "within";
+    return nullptr;
+}
+
+// Shortens the timed steps so that together they stay within kGameSeconds.
 void BoundWaits(nlohmann::json& scenario) {
     if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) return;
     double left = kGameSeconds;
     for (auto& step : scenario["steps"]) {
-        if (!step.is_object() || !step.contains("wait") || !step["wait"].is_number()) continue;
-        const double wait = std::min(step["wait"].get<double>(), left);
-        if (wait > 0) left -= wait;
-        step["wait"] = wait;
+        if (!step.is_object()) continue;
+        const char* field = TimedField(step);
+        if (!field || !step.contains(field) || !step[field].is_number()) continue;
+        const double seconds = std::min(step[field].get<double>(), left);
+        if (seconds > 0) left -= seconds;
+        step[field] = seconds;
     }
 }
 
@@ -66,12 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scenario parsed;
     if (!ReadScenario(scenario, file, parsed, error)) return 0;
 
-    World world;
+    struct Host : ScenarioHost {
+        World& world() override { return w; }
+        // A relaunch needs a store file and a second world; the fuzzer plays one launch.
+        bool Relaunch(const std::string&, const std::string&, std::string& problem) override {
+            problem = "relaunch is not played by the fuzzer";
+            return false;
+        }
+        World w;
+    } host;
+    World& world = host.w;
     if (parsed.mode) keys::Mode.Set(world.store(), *parsed.mode);
     if (parsed.level) keys::CurrentLevel.Set(world.store(), *parsed.level);
     if (parsed.vehicle) keys::CurrentVehicle.Set(world.store(), *parsed.vehicle);
     if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return 0;
-    RunScenario(world, parsed, 0.5);
+    RunScenario(host, parsed, 0.5);
     HudSummary();
     return 0;
 }

@@ -216,7 +216,7 @@ void AdmobAdsController::LoadFullScreen(AdFormat format, const std::string& unit
     AdDecisionLog::Of().Event(std::string(texts.name) + ": load started");
     Runtime().Load(AdNetwork::AdMob, format, unit,
                    Guard([this, loading, texts, loaded = std::move(loaded)](AdLoadAnswer answer) {
-                       Post([this, loading, texts, loaded, answer] {
+                       Post([loading, texts, loaded, answer] {
                            *loading = false;
                            if (!answer.ad) {
                                DebugExtensions::LogError(texts.failed + answer.error);
