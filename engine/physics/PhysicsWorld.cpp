@@ -54,6 +54,7 @@ void PhysicsWorld::Step(float dt) {
     // One step of exactly dt: no substeps, no interpolation. The moved
     // bodies reach the grid before the actions run (DynamicsWorld), or here.
     s.movedBodiesSynced = false;
+    s.RefreshKinematicBoundsNearDynamic(dt);
     s.world->stepSimulation(dt, 0, dt);
     s.SyncMovedBodies();
     s.StepTouching();

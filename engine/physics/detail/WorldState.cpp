@@ -158,8 +158,40 @@ void WorldState::SetBodyPose(BodySlot& body, const btTransform& pose, bool telep
     rb->setWorldTransform(t);
     if (teleport) rb->setInterpolationWorldTransform(t);
     if (body.type == BodyType::Dynamic) rb->activate(true);
-    if (rb->getBroadphaseHandle() != nullptr) world->updateSingleAabb(rb);
+    if (rb->getBroadphaseHandle() != nullptr) {
+        // A kinematic body's broadphase bounds only matter to a dynamic body
+        // near it (the grid answers every query): they are brought up to date
+        // before a step that has one within reach.
+        if (body.type == BodyType::Kinematic) {
+            body.boundsStale = true;
+        } else {
+            world->updateSingleAabb(rb);
+        }
+    }
     SyncBodyColliders(body);
+}
+
+void WorldState::RefreshKinematicBoundsNearDynamic(float dt) {
+    for (uint32_t slot : dynamicBodies) {
+        const btRigidBody* rb = bodies[slot].body.get();
+        const btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+        if (proxy == nullptr) continue;
+        // Room for the dynamic body's own travel in the step (twice over) and
+        // Bullet's contact threshold, with a metre to spare.
+        const float reach = 1.0f + 2.0f * rb->getLinearVelocity().length() * dt;
+        Aabb box{ToGlm(proxy->m_aabbMin) - glm::vec3(reach), ToGlm(proxy->m_aabbMax) + glm::vec3(reach)};
+        if (!std::isfinite(box.min.x + box.min.y + box.min.z + box.max.x + box.max.y + box.max.z)) continue;
+        scratchEntries.clear();
+        grid.CandidatesInBounds(box, scratchEntries);
+        for (uint32_t entry : scratchEntries) {
+            const ColliderSlot& c = colliders[grid.EntryOwner(entry)];
+            if (c.desc.body.IsNull()) continue;
+            BodySlot& near = bodies[c.desc.body.index];
+            if (!near.boundsStale) continue;
+            near.boundsStale = false;
+            if (near.live && near.body->getBroadphaseHandle() != nullptr) world->updateSingleAabb(near.body.get());
+        }
+    }
 }
 
 btTransform WorldState::ColliderWorldTransform(const ColliderSlot& c) const {
@@ -337,6 +369,7 @@ void WorldState::RebuildBody(uint32_t slot) {
             break;
     }
     world->addRigidBody(rb, int(layers), int(CollidesWithMask(layers)));
+    b.boundsStale = false;
 }
 
 void WorldState::RemoveFromBullet(ColliderSlot& c) {

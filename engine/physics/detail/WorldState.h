@@ -91,6 +91,9 @@ struct BodySlot {
     std::vector<uint32_t> colliders;
     glm::vec3 velocityBeforeStep{0.0f};
     bool awakeBeforeStep = false;
+    // Kinematic: moved since Bullet's broadphase last had its bounds. Only
+    // dynamic bodies look for pairs, so the bounds wait until one comes near.
+    bool boundsStale = false;
 };
 
 struct TouchingPair {
@@ -132,6 +135,9 @@ struct WorldState {
     // The grid entries of the dynamic bodies that moved in this step; once a step.
     void SyncMovedBodies();
     bool movedBodiesSynced = false;
+    // Gives Bullet the bounds of the moved kinematic bodies that a dynamic
+    // body could reach in a step of dt (found in the grid); before each step.
+    void RefreshKinematicBoundsNearDynamic(float dt);
     void RemoveFromBullet(ColliderSlot& collider);
     // Reports the exits and ended contacts of a collider leaving the scene
     // (disabled, removed, or turned from solid to trigger and back).

@@ -1,11 +1,14 @@
 // Trigger and collision events: one enter and one exit per pass, exact
 // overlap rather than bounds, exits on removal and disabling, the speed of
-// an impact, the layer matrix.
+// an impact, the layer matrix, kinematic bodies moved while nothing
+// dynamic was near.
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace korveld;
 using korveld::testing::PhysicsScene;
@@ -298,5 +301,63 @@ TEST_F(PhysicsEvents_, StandingTriggersAlongARoadAreEachEnteredAndLeftOnce) {
         EXPECT_EQ(left, 1);
         EXPECT_TRUE(events.triggerEntered.empty());
         world.DestroyCollider(node);
+    }
+}
+
+// A kinematic body moved while no dynamic body is near keeps its old bounds
+// in Bullet's broadphase; a dynamic body coming close must still meet it where
+// it is now, and queries see it there all along.
+TEST_F(PhysicsEvents_, KinematicBodyMovedFarFromDynamicOnesStillCollidesWhereItIs) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        const char* name;
+        bool kinematicDrives;  // else the dynamic ball drives into the standing kinematic wall
+    };
+    const Case cases[] = {{"ball into a wall", false}, {"wall into a ball", true}};
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.Clear();
+        z += 50.0f;
+        // Made far away, then brought in by moves with nothing dynamic near.
+        const BodyId wall = Body(BodyType::Kinematic, {400.0f, 0.0f, z});
+        const ColliderId wallBox = Attach(wall, ShapeDesc::Box({0.5f, 2.0f, 2.0f}));
+        const float wallStop = c.kinematicDrives ? -20.0f : 0.0f;
+        for (float x = 400.0f; x > wallStop; x -= 20.0f) {
+            world.MoveKinematic(wall, {x, 0.0f, z}, glm::quat(1, 0, 0, 0));
+            Run(1);
+        }
+        world.MoveKinematic(wall, {wallStop, 0.0f, z}, glm::quat(1, 0, 0, 0));
+        Run(1);
+
+        const std::optional<RaycastHit> down =
+            world.Raycast({wallStop, 10.0f, z}, {0.0f, -1.0f, 0.0f}, 20.0f);
+        ASSERT_TRUE(down.has_value());
+        EXPECT_EQ(down->collider, wallBox);
+        const std::vector<ColliderId> near = world.OverlapSphere({wallStop, 0.0f, z}, 1.0f);
+        EXPECT_NE(std::find(near.begin(), near.end(), wallBox), near.end());
+
+        const float ballStart = c.kinematicDrives ? 0.0f : -30.0f;
+        const BodyId ball = Body(BodyType::Dynamic, {ballStart, 0.0f, z});
+        const ColliderId ballShape = Attach(ball, ShapeDesc::Sphere(0.5f));
+        if (c.kinematicDrives) {
+            for (int i = 1; i <= 200; ++i) {
+                world.MoveKinematic(wall, {wallStop + 0.1f * float(i), 0.0f, z}, glm::quat(1, 0, 0, 0));
+                Run(1);
+            }
+            // Pushed ahead of the wall, which ends at x = 0.
+            EXPECT_GT(world.GetPosition(ball).x, 0.9f);
+        } else {
+            world.SetLinearVelocity(ball, {10.0f, 0.0f, 0.0f});
+            Run(200);
+            // Stopped on the wall's near face, not through it.
+            EXPECT_LT(world.GetPosition(ball).x, -0.9f);
+            EXPECT_LT(world.GetLinearVelocity(ball).x, 1.0f);
+        }
+        ASSERT_FALSE(events.collisionBegan.empty());
+        const CollisionEvent& hit = events.collisionBegan[0];
+        EXPECT_TRUE((hit.a == ballShape && hit.b == wallBox) || (hit.a == wallBox && hit.b == ballShape));
+        world.DestroyBody(ball);
+        world.DestroyBody(wall);
     }
 }
