@@ -75,6 +75,11 @@ bool MenuInput::Handle(const SDL_Event& event) {
                 for (InputAxis axis : {InputAxis::Steer, InputAxis::Throttle, InputAxis::Brake}) Drive(axis, 0.0f);
             }
             return true;
+        case SDL_WINDOWEVENT:
+            // Losing the focus centres every axis (InputBridge releases all), so the
+            // next reading is handed on even when the stick has not moved since.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driving_.clear();
+            return false;
         case SDL_CONTROLLERBUTTONDOWN: ControllerButton(event.cbutton); return true;
         case SDL_CONTROLLERAXISMOTION: ControllerAxis(event.caxis); return true;
         default: return false;
