@@ -1,7 +1,6 @@
 #include "apps/window/MenuInput.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/KeyCode.h"
 #include "engine/replay/PlayerInput.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -10,6 +9,8 @@
 #include "engine/ui/UINavigation.h"
 #include "game/session/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace korveld::window {
@@ -31,9 +32,9 @@ void SubmitOrNext() {
     if (!Nav("submit")) Nav("next");
 }
 
-// A stick or trigger past this share of its travel counts as pressed; it is
-// let go below the smaller share, so a resting stick does not flicker.
-constexpr int kPressAt = 16000, kReleaseAt = 9000;
+// A stick or trigger is handed on in hundredths of its travel, so the small
+// wobble of a held stick neither floods a recording nor changes the steering.
+constexpr float kAxisStep = 0.01f;
 
 }  // namespace
 
@@ -71,10 +72,14 @@ bool MenuInput::Handle(const SDL_Event& event) {
             if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
                 SDL_GameControllerClose(it->second);
                 controllers_.erase(it);
-                for (auto& [key, held] : driving_)
-                    if (held) Drive(key, false);
+                for (InputAxis axis : {InputAxis::Steer, InputAxis::Throttle, InputAxis::Brake}) Drive(axis, 0.0f);
             }
             return true;
+        case SDL_WINDOWEVENT:
+            // Losing the focus centres every axis (InputBridge releases all), so the
+            // next reading is handed on even when the stick has not moved since.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driving_.clear();
+            return false;
         case SDL_CONTROLLERBUTTONDOWN: ControllerButton(event.cbutton); return true;
         case SDL_CONTROLLERAXISMOTION: ControllerAxis(event.caxis); return true;
         default: return false;
@@ -134,26 +139,23 @@ void MenuInput::ControllerButton(const SDL_ControllerButtonEvent& button) {
     }
 }
 
-void MenuInput::Drive(int key, bool held) {
-    bool& was = driving_[key];
-    if (was == held) return;
-    was = held;
-    PlayerInput::Apply(InputEvent::Key(key, held));
+void MenuInput::Drive(InputAxis axis, float value) {
+    const float stepped = std::round(std::clamp(value, AxisMin(axis), AxisMax(axis)) / kAxisStep) * kAxisStep;
+    auto [it, added] = driving_.try_emplace(axis, 0.0f);
+    if (!added && it->second == stepped) return;
+    if (added && stepped == 0.0f) return;
+    it->second = stepped;
+    PlayerInput::Apply(InputEvent::OfAxis(axis, stepped));
 }
 
+// The left stick steers and the triggers work the pedals in proportion;
+// PlayerCarInput keeps the dead zone.
 void MenuInput::ControllerAxis(const SDL_ControllerAxisEvent& axis) {
-    auto pressed = [&](int key, int value) {
-        const bool held = driving_[key] ? value > kReleaseAt : value > kPressAt;
-        Drive(key, held);
-    };
-    const int v = axis.value;
+    const float v = static_cast<float>(axis.value) / 32767.0f;
     switch (axis.axis) {
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pressed(static_cast<int>(KeyCode::W), v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pressed(static_cast<int>(KeyCode::S), v); break;
-        case SDL_CONTROLLER_AXIS_LEFTX:
-            pressed(static_cast<int>(KeyCode::D), v);
-            pressed(static_cast<int>(KeyCode::A), -v);
-            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Drive(InputAxis::Throttle, v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Drive(InputAxis::Brake, v); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: Drive(InputAxis::Steer, v); break;
         default: break;
     }
 }

@@ -15,6 +15,8 @@
 //     A / D do.
 #pragma once
 
+#include "engine/platform/InputAxis.h"
+
 #include <SDL.h>
 
 #include <map>
@@ -37,11 +39,12 @@ private:
     bool Key(const SDL_KeyboardEvent& key);
     void ControllerButton(const SDL_ControllerButtonEvent& button);
     void ControllerAxis(const SDL_ControllerAxisEvent& axis);
-    void Drive(int key, bool held);
+    // Hands the game an axis reading when it differs from the one last handed on.
+    void Drive(InputAxis axis, float value);
 
     int height_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
-    std::map<int, bool> driving_;  // engine key code -> held by the controller
+    std::map<InputAxis, float> driving_;  // the reading last handed on, per axis
 };
 
 }  // namespace korveld::window

@@ -12,6 +12,7 @@ bool Input::anyKeyDown() { return WorldService<InputSystem>().AnyDown(); }
 bool Input::GetMouseButton(int button) { return WorldService<InputSystem>().ButtonHeld(button); }
 bool Input::GetMouseButtonDown(int button) { return WorldService<InputSystem>().ButtonDown(button); }
 bool Input::GetMouseButtonUp(int button) { return WorldService<InputSystem>().ButtonUp(button); }
+float Input::GetAxis(InputAxis axis) { return WorldService<InputSystem>().Axis(axis); }
 Vector2 Input::mousePosition() { return WorldService<InputSystem>().pointerPosition(); }
 
 }  // namespace korveld

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/platform/InputAxis.h"
 #include "engine/platform/KeyCode.h"
 
 namespace korveld {
@@ -23,6 +24,9 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+
+    // A controller axis's reading this frame (InputAxis.h), 0 with no controller.
+    static float GetAxis(InputAxis axis);
 
     // The primary pointer: mouse button 0 or the first touch.
     static bool GetPointer() { return GetMouseButton(0); }

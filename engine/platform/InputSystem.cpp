@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace korveld {
@@ -12,6 +13,9 @@ bool InputSystem::ValidKey(KeyCode key) {
     return key != KeyCode::None && static_cast<int>(key) > 0 && static_cast<int>(key) < kKeys;
 }
 bool InputSystem::ValidButton(int button) { return button >= 0 && button < kMouseButtons; }
+bool InputSystem::ValidAxis(InputAxis axis) {
+    return axis != InputAxis::None && static_cast<int>(axis) > 0 && static_cast<int>(axis) < kAxes;
+}
 
 void InputSystem::Add(Pending p) {
     Sync();  // the current frame's state is settled before anything newer queues up
@@ -53,6 +57,15 @@ void InputSystem::PointerUp(const Vector2& position, int button) {
 
 void InputSystem::PointerMove(const Vector2& position) { Add({0, Kind::Move, 0, false, position}); }
 
+void InputSystem::SetAxis(InputAxis axis, float value) {
+    if (!ValidAxis(axis) || !std::isfinite(value)) {
+        Log::Error("input: axis " + std::to_string(static_cast<int>(axis)) +
+                   " reading ignored: not an axis or not a number");
+        return;
+    }
+    Add({0, Kind::Axis, static_cast<int>(axis), false, {std::clamp(value, AxisMin(axis), AxisMax(axis)), 0}});
+}
+
 void InputSystem::ReleaseAll() {
     Sync();
     std::array<bool, kKeys> keys = state_.held;
@@ -65,6 +78,7 @@ void InputSystem::ReleaseAll() {
         if (keys[k]) KeyUp(static_cast<KeyCode>(k));
     for (int b = 0; b < kMouseButtons; ++b)
         if (buttons[b]) PointerUp(pointer_, b);
+    for (int a = 1; a < kAxes; ++a) SetAxis(static_cast<InputAxis>(a), 0.0f);
 }
 
 void InputSystem::Sync() {
@@ -98,6 +112,7 @@ void InputSystem::Sync() {
                 pointer_ = p.position;
                 break;
             case Kind::Move: pointer_ = p.position; break;
+            case Kind::Axis: axes_[p.code] = p.position.x; break;
         }
     }
     pending_.resize(kept);
@@ -136,6 +151,10 @@ bool InputSystem::ButtonDown(int button) {
 bool InputSystem::ButtonUp(int button) {
     Sync();
     return ValidButton(button) && state_.buttonUp[button];
+}
+float InputSystem::Axis(InputAxis axis) {
+    Sync();
+    return ValidAxis(axis) ? axes_[static_cast<int>(axis)] : 0.0f;
 }
 Vector2 InputSystem::pointerPosition() {
     Sync();

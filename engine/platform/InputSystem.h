@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/platform/InputAxis.h"
 #include "engine/platform/KeyCode.h"
 
 #include <array>
@@ -24,7 +25,10 @@ public:
     void PointerDown(const Vector2& position, int button = 0);
     void PointerUp(const Vector2& position, int button = 0);
     void PointerMove(const Vector2& position);
-    // Releases every key and button (the window lost focus).
+    // A controller axis now reads `value` (kept within the axis's range); it
+    // holds that reading until the next one.
+    void SetAxis(InputAxis axis, float value);
+    // Releases every key and button and centres every axis (the window lost focus).
     void ReleaseAll();
 
     // Queries behind Input, for the current frame.
@@ -37,19 +41,21 @@ public:
     bool ButtonDown(int button);
     bool ButtonUp(int button);
     Vector2 pointerPosition();
+    float Axis(InputAxis axis);
 
     void LateFrame() override { Sync(); }
 
 private:
-    enum class Kind : uint8_t { Key, Button, Move };
+    enum class Kind : uint8_t { Key, Button, Move, Axis };
     struct Pending {
         int64_t frame;  // frame count when it arrived
         Kind kind;
-        int code;  // key code or button
+        int code;  // key code, button or axis
         bool pressed;
-        Vector2 position;
+        Vector2 position;  // x: an axis's reading
     };
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
+    static constexpr int kAxes = static_cast<int>(InputAxis::Count);
     struct Switches {
         std::array<bool, kKeys> held{}, down{}, up{};
         std::array<bool, kMouseButtons> buttonHeld{}, buttonDown{}, buttonUp{};
@@ -60,10 +66,12 @@ private:
     void Sync();
     static bool ValidKey(KeyCode key);
     static bool ValidButton(int button);
+    static bool ValidAxis(InputAxis axis);
 
     std::vector<Pending> pending_;
     Switches state_;
     Vector2 pointer_{0, 0};
+    std::array<float, kAxes> axes_{};
     int64_t syncedFrame_ = -1;
 };
 

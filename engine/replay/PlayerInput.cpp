@@ -36,6 +36,7 @@ constexpr std::pair<Kind, const char*> kNames[] = {
     {Kind::Network, "network"},
     {Kind::CloseAd, "closeAd"},
     {Kind::Background, "background"},
+    {Kind::Axis, "axis"},
 };
 
 const char* NameOf(Kind kind) {
@@ -53,6 +54,12 @@ const char* KeyName(int code) {
 const char* RoleName(int code) {
     for (auto& [role, name] : KorveldEnumNames(TouchRole{}))
         if (static_cast<int>(role) == code) return name;
+    return "None";
+}
+
+const char* AxisName(int code) {
+    for (auto& [axis, name] : KorveldEnumNames(InputAxis{}))
+        if (static_cast<int>(axis) == code) return name;
     return "None";
 }
 
@@ -115,6 +122,14 @@ InputEvent InputEvent::Switch(Kind kind, bool on, int code) {
     return e;
 }
 
+InputEvent InputEvent::OfAxis(InputAxis axis, float value) {
+    InputEvent e;
+    e.kind = Kind::Axis;
+    e.code = static_cast<int>(axis);
+    e.position = Vector2(value, 0);
+    return e;
+}
+
 json ToJson(const InputEvent& e) {
     const char* name = NameOf(e.kind);
     switch (e.kind) {
@@ -126,6 +141,7 @@ json ToJson(const InputEvent& e) {
         case Kind::Focus:
         case Kind::Background: return {{name, e.on}};
         case Kind::Touch: return {{name, RoleName(e.code)}, {"held", e.on}};
+        case Kind::Axis: return {{name, AxisName(e.code)}, {"value", e.position.x}};
         case Kind::Text:
         case Kind::Network: return {{name, e.text}};
         case Kind::Navigate:
@@ -194,6 +210,22 @@ bool FromJson(const json& j, InputEvent& e, std::string& problem) {
                     return false;
                 }
                 e.on = held.get<bool>();
+                return true;
+            }
+            case Kind::Axis: {
+                for (auto& [axis, axisName] : KorveldEnumNames(InputAxis{}))
+                    if (axis != InputAxis::None && v.is_string() && v.get<std::string>() == axisName)
+                        e.code = static_cast<int>(axis);
+                if (e.code == 0) return fail("must name an axis (Steer, Throttle or Brake)");
+                const InputAxis axis = static_cast<InputAxis>(e.code);
+                const json value = j.value("value", json(nullptr));
+                if (!value.is_number() || !(value.get<double>() >= AxisMin(axis)) ||
+                    !(value.get<double>() <= AxisMax(axis))) {
+                    problem = std::string("axis: value must be a number from ") + (AxisMin(axis) < 0 ? "-1" : "0") +
+                              " to 1, got " + value.dump();
+                    return false;
+                }
+                e.position.x = value.get<float>();
                 return true;
             }
             case Kind::Text:
@@ -267,6 +299,7 @@ bool PlayerInput::Apply(const InputEvent& e) {
             return true;
         }
         case Kind::Background: world.SetApplicationPaused(e.on); return true;
+        case Kind::Axis: input.SetAxis(static_cast<InputAxis>(e.code), e.position.x); return true;
     }
     return false;
 }

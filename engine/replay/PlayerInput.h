@@ -1,6 +1,7 @@
 // The player's input as the game receives it, one event at a time: keys,
 // pointer presses and moves, typing into the focused field, keyboard and
-// controller navigation of the menus, touch controls held and let go, the
+// controller navigation of the menus, touch controls held and let go, a
+// controller's stick and triggers, the
 // network switched, a full-screen advert closed, the app sent to the
 // background. The window, the headless runner and a replay all hand their
 // input to PlayerInput::Apply, so a recording made in one plays the same in
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/platform/InputAxis.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +40,7 @@ struct InputEvent {
         Network,      // text: "on", "off", "system"
         CloseAd,      // the full-screen advert on show is closed
         Background,   // on: the app goes to the background; off: it comes back
+        Axis,         // code: InputAxis; position.x: its reading
     };
     Kind kind = Kind::KeyDown;
     int code = 0;
@@ -49,9 +52,11 @@ struct InputEvent {
     static InputEvent Pointer(Kind kind, const Vector2& at, int button = 0);
     static InputEvent Of(Kind kind, std::string text = {});
     static InputEvent Switch(Kind kind, bool on, int code = 0);
+    static InputEvent OfAxis(InputAxis axis, float value);
 };
 
-// One event as it is kept in a recording: {"keyDown": "W"}, {"pointerDown": [x, y], "button": 0}, ...
+// One event as it is kept in a recording: {"keyDown": "W"}, {"pointerDown": [x, y], "button": 0},
+// {"axis": "Steer", "value": -0.5}, ...
 nlohmann::json ToJson(const InputEvent& event);
 // False with `problem` naming the field when the value is not an event.
 bool FromJson(const nlohmann::json& j, InputEvent& event, std::string& problem);

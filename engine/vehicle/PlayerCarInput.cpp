@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Input.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/MobileControls.h"
 
@@ -60,14 +61,22 @@ void PlayerCarInput::ShowSchemeControls(int scheme) {
     Show(steeringWheel ? &steeringWheel->gameObject() : nullptr, scheme == MobileControls::SteeringWheel);
 }
 
+float PlayerCarInput::Stick(InputAxis axis) const {
+    const float v = Input::GetAxis(axis);
+    const float zone = std::clamp(stickDeadZone, 0.0f, 0.95f);
+    const float beyond = std::max(0.0f, std::fabs(v) - zone);
+    return std::copysign(std::min(1.0f, beyond / (1.0f - zone)), v);
+}
+
 void PlayerCarInput::Update() {
     const int scheme = MobileControls::scheme();
     if (scheme != shownScheme_) ShowSchemeControls(scheme);
 
     if (gearButton && gearButton->TakePresses() % 2 == 1) reverseGear_ = !reverseGear_;
-    const float race = Held(raceButton) ? 1.0f : 0.0f;
+    const float trigger = Stick(InputAxis::Throttle), brakeTrigger = Stick(InputAxis::Brake);
+    const float race = trigger > 0 ? trigger : Held(raceButton) ? 1.0f : 0.0f;
     throttle_ = reverseGear_ ? -race : race;
-    brake_ = Held(brakeButton) ? 1.0f : 0.0f;
+    brake_ = brakeTrigger > 0 ? brakeTrigger : Held(brakeButton) ? 1.0f : 0.0f;
     handbrake_ = Held(handbrakeButton);
 
     switch (scheme) {
@@ -87,6 +96,7 @@ void PlayerCarInput::Update() {
             break;
         }
     }
+    if (const float stick = Stick(InputAxis::Steer); stick != 0) steer_ = stick;
     if (CarController* c = Car()) c->SetInput(throttle_, brake_, steer_, handbrake_);
 }
 

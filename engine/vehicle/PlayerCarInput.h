@@ -3,10 +3,14 @@
 // every scheme, and steering from the left/right buttons (0), the
 // accelerometer (1) or the steering wheel (2). Shows only the steering
 // controls the scheme uses. Buttons not named are found by their role.
+// A game controller's left stick and triggers (Input::GetAxis) steer and work
+// the pedals in proportion, whatever the scheme, while they read beyond the
+// dead zone; the buttons and the scheme's steering take over when they rest.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/InputAxis.h"
 #include "engine/vehicle/SteeringWheel.h"
 #include "engine/vehicle/TouchButton.h"
 
@@ -22,6 +26,7 @@ public:
     float buttonSteerSpeed = 2.5f;   // per second the steer input moves while a left/right button is held (and back)
     float tiltRange = 0.5f;          // sideways tilt, in g, that gives full lock (0.5 g is 30 degrees)
     float tiltDeadZone = 0.05f;      // g of tilt that steers nothing
+    float stickDeadZone = 0.15f;     // share of a stick's or trigger's travel that does nothing
     bool showSchemeControls = true;  // hide the steering controls the scheme does not use
 
     // What was last given to the car.
@@ -52,6 +57,7 @@ public:
             .Field("buttonSteerSpeed", &PlayerCarInput::buttonSteerSpeed)
             .Field("tiltRange", &PlayerCarInput::tiltRange)
             .Field("tiltDeadZone", &PlayerCarInput::tiltDeadZone)
+            .Field("stickDeadZone", &PlayerCarInput::stickDeadZone)
             .Field("showSchemeControls", &PlayerCarInput::showSchemeControls)
             .Operation("FindControls", &PlayerCarInput::FindControls);
     }
@@ -59,6 +65,8 @@ public:
 private:
     CarController* Car();
     void ShowSchemeControls(int scheme);
+    // The axis's reading past the dead zone, scaled back to the full range.
+    float Stick(InputAxis axis) const;
 
     float throttle_ = 0.0f, brake_ = 0.0f, steer_ = 0.0f;
     bool handbrake_ = false, reverseGear_ = false;

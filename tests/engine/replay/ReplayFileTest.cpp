@@ -48,6 +48,8 @@ TEST(ReplayFile, EveryKindOfInputAndTheStoreReadBackAsWritten) {
         InputEvent::Of(Kind::Network, "off"),
         InputEvent::Of(Kind::CloseAd),
         InputEvent::Switch(Kind::Background, true),
+        InputEvent::OfAxis(InputAxis::Steer, -0.5f),
+        InputEvent::OfAxis(InputAxis::Throttle, 0.75f),
     };
     Replay written;
     written.build = "b";
@@ -112,6 +114,12 @@ TEST(ReplayFile, ADamagedRecordingIsRefusedWithTheFieldNamed) {
         {"input", json::array({json::array({0, {{"keyDown", "Turbo"}}})}), "input[0]: keyDown: must name a key"},
         {"input", json::array({json::array({0, {{"touch", "Race"}}})}), "touch: held must be true or false"},
         {"input", json::array({json::array({20, {{"closeAd", true}}})}), "end: must hold frames (no fewer"},
+        {"input", json::array({json::array({0, {{"axis", "Roll"}, {"value", 0.5}}})}), "axis: must name an axis"},
+        {"input", json::array({json::array({0, {{"axis", "Steer"}, {"value", -1.5}}})}),
+         "axis: value must be a number from -1 to 1"},
+        {"input", json::array({json::array({0, {{"axis", "Brake"}, {"value", -0.2}}})}),
+         "axis: value must be a number from 0 to 1"},
+        {"input", json::array({json::array({0, {{"axis", "Steer"}}})}), "axis: value must be a number"},
         {"screen", "800x600", "header: a field is missing or of the wrong kind"},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,13 @@
 // controls of the active scheme are shown.
 #include "tests/engine/vehicle/VehicleScene.h"
 
+#include "engine/replay/PlayerInput.h"
 #include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/PlayerCarInput.h"
 #include "engine/vehicle/SteeringWheel.h"
 #include "engine/vehicle/TouchButton.h"
+
+#include <cmath>
 
 using namespace korveld;
 using namespace korveld::testing;
@@ -142,6 +145,52 @@ TEST_F(ControlSchemes, SteeringWheelSteersByDraggingAndReturnsToTheCentre) {
     Button("Race")->Press();
     Run(2.0f);
     EXPECT_GT(car->speed(), 5.0f);
+}
+
+// The controller's stick and triggers come in as the window hands them on,
+// through PlayerInput, and work in proportion past a dead zone of 0.15.
+TEST_F(ControlSchemes, ControllerStickAndTriggersDriveInProportionAndButtonsTakeOverAtRest) {
+    auto axis = [](InputAxis a, float v) { PlayerInput::Apply(InputEvent::OfAxis(a, v)); };
+    // At a standstill a half-left stick turns the front wheels half as far as the left button.
+    axis(InputAxis::Steer, -0.575f);
+    Run(2.0f);
+    ASSERT_LT(std::fabs(car->speed()), 0.5f);
+    const float halfStick = car->currentSteerAngle();
+    axis(InputAxis::Steer, 0.1f);  // a stick resting inside the dead zone leaves the buttons in charge
+    Button("Left")->Press();
+    Run(2.0f);
+    EXPECT_EQ(car->steer, -1.0f);
+    EXPECT_LT(car->currentSteerAngle(), -20.0f);
+    EXPECT_NEAR(halfStick, car->currentSteerAngle() / 2, 1.0f);
+    Button("Left")->Release();
+
+    // Stick and triggers together, each in proportion; let go, the pedal buttons work again.
+    struct Case {
+        float stick, throttleTrigger, brakeTrigger;
+        float steer, throttle, brake;
+    };
+    const Case cases[] = {
+        {-0.575f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f},  // half left
+        {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {0.3f, 0.575f, 0.0f, 0.15f / 0.85f, 0.5f, 0.0f},
+        {-1.0f, 0.0f, 0.32f, -1.0f, 0.0f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stick " + std::to_string(c.stick));
+        axis(InputAxis::Steer, c.stick);
+        axis(InputAxis::Throttle, c.throttleTrigger);
+        axis(InputAxis::Brake, c.brakeTrigger);
+        Run(0.05f);
+        EXPECT_NEAR(car->steer, c.steer, 1e-4f);
+        EXPECT_NEAR(car->throttle, c.throttle, 1e-4f);
+        EXPECT_NEAR(car->brake, c.brake, 1e-4f);
+    }
+    axis(InputAxis::Steer, 0.0f);
+    axis(InputAxis::Brake, 0.0f);
+    Button("Brake")->Press();
+    Run(0.1f);
+    EXPECT_EQ(car->brake, 1.0f);
+    EXPECT_EQ(car->throttle, 0.0f);
 }
 
 TEST_F(ControlSchemes, UnknownSchemeIsRefusedAndTheOldOneKept) {
