@@ -10,6 +10,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIDrawOrder.h"
 #include "engine/vehicle/CarController.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -60,6 +61,10 @@ SceneDraw::SceneDraw() {
         meshProgram_ = 0;
     }
     main_.lightLevel = casters_.lightLevel = minimap_.lightLevel = BrakeLevel;
+    // A canvas's particles (the confetti) are drawn by the UI pass, in screen space.
+    main_.worldParticles = casters_.worldParticles = minimap_.worldParticles = [](const ParticleSystem& ps) {
+        return !DrawnWithUI(ps.gameObject());
+    };
     glGenVertexArrays(1, &emptyVao_);
 
     glGenVertexArrays(1, &spriteVao_);

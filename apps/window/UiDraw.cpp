@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureAsset.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -110,7 +111,59 @@ void UiDraw::Draw(int width, int height) {
     Selectable* selected = UINavigation::selected();
     ImFont* fallback = text_.ok() ? nullptr : ImGui::GetFont();
 
-    for (Graphic* g : GraphicsInDrawOrder()) {
+    // A canvas particle system's particles, as small squares in canvas units
+    // about the point its rectangle's pivot (or its parent's) stands at.
+    std::vector<ParticleSprite> sprites;
+    auto drawParticles = [&](const ParticleSystem& ps) {
+        if (!ps.IsAlive()) return;
+        const RectTransform* rt = ps.gameObject().GetComponentInParent<RectTransform>();
+        if (!rt) return;
+        const Rect box = rt->canvasRect();
+        const float scale = rt->canvasScale();
+        const Vector2 at = box.min() + rt->pivot * box.size();
+        const Vector3 origin = ps.transform().position();
+        const float groupAlpha = CanvasGroup::On(ps.gameObject()).alpha;
+        sprites.clear();
+        ps.CollectSprites(sprites);
+        Rect covered{FLT_MAX, FLT_MAX, 0, 0};
+        float right = -FLT_MAX, top = -FLT_MAX;
+        for (const ParticleSprite& p : sprites) {
+            const float half = p.size * scale * 0.5f;
+            const float x = (at.x + p.position.x - origin.x) * scale, y = (at.y + p.position.y - origin.y) * scale;
+            const Rect square{x - half, y - half, half * 2, half * 2};
+            Color c = p.color;
+            c.a *= groupAlpha;
+            if (c.a <= 0 || half <= 0) continue;
+            list->AddRectFilled(topLeft(square), bottomRight(square), Colour(c));
+            covered.x = std::min(covered.x, square.x);
+            covered.y = std::min(covered.y, square.y);
+            right = std::max(right, square.xMax());
+            top = std::max(top, square.yMax());
+        }
+        if (recording_ && right > covered.x) {
+            covered.width = right - covered.x;
+            covered.height = top - covered.y;
+            drawn_.push_back({PathOf(ps.gameObject()), "particles", covered.x, screenHeight - covered.yMax(),
+                              covered.width, covered.height, {1, 1, 1, groupAlpha}});
+        }
+    };
+
+    // Each layer's graphics with its particle systems in their places among them.
+    std::vector<std::pair<Graphic*, const ParticleSystem*>> items;
+    for (const UIDrawLayer& layer : UILayersInDrawOrder()) {
+        size_t next = 0;
+        for (size_t i = 0; i <= layer.graphics.size(); ++i) {
+            for (; next < layer.particles.size() && layer.particles[next].before == i; ++next)
+                items.push_back({nullptr, layer.particles[next].system});
+            if (i < layer.graphics.size()) items.push_back({layer.graphics[i], nullptr});
+        }
+    }
+
+    for (const auto& [g, particles] : items) {
+        if (particles) {
+            drawParticles(*particles);
+            continue;
+        }
         auto* rt = g->gameObject().GetComponent<RectTransform>();
         if (!rt) continue;
         const Rect r = rt->screenRect();

@@ -43,7 +43,7 @@ public:
     // each graphic's object path and pixel rectangle; for checks of a picture.
     struct Drawn {
         std::string path;
-        std::string kind;  // "image", "text", "bar"
+        std::string kind;  // "image", "text", "bar", "particles" (the squares' bounding box)
         float x = 0, y = 0, width = 0, height = 0;
         float colour[4] = {1, 1, 1, 1};  // as drawn, canvas group alpha included
     };

@@ -145,6 +145,7 @@ void DrawList::Build(const DrawView& view) {
     for (ParticleSystem* ps : list->particles()) {
         const int layer = ps->gameObject().layer;
         if (layer < 0 || layer > 31 || !((view.cullingMask >> layer) & 1u) || !ps->IsAlive()) continue;
+        if (worldParticles && !worldParticles(*ps)) continue;
         const Vector3 at = ps->transform().position();
         if (glm::length(at - view.eye) > view.drawDistance) continue;
         const size_t before = sprites_.size();

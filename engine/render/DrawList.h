@@ -65,6 +65,9 @@ public:
     // How brightly a renderer's lights burn (0..1); brake lights use it. Left
     // empty, lights burn at a low glow.
     std::function<float(const MeshRenderer&)> lightLevel;
+    // Whether a particle system is the world's to draw; left empty, all are.
+    // The window leaves out those on a screen-space canvas, drawn with the UI.
+    std::function<bool(const ParticleSystem&)> worldParticles;
 
     void Build(const DrawView& view);
 

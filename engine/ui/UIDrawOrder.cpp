@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
@@ -13,12 +14,14 @@ namespace {
 // The layer a canvas draws in: itself when it is a root or overrides sorting.
 bool IsLayer(const Canvas& c) { return c.isActiveAndEnabled() && (c.isRootCanvas() || c.overrideSorting); }
 
-void Collect(GameObject& object, bool top, std::vector<Graphic*>& out) {
+void Collect(GameObject& object, bool top, UIDrawLayer& out) {
     if (!object.activeInHierarchy()) return;
     if (!top)
         if (Canvas* c = object.GetComponent<Canvas>(); c && IsLayer(*c)) return;  // drawn as its own layer
     for (Graphic* g : object.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
+        if (g->enabled()) out.graphics.push_back(g);
+    for (ParticleSystem* p : object.GetComponents<ParticleSystem>())
+        if (p->enabled()) out.particles.push_back({out.graphics.size(), p});
     for (Transform* child : object.transform().children()) Collect(child->gameObject(), false, out);
 }
 
@@ -64,10 +67,15 @@ std::vector<UIDrawLayer> UILayersInDrawOrder() {
     std::vector<UIDrawLayer> layers;
     layers.reserve(found.size());
     for (const Layer& l : found) {
-        layers.push_back({l.canvas, {}});
-        Collect(l.canvas->gameObject(), true, layers.back().graphics);
+        layers.push_back({l.canvas, {}, {}});
+        Collect(l.canvas->gameObject(), true, layers.back());
     }
     return layers;
+}
+
+bool DrawnWithUI(const GameObject& object) {
+    Canvas* c = object.GetComponentInParent<Canvas>();
+    return c && c->rootCanvas() && c->rootCanvas()->renderMode != RenderMode::WorldSpace;
 }
 
 std::vector<Graphic*> GraphicsInDrawOrder() {

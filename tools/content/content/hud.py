@@ -1,5 +1,6 @@
 """The gameplay HUD: every panel, button, text and bar the level controller
 drives, laid out on a 1280 x 720 reference canvas and wired to its operations."""
+from .effects import confetti
 from .nodes import call, comp, obj, ref
 
 GM = "GameManager"
@@ -283,7 +284,7 @@ def gameplay_canvas():
         ]),
         image("CoinsCutAnim", rect((1, 1), pivot=(1, 1), size=(200, 60), pos=(-20, -120)), "#E53E3EC0",
               children=[text("Label", "-50", 32)], active=False),
-        obj("Confetti", [comp("ParticleSystem", duration=3, loop=False, playOnAwake=True)], active=False),
+        obj("Confetti", [rect((0.5, 0), size=(10, 10)), confetti()], active=False),
         loading_panel("LoadingPanel", "GamePlay", True),
         loading_panel("AssetLoadingPanel", "Environment", False),
     ]

@@ -1,6 +1,6 @@
 """The player's vehicles (four trucks and the forklift), the five stand-alone
 trailers and the cars the car carrier loads."""
-from .effects import exhaust, fire, water_jet
+from .effects import dust, exhaust, fire, water_jet
 from .nodes import comp, obj, res
 
 TRUCKS = [
@@ -153,6 +153,9 @@ def truck(name, colour, mass, top_speed, k):
         wheel("WheelMR", (1.0, 0.5, middle), drive=True, handbrake=True),
         wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True),
         wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True),
+        # Behind the rear driven wheels, thrown back and up.
+        obj("DustL", dust(), position=(-1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
+        obj("DustR", dust(), position=(1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
         camera_rig(),
     ] + truck_parts(7.0 * k) + trailers)
 
