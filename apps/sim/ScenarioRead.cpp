@@ -130,7 +130,7 @@ bool ReadScenario(const json& document, const std::string& file, Scenario& out, 
     };
     if (!document.is_object())
         return done(r.Fail("", "must be an object with \"steps\", a list of steps; got " + Described(document)));
-    if (!r.OnlyKeys(document, "", {"scene", "mode", "level", "vehicle", "store", "seed", "frameStep", "clock", "steps"},
+    if (!r.OnlyKeys(document, "", {"scene", "mode", "level", "vehicle", "store", "randomStart", "frameStep", "clock", "steps"},
                     "a scenario"))
         return done(false);
     if (document.contains("scene") && !r.String(document["scene"], "scene", scenario.scene, false)) return done(false);
@@ -138,10 +138,10 @@ bool ReadScenario(const json& document, const std::string& file, Scenario& out, 
     if (document.contains("level") && !r.Index(document["level"], "level", scenario.level)) return done(false);
     if (document.contains("vehicle") && !r.Index(document["vehicle"], "vehicle", scenario.vehicle)) return done(false);
     if (document.contains("store") && !ReadStore(r, document["store"], scenario.store)) return done(false);
-    if (document.contains("seed")) {
-        const json& s = document["seed"];
+    if (document.contains("randomStart")) {
+        const json& s = document["randomStart"];
         if (!s.is_number_unsigned() || s.get<uint64_t>() > UINT32_MAX)
-            return done(r.Fail("seed", "must be a whole number from 0 to 4294967295, got " + Described(s)));
+            return done(r.Fail("randomStart", "must be a whole number from 0 to 4294967295, got " + Described(s)));
         scenario.randomState = static_cast<uint32_t>(s.get<uint64_t>());
     }
     if (document.contains("frameStep")) {

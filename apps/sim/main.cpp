@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
 
     PlayOptions playOptions;
     int playTruck = 0;
-    uint32_t playSeed = 1;
+    uint32_t playRandomStart = 1;
     double playStep = 1.0 / 60.0;
     CLI::App* play = app.add_subcommand(
         "play",
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         "panel, coins counted, complete or failed) with the game clock, then a summary; exit 0 when the level "
         "is completed, 1 when it fails or is not finished by --max-time, 2 on bad input");
     CLI::Option* truckOption = play->add_option("--truck", playTruck, "truck index, as --vehicle (default: as stored)");
-    play->add_option("--seed", playSeed, "where the world's random source starts")->capture_default_str();
+    play->add_option("--random-start", playRandomStart, "where the world's random source starts")->capture_default_str();
     play->add_option("--step", playStep, "seconds of game time per frame")
         ->check(CLI::Range(0.001, 0.1))
         ->capture_default_str();
@@ -421,7 +421,7 @@ int main(int argc, char** argv) {
     if (scenario.frameStep) settings.frameStep = *scenario.frameStep;
     if (play->parsed()) {
         settings.frameStep = playStep;
-        settings.randomState = playSeed;
+        settings.randomState = playRandomStart;
     }
     {
         WorldOptions probeOptions;

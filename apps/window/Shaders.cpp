@@ -161,8 +161,8 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(uSunDir + v);
     float shininess = mix(200.0, 6.0, rough);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * (1.0 - rough) * 0.6 * sun;
-    vec3 colour = albedo * (ambient * 0.7 + uSunColor * sun) + mix(vec3(spec), albedo * spec, uMetallic);
+    float specular = pow(max(dot(n, h), 0.0), shininess) * (1.0 - rough) * 0.6 * sun;
+    vec3 colour = albedo * (ambient * 0.7 + uSunColor * sun) + mix(vec3(specular), albedo * specular, uMetallic);
     vec3 glow = uEmissive;
     if (uLightRole == 2) glow *= 0.25 + 0.75 * clamp(vParams.w, 0.0, 1.0);
     if (uLightRole == 0) glow += albedo * clamp(vParams.w, 0.0, 1.0);

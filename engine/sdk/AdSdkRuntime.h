@@ -14,7 +14,7 @@
 //    them on the main thread; then they are posted to the world's main-thread
 //    queue. A callback on the worker must not touch game state.
 //  - Random outcomes (fill, failures) are drawn on the main thread when the
-//    request is made, from the network's own seeded source.
+//    request is made, from the network's own random source, started from a fixed value.
 //  - Nothing here decides ad policy: it answers what it is asked.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
-#include "game/data/Data_Container.h"
+#include "game/ads/RewardOnce.h"
 #include "game/services/AdConsentController.h"
 #include "game/util/DebugExtensions.h"
 
@@ -195,19 +195,7 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
 }
 
 void AdmobAdsController::PayOnce(const std::shared_ptr<ShowState>& state, const char* why) {
-    if (!state->shown || state->failed) {
-        AdDecisionLog::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
-        return;
-    }
-    if (state->rewardPaid) {
-        AdDecisionLog::Of().Event(std::string(why) + " again for the same advert: nothing paid");
-        return;
-    }
-    state->rewardPaid = true;
-    if (Data_Container* wallet = Data_Container::Instance()) {
-        wallet->RewardedAdWatched();
-        AdDecisionLog::Of().RewardPaid("AdMob");
-    }
+    PayRewardOnce(state->shown, state->failed, state->rewardPaid, "AdMob", why);
 }
 
 void AdmobAdsController::LoadFullScreen(AdFormat format, const std::string& unit, bool* loading, const LoadTexts& texts,

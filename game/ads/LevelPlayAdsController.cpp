@@ -5,8 +5,8 @@
 #include "engine/core/Time.h"
 #include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
+#include "game/ads/RewardOnce.h"
 #include "game/ads/ShowAdsController.h"
-#include "game/data/Data_Container.h"
 #include "game/services/AdConsentController.h"
 #include "game/util/SequenceExtensions.h"
 
@@ -140,19 +140,8 @@ void LevelPlayAdsController::OnDestroy() {
 }
 
 void LevelPlayAdsController::PayOnce(const char* why, const std::shared_ptr<ShowState>& state) {
-    if (!state || !state->shown || state->failed) {
-        AdDecisionLog::Of().Event(std::string(why) + " for an advert that was not shown: nothing paid");
-        return;
-    }
-    if (state->rewardPaid) {
-        AdDecisionLog::Of().Event(std::string(why) + " again for the same advert: nothing paid");
-        return;
-    }
-    state->rewardPaid = true;
-    if (Data_Container* wallet = Data_Container::Instance()) {
-        wallet->RewardedAdWatched();
-        AdDecisionLog::Of().RewardPaid("LevelPlay");
-    }
+    bool nothing = false;
+    PayRewardOnce(state && state->shown, state && state->failed, state ? state->rewardPaid : nothing, "LevelPlay", why);
 }
 
 void LevelPlayAdsController::Loaded(const char* systemLine, const char* format, int& retryAttempt, bool& inProgress) {

@@ -164,7 +164,7 @@ TEST(SimRunner, ABadScenarioFileIsOneMessageAndExitTwoAndStoresNothing) {
         {R"({"store": [1], "steps": []})", "store: must be an object of keys and values"},
         {R"({"store": {"Coins": true}, "steps": []})", "store.Coins: must be a number or a text, got true"},
         {R"({"store": {"Coins": 5000000000}, "steps": []})", "store.Coins: a whole number must fit 32 bits"},
-        {R"({"seed": -1, "steps": []})", "seed: must be a whole number from 0 to 4294967295"},
+        {R"({"randomStart": -1, "steps": []})", "randomStart: must be a whole number from 0 to 4294967295"},
         {R"({"frameStep": 0, "steps": []})", "frameStep: must be a frame length from 0.001 to 0.1 seconds"},
         {R"({"clock": "today", "steps": []})", "clock: must be the device clock in whole Unix seconds"},
         // Steps added to the format, and the fields each takes.
