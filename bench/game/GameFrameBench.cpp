@@ -39,18 +39,19 @@ void Hold(TouchRole role) {
         if (auto* button = b->gameObject().GetComponent<Button>()) button->Press();
 }
 
-// Lays out a level as a player reaches it and sets the truck circling.
-GameManager* Play(World& world, int mode, int level) {
+// Lays out a level as a player reaches it and sets the truck circling; null
+// with `why` set when the level does not get there.
+GameManager* Play(World& world, int mode, int level, std::string& why) {
     world.store().SetInt(keys::Mode.name, mode);
     world.store().SetInt(keys::CurrentLevel.name, level);
     world.store().SetInt(keys::Tutorial.name, 1);
-    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return nullptr;
+    if (!world.scenes().LoadNow("GamePlay", LoadSceneMode::Single)) return why = "the scene did not load", nullptr;
     GameManager* gm = nullptr;
     for (int i = 0; i < 60 * 12 && !(gm && gm->isPostStartCalled); ++i) {
         world.Frame(1.0 / 60);
         gm = GameManager::Instance();
     }
-    if (!gm || !gm->isPostStartCalled) return nullptr;
+    if (!gm || !gm->isPostStartCalled) return why = "the level was not laid out", nullptr;
     if (gm->timerSequence) gm->timerSequence.Stop();
     if (mode == 0) {
         gm->StartGame();
@@ -65,10 +66,11 @@ GameManager* Play(World& world, int mode, int level) {
     for (int i = 0; i < 60 * 5; ++i) world.Frame(1.0 / 60);  // up to speed
     // Measured only while the truck really drives (and, hitched, tows).
     auto* car = gm->vehicleObj ? gm->vehicleObj->GetComponent<CarController>() : nullptr;
-    if (!car || car->speed() < 5) return nullptr;
+    if (!car) return why = "no truck", nullptr;
+    if (car->speed() < 5) return why = "the truck stands (" + std::to_string(car->speed()) + " km/h)", nullptr;
     if (mode == 0 &&
         !(gm->carController && gm->carController->trailer && gm->carController->trailer->activeInHierarchy()))
-        return nullptr;
+        return why = "no trailer hitched", nullptr;
     return gm;
 }
 
@@ -82,8 +84,9 @@ BENCHMARK(BM_EmptyEngineFrame);
 
 void BM_CareerLevelFrame(benchmark::State& state) {
     World world(Options());
-    if (!Play(world, 1, 0)) {
-        state.SkipWithError("the Career level did not start");
+    std::string why;
+    if (!Play(world, 1, 0, why)) {
+        state.SkipWithError(("the Career level did not start: " + why).c_str());
         return;
     }
     for (auto _ : state) world.Frame(1.0 / 60);
@@ -92,9 +95,9 @@ BENCHMARK(BM_CareerLevelFrame);
 
 void BM_OpenWorldDeliveryFrame(benchmark::State& state) {
     World world(Options());
-    GameManager* gm = Play(world, 0, 1);
-    if (!gm) {
-        state.SkipWithError("the Open World delivery did not start");
+    std::string why;
+    if (!Play(world, 0, 1, why)) {
+        state.SkipWithError(("the Open World delivery did not start: " + why).c_str());
         return;
     }
     for (auto _ : state) world.Frame(1.0 / 60);

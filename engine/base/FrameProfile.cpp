@@ -55,9 +55,10 @@ void FrameProfile::FinishFrame() {
     if (!inFrame_) return;
     while (!stack_.empty()) Pop();
     const double frame = Seconds(Clock::now() - frameStart_);
+    // Systems timed as "other" already hold their time there: what no
+    // section claimed joins them, so the sections sum to the frame.
     double claimed = 0.0;
-    for (size_t i = 0; i < kProfileSections; ++i)
-        if (i != size_t(ProfileSection::Other)) claimed += current_[i];
+    for (size_t i = 0; i < kProfileSections; ++i) claimed += current_[i];
     current_[size_t(ProfileSection::Other)] += std::max(0.0, frame - claimed);
     lastFrame_ = current_;
     for (size_t i = 0; i < kProfileSections; ++i) totals_[i] += current_[i];
@@ -85,6 +86,7 @@ void FrameProfile::Pop() {
 std::string FrameProfile::Table() const {
     std::string out;
     char line[160];
+    out += "each system's own time (what it calls in another system counts there); the rows sum to the frame\n";
     std::snprintf(line, sizeof line, "%-14s %12s %14s %8s\n", "system", "total ms", "per frame us", "share");
     out += line;
     const double total = totalFrameSeconds_ > 0.0 ? totalFrameSeconds_ : 1.0;

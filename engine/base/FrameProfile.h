@@ -61,7 +61,8 @@ public:
     const std::array<double, kProfileSections>& slowestFrame() const { return slowestFrame_; }
     uint64_t slowestFrameNumber() const { return slowestFrameNumber_; }
 
-    // The run as a table: section, total ms, mean us per frame, share of the frame time.
+    // The run as a table: section, total ms, mean us per frame, share of the frame
+    // time; each row is the time spent in the section alone, so the rows sum to 100%.
     std::string Table() const;
 
 private:
