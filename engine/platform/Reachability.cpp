@@ -9,14 +9,25 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace korveld {
 namespace {
 
 // -1 when no value is forced, otherwise the NetworkReachability value.
 std::atomic<int> forcedValue{-1};
+
+// The system's last answer and when it was read (wall time): a headless run
+// plays many game seconds in one of ours, and the game asks about once a game
+// second, so a reading (a netlink round trip) is kept for a quarter second.
+constexpr std::chrono::milliseconds kKeepReading{250};
+std::mutex readingMutex;
+bool readingKnown = false;
+NetworkReachability lastReading = NetworkReachability::NotReachable;
+std::chrono::steady_clock::time_point readAt;
 
 bool IsCarrierName(const std::string& name) {
     static const char* const prefixes[] = {"wwan", "wwp", "rmnet", "ccmni"};
@@ -55,7 +66,14 @@ const char* ToString(NetworkReachability reachability) {
 NetworkReachability Reachability::Current() {
     const int forced = forcedValue.load();
     if (forced >= 0) return static_cast<NetworkReachability>(forced);
-    return ReadFromSystem();
+    std::lock_guard<std::mutex> lock(readingMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!readingKnown || now - readAt >= kKeepReading || now < readAt) {
+        lastReading = ReadFromSystem();
+        readAt = now;
+        readingKnown = true;
+    }
+    return lastReading;
 }
 
 NetworkReachability Reachability::Classify(const std::vector<NetworkInterfaceState>& interfaces) {

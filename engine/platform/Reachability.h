@@ -21,8 +21,9 @@ struct NetworkInterfaceState {
 
 class Reachability {
 public:
-    // The forced value when one is set, otherwise ReadFromSystem(). Reading walks
-    // the interface list with a system call: ask when needed, not every frame.
+    // The forced value when one is set, otherwise ReadFromSystem()'s answer of
+    // at most a quarter second ago (wall time). Reading walks the interface
+    // list with a system call: ask when needed, not every frame.
     static NetworkReachability Current();
 
     // A non-loopback interface that is up with a routable address counts: a mobile

@@ -200,8 +200,9 @@ btTransform WorldState::ColliderWorldTransform(const ColliderSlot& c) const {
     return BodyPose(bodies[c.desc.body.index]) * local;
 }
 
-QueryShape WorldState::WorldShape(const ColliderSlot& c) const {
-    const btTransform t = ColliderWorldTransform(c);
+QueryShape WorldState::WorldShape(const ColliderSlot& c) const { return ShapeAt(c, ColliderWorldTransform(c)); }
+
+QueryShape WorldState::ShapeAt(const ColliderSlot& c, const btTransform& t) const {
     QueryShape s;
     s.type = c.desc.shape.type;
     s.center = ToGlm(t.getOrigin());
@@ -432,9 +433,12 @@ void WorldState::SyncCollider(uint32_t slot) {
 }
 
 void WorldState::SyncBodyColliders(const BodySlot& body) {
+    if (body.colliders.empty()) return;
+    const btTransform pose = BodyPose(body);  // once for all its colliders
     for (uint32_t c : body.colliders) {
         ColliderSlot& cs = colliders[c];
-        if (cs.gridEntry != QueryGrid::kNone) grid.Update(cs.gridEntry, WorldShape(cs));
+        if (cs.gridEntry != QueryGrid::kNone)
+            grid.Update(cs.gridEntry, ShapeAt(cs, pose * ToBt(cs.desc.position, cs.desc.rotation)));
     }
 }
 

@@ -121,6 +121,8 @@ struct WorldState {
     void SetBodyPose(BodySlot& body, const btTransform& pose, bool teleport);
     btTransform ColliderWorldTransform(const ColliderSlot& collider) const;
     QueryShape WorldShape(const ColliderSlot& collider) const;
+    // The collider's query shape at the world transform `t` (its own, already composed).
+    QueryShape ShapeAt(const ColliderSlot& collider, const btTransform& t) const;
     bool HasMovingBody(const ColliderSlot& collider) const;
 
     // Puts the body back into the Bullet world after its colliders, type or
