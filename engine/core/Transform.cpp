@@ -39,6 +39,7 @@ void Transform::Compute() const {
     }
     dirty_ = false;
     inverseDirty_ = true;
+    if (parent_) parent_->childrenDirty_ = false;
 }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
@@ -59,7 +60,11 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 void Transform::Invalidate() {
     if (dirty_) return;  // its subtree is dirty already
     dirty_ = true;
+    // Children nobody read since they were last dropped are not visited
+    // again: a moved body whose parts are read only through it touches no part.
+    if (childrenDirty_) return;
     for (Transform* c : children_) c->Invalidate();
+    childrenDirty_ = true;
 }
 
 void Transform::Changed() {

@@ -121,6 +121,8 @@ private:
     mutable WorldValues world_;
     mutable glm::mat4 inverse_{1.0f};
     mutable bool dirty_ = true;  // a dirty transform's whole subtree is dirty too
+    // Every child is dirty (so their subtrees too): a child's Compute clears it.
+    mutable bool childrenDirty_ = false;
     mutable bool inverseDirty_ = true;
 
     // TransformChanges' bookkeeping: which watchers list this transform, and where.

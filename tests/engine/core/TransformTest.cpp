@@ -191,6 +191,52 @@ TEST(TransformCache, EveryChangeReachesTheCachedValuesOfTheSubtree) {
     }
 }
 
+// A body moved again and again while its parts are not read: a move does not
+// visit parts it already dropped, yet every part read later, in any order,
+// follows every move made before it.
+TEST(TransformCache, PartsNotReadBetweenMovesFollowWhenReadLater) {
+    TestWorld world;
+    GameObject* body = GameObject::Create("Body");
+    GameObject* cab = GameObject::Create("Cab");
+    GameObject* load = GameObject::Create("Load");
+    GameObject* lamp = GameObject::Create("Lamp");
+    GameObject* late = GameObject::Create("Late");
+    cab->transform().SetParent(&body->transform(), false);
+    load->transform().SetParent(&body->transform(), false);
+    lamp->transform().SetParent(&cab->transform(), false);
+    cab->transform().localPosition = {0, 1, 2};
+    load->transform().localPosition = {0, 0, -3};
+    lamp->transform().localPosition = {0.5f, 0.5f, 0};
+    late->transform().localPosition = {1, 0, 0};
+
+    int step = 0;
+    auto moveBody = [&] {
+        ++step;
+        body->transform().SetPositionAndRotation({float(step), 0, float(-step)}, math::Euler(0, 10.0f * step, 0));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"moved, only the body read", [&] { moveBody(); }},
+        {"moved again, only the body read", [&] { moveBody(); }},
+        {"a grandchild read", [&] {}},
+        {"moved, the other part read", [&] { moveBody(); }},
+        {"moved, the grandchild read", [&] { moveBody(); }},
+        {"a part joins, the body moves", [&] {
+             late->transform().SetParent(&body->transform(), false);
+             moveBody();
+         }},
+        {"the middle moves", [&] { cab->transform().localRotation = math::Euler(0, 0, 15); }},
+    };
+    const std::vector<std::vector<GameObject*>> readAfter = {{body}, {body}, {lamp}, {load}, {lamp}, {late}, {lamp}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].first);
+        steps[i].second();
+        for (GameObject* o : readAfter[i]) ExpectMatchesLocals(o->transform());
+    }
+    for (GameObject* o : {body, cab, load, lamp, late}) ExpectMatchesLocals(o->transform());
+    moveBody();
+    for (GameObject* o : {lamp, late, load, cab}) ExpectMatchesLocals(o->transform());
+}
+
 // A pose changed while an object is switched off is the pose it has when it
 // comes back; a collider on it stands there in the physics world too.
 TEST(TransformCache, MovesWhileInactiveHoldAfterActivation) {
