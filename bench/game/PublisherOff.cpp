@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool publisherOff = [] {
+const bool gameBenchPublisherOff = [] {
     std::string error;
     if (!korveld::RoutePublisher(korveld::WebClient::Default(), KORVELD_SOURCE_DIR "/assets", "off", error)) {
         std::fprintf(stderr, "bench_game: %s\n", error.c_str());

@@ -23,11 +23,11 @@ std::atomic<int> forcedValue{-1};
 // The system's last answer and when it was read (wall time): a headless run
 // plays many game seconds in one of ours, and the game asks about once a game
 // second, so a reading (a netlink round trip) is kept for a quarter second.
-constexpr std::chrono::milliseconds kKeepReading{250};
-std::mutex readingMutex;
-bool readingKnown = false;
-NetworkReachability lastReading = NetworkReachability::NotReachable;
-std::chrono::steady_clock::time_point readAt;
+constexpr std::chrono::milliseconds kKeepSystemReading{250};
+std::mutex systemReadingMutex;
+bool systemReadingKnown = false;
+NetworkReachability lastSystemReading = NetworkReachability::NotReachable;
+std::chrono::steady_clock::time_point systemReadAt;
 
 bool IsCarrierName(const std::string& name) {
     static const char* const prefixes[] = {"wwan", "wwp", "rmnet", "ccmni"};
@@ -66,14 +66,14 @@ const char* ToString(NetworkReachability reachability) {
 NetworkReachability Reachability::Current() {
     const int forced = forcedValue.load();
     if (forced >= 0) return static_cast<NetworkReachability>(forced);
-    std::lock_guard<std::mutex> lock(readingMutex);
+    std::lock_guard<std::mutex> lock(systemReadingMutex);
     const auto now = std::chrono::steady_clock::now();
-    if (!readingKnown || now - readAt >= kKeepReading || now < readAt) {
-        lastReading = ReadFromSystem();
-        readAt = now;
-        readingKnown = true;
+    if (!systemReadingKnown || now - systemReadAt >= kKeepSystemReading || now < systemReadAt) {
+        lastSystemReading = ReadFromSystem();
+        systemReadAt = now;
+        systemReadingKnown = true;
     }
-    return lastReading;
+    return lastSystemReading;
 }
 
 NetworkReachability Reachability::Classify(const std::vector<NetworkInterfaceState>& interfaces) {

@@ -9,13 +9,13 @@ using namespace korveld;
 
 namespace {
 
-void Busy(double seconds) {
+void ProfileBusyFor(double seconds) {
     const auto until = FrameProfile::Clock::now() + std::chrono::duration<double>(seconds);
     while (FrameProfile::Clock::now() < until) {
     }
 }
 
-double Sum(const std::array<double, kProfileSections>& sections) {
+double SumOfSections(const std::array<double, kProfileSections>& sections) {
     return std::accumulate(sections.begin(), sections.end(), 0.0);
 }
 
@@ -29,26 +29,26 @@ TEST(FrameProfile, SectionsHoldTheirOwnTimeAndSumToTheFrame) {
     for (int frame = 0; frame < 3; ++frame) {
         profile.BeginFrame();
         profile.Begin(ProfileSection::Other);  // a system without a section of its own
-        Busy(0.002);
+        ProfileBusyFor(0.002);
         profile.End();
         profile.Begin(ProfileSection::Scripts);
-        Busy(0.001);
+        ProfileBusyFor(0.001);
         profile.Begin(ProfileSection::Queries);  // a query asked by a script
-        Busy(0.002);
+        ProfileBusyFor(0.002);
         profile.End();
         profile.End();
-        Busy(0.001);  // nobody's
+        ProfileBusyFor(0.001);  // nobody's
         profile.EndFrame();
 
         const auto& last = profile.lastFrame();
         // Counted twice (a nested section, or a system timed as "other") would exceed the frame.
-        EXPECT_NEAR(Sum(last), profile.lastFrameSeconds(), 1e-9);
+        EXPECT_NEAR(SumOfSections(last), profile.lastFrameSeconds(), 1e-9);
         EXPECT_GE(last[size_t(ProfileSection::Queries)], 0.002);
         EXPECT_GE(last[size_t(ProfileSection::Scripts)], 0.001);
         EXPECT_GE(last[size_t(ProfileSection::Other)], 0.003);    // the system and the rest
     }
     EXPECT_EQ(profile.frames(), 3u);
-    EXPECT_NEAR(Sum(profile.totals()), profile.totalFrameSeconds(), 1e-9);
+    EXPECT_NEAR(SumOfSections(profile.totals()), profile.totalFrameSeconds(), 1e-9);
     EXPECT_NE(profile.Table().find("100.0%"), std::string::npos);
 }
 
@@ -58,14 +58,14 @@ TEST(FrameProfile, OpenSectionsCloseWithTheFrameAndOutsideTimeIsNotCounted) {
     FrameProfile profile;
     profile.SetEnabled(true);
     profile.Begin(ProfileSection::Navigation);  // a bake while the scene loads
-    Busy(0.002);
+    ProfileBusyFor(0.002);
     profile.End();
     profile.BeginFrame();
     profile.Begin(ProfileSection::PhysicsStep);
-    Busy(0.001);
+    ProfileBusyFor(0.001);
     profile.EndFrame();
     profile.End();  // after the frame: nothing open, nothing happens
     EXPECT_EQ(profile.totals()[size_t(ProfileSection::Navigation)], 0.0);
     EXPECT_GE(profile.totals()[size_t(ProfileSection::PhysicsStep)], 0.001);
-    EXPECT_NEAR(Sum(profile.totals()), profile.totalFrameSeconds(), 1e-9);
+    EXPECT_NEAR(SumOfSections(profile.totals()), profile.totalFrameSeconds(), 1e-9);
 }
