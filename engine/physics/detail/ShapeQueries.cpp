@@ -228,6 +228,64 @@ Aabb ShapeBounds(const QueryShape& shape) {
 
 namespace korveld::physics {
 
+namespace {
+
+// Squared distance from a point in box space to the box [-h, h].
+float OutsideBoxSquared(glm::vec3 x, glm::vec3 h) {
+    const glm::vec3 out = glm::max(glm::abs(x) - h, glm::vec3(0.0f));
+    return glm::dot(out, out);
+}
+
+// Squared distance from the segment p0 + t d (t in [0, 1], box space) to the
+// box [-h, h]. Between the points where the segment crosses a face's plane the
+// distance is one convex quadratic in t, minimised in closed form; the least
+// of those minima is the answer.
+float SegmentBoxDistanceSquared(glm::vec3 p0, glm::vec3 d, glm::vec3 h) {
+    float cuts[8];
+    int n = 0;
+    cuts[n++] = 0.0f;
+    cuts[n++] = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < kParallel) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            const float t = (side * h[i] - p0[i]) / d[i];
+            if (t > 0.0f && t < 1.0f) cuts[n++] = t;
+        }
+    }
+    std::sort(cuts, cuts + n);
+    float best = OutsideBoxSquared(p0, h);
+    for (int k = 0; k + 1 < n; ++k) {
+        const float t0 = cuts[k], t1 = cuts[k + 1];
+        const glm::vec3 mid = p0 + d * (0.5f * (t0 + t1));
+        float num = 0.0f, den = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            float face;
+            if (mid[i] > h[i]) {
+                face = h[i];
+            } else if (mid[i] < -h[i]) {
+                face = -h[i];
+            } else {
+                continue;
+            }
+            num += d[i] * (p0[i] - face);
+            den += d[i] * d[i];
+        }
+        const float t = den > 0.0f ? std::clamp(-num / den, t0, t1) : t0;
+        best = std::min(best, OutsideBoxSquared(p0 + d * t, h));
+    }
+    return std::min(best, OutsideBoxSquared(p0 + d, h));
+}
+
+}  // namespace
+
+bool CapsuleOverlapsBox(const QueryShape& box, const QueryShape& capsule) {
+    const glm::mat3 toBox = glm::transpose(box.axes);
+    const glm::vec3 axis = capsule.axes[1] * capsule.halfSegment;
+    const glm::vec3 p0 = toBox * (capsule.center - axis - box.center);
+    const glm::vec3 p1 = toBox * (capsule.center + axis - box.center);
+    return SegmentBoxDistanceSquared(p0, p1 - p0, box.halfExtents) <= capsule.radius * capsule.radius;
+}
+
 bool BoxOverlapsBox(const QueryShape& a, const QueryShape& b) {
     // b's axes and centre in a's frame; the absolute values carry a small
     // tolerance so near-parallel edge pairs give no false separating axis.

@@ -40,6 +40,10 @@ bool SphereOverlapsShape(const QueryShape& shape, glm::vec3 center, float radius
 // test over their 15 candidate axes).
 bool BoxOverlapsBox(const QueryShape& a, const QueryShape& b);
 
+// True when the capsule and the oriented box share at least a point (the
+// distance from the capsule's segment to the box against its radius).
+bool CapsuleOverlapsBox(const QueryShape& box, const QueryShape& capsule);
+
 Aabb ShapeBounds(const QueryShape& shape);
 
 // Closest point of segment [a, b] to p.

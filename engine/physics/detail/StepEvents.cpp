@@ -109,6 +109,11 @@ bool WorldState::ExactOverlap(const ColliderSlot& a, const ColliderSlot& b) {
     }
     if (a.desc.shape.type == ShapeType::Box && b.desc.shape.type == ShapeType::Box)
         return BoxOverlapsBox(grid.EntryShape(a.gridEntry), grid.EntryShape(b.gridEntry));
+    // A box and a capsule (a lane trigger and a walker) in closed form too.
+    if (a.desc.shape.type == ShapeType::Box && b.desc.shape.type == ShapeType::Capsule)
+        return CapsuleOverlapsBox(grid.EntryShape(a.gridEntry), grid.EntryShape(b.gridEntry));
+    if (a.desc.shape.type == ShapeType::Capsule && b.desc.shape.type == ShapeType::Box)
+        return CapsuleOverlapsBox(grid.EntryShape(b.gridEntry), grid.EntryShape(a.gridEntry));
     probeA.setCollisionShape(a.shape.get());
     probeA.setWorldTransform(ColliderWorldTransform(a));
     probeB.setCollisionShape(b.shape.get());

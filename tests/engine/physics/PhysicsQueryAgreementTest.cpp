@@ -340,3 +340,86 @@ TEST(PhysicsQueryAgreement, BoxAgainstBoxOverlapMatchesBulletsContactTest) {
     EXPECT_GT(overlapping, 300);
     EXPECT_GT(compared - overlapping, 300);
 }
+
+// A capsule against an oriented box: hand-placed cases at the places a
+// segment-to-box distance goes wrong (a face, an edge, a corner, a segment
+// through the box with both ends outside, a capsule inside), then random
+// pairs against Bullet's contact test away from touching.
+TEST(PhysicsQueryAgreement, BoxAgainstCapsuleOverlapMatchesBulletsContactTest) {
+    auto capsule = [](glm::vec3 center, glm::vec3 direction, float halfSegment, float radius) {
+        physics::QueryShape c;
+        c.type = ShapeType::Capsule;
+        c.center = center;
+        c.axes = glm::mat3_cast(glm::rotation(glm::vec3(0, 1, 0), glm::normalize(direction)));
+        c.halfSegment = halfSegment;
+        c.radius = radius;
+        return c;
+    };
+    physics::QueryShape unit;  // the box [-1, 1] at the origin
+    unit.halfExtents = glm::vec3(1.0f);
+    const struct {
+        const char* what;
+        physics::QueryShape capsule;
+        bool overlaps;
+    } cases[] = {
+        {"lying above the top face within its radius", capsule({0, 1.45f, 0}, {1, 0, 0}, 3, 0.5f), true},
+        {"lying above the top face beyond its radius", capsule({0, 1.55f, 0}, {1, 0, 0}, 3, 0.5f), false},
+        {"through the box, both ends outside", capsule({0, 0, 0}, {1, 1, 0}, 5, 0.1f), true},
+        {"inside the box", capsule({0.2f, 0, 0}, {0, 1, 0}, 0.3f, 0.2f), true},
+        {"past an edge, just near", capsule({1.3f, 1.3f, 0}, {0, 0, 1}, 4, 0.45f), true},
+        {"past an edge, just off", capsule({1.3f, 1.3f, 0}, {0, 0, 1}, 4, 0.40f), false},
+        {"a cap towards a corner, just near", capsule({2.0f, 2.0f, 2.0f}, {1, 1, 1}, 0.5f, 1.25f), true},
+        {"a cap towards a corner, just off", capsule({2.0f, 2.0f, 2.0f}, {1, 1, 1}, 0.5f, 1.18f), false},
+        {"crossing beside a corner, the segment's middle nearest",
+         capsule({1.5f, 1.5f, 0}, {1, -1, 0}, 3, 0.72f), true},
+        {"crossing beside a corner, out of reach", capsule({1.5f, 1.5f, 0}, {1, -1, 0}, 3, 0.68f), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(physics::CapsuleOverlapsBox(unit, c.capsule), c.overlaps) << c.what;
+
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> size(0.05f, 4.0f), offset(-4.0f, 4.0f), angle(-3.2f, 3.2f);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    struct Result final : btCollisionWorld::ContactResultCallback {
+        float deepest = 1e9f;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            deepest = std::min(deepest, float(p.getDistance()));
+            return 0;
+        }
+    };
+    int overlapping = 0, compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        physics::QueryShape box;
+        box.halfExtents = {size(random), size(random), size(random)};
+        const glm::quat qb = glm::quat(glm::vec3(angle(random), angle(random), angle(random)));
+        box.center = {offset(random), offset(random), offset(random)};
+        box.axes = glm::mat3_cast(qb);
+        const glm::quat qc = glm::quat(glm::vec3(angle(random), angle(random), angle(random)));
+        physics::QueryShape cap;
+        cap.type = ShapeType::Capsule;
+        cap.center = {offset(random), offset(random), offset(random)};
+        cap.axes = glm::mat3_cast(qc);
+        cap.radius = 0.5f * size(random);
+        cap.halfSegment = size(random);
+        btBoxShape bulletBox(Bt(box.halfExtents));
+        bulletBox.setMargin(1e-4f);  // sharp edges, as the closed form has them
+        btCapsuleShape bulletCapsule(cap.radius, 2.0f * cap.halfSegment);
+        btCollisionObject ob, oc;
+        ob.setCollisionShape(&bulletBox);
+        oc.setCollisionShape(&bulletCapsule);
+        ob.setWorldTransform(btTransform(Bt(qb), Bt(box.center)));
+        oc.setWorldTransform(btTransform(Bt(qc), Bt(cap.center)));
+        Result r;
+        world.contactPairTest(&ob, &oc, r);
+        if (std::fabs(r.deepest) < 0.02f) continue;
+        const bool bullet = r.deepest < 0.0f;
+        EXPECT_EQ(physics::CapsuleOverlapsBox(box, cap), bullet) << "pair " << i << " bullet " << r.deepest;
+        ++compared;
+        overlapping += bullet;
+    }
+    EXPECT_GT(overlapping, 300);
+    EXPECT_GT(compared - overlapping, 300);
+}
