@@ -47,16 +47,19 @@ std::string RenderBench::Report(const std::string& label) const {
     const Summary shadow = Of(column([](const SceneStats& s) { return s.shadowCalls; }));
     const Summary parts = Of(column([](const SceneStats& s) { return s.instances; }));
     const Summary renderers = Of(column([](const SceneStats& s) { return s.renderers; }));
+    const Summary triangles = Of(column([](const SceneStats& s) { return static_cast<double>(s.triangles); }));
+    const Summary lights = Of(column([](const SceneStats& s) { return s.lights; }));
     char text[1024];
     std::snprintf(text, sizeof text,
                   "bench: %s, %zu frames after %d of warm-up\n"
                   "  renderer CPU   %7.3f ms mean  %7.3f ms p95  (cull and batch %.3f, GL calls %.3f)\n"
                   "  renderer GPU   %7.3f ms mean  %7.3f ms p95  (timer queries%s)\n"
                   "  whole frame    %7.3f ms mean  %7.3f ms p95  (game, world, UI and swap included)\n"
-                  "  draw calls     %7.1f mean (shadow pass %.1f); mesh parts drawn %.0f of %.0f renderers listed\n",
+                  "  draw calls     %7.1f mean (shadow pass %.1f); mesh parts drawn %.0f of %.0f renderers listed\n"
+                  "  triangles      %7.0f mean through the main camera; %.1f headlights and lamps lighting it\n",
                   label.c_str(), scenes_.size(), warmup_, cpu.mean, cpu.p95, build.mean, submit.mean, gpuTime.mean,
                   gpuTime.p95, gpu.empty() ? ", none answered" : "", frame.mean, frame.p95, calls.mean, shadow.mean,
-                  parts.mean, renderers.mean);
+                  parts.mean, renderers.mean, triangles.mean, lights.mean);
     return text;
 }
 
