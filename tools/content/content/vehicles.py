@@ -1,7 +1,8 @@
 """The player's vehicles (four trucks and the forklift), the five stand-alone
 trailers and the cars the car carrier loads."""
 from .effects import dust, exhaust, fire, water_jet
-from .nodes import comp, obj, res
+from .meshes import FAR_MESHES
+from .nodes import comp, far_twin, lod_group, obj, res
 
 TRUCKS = [
     # name, body colour, mass kg, top speed km/h, wheelbase scale
@@ -23,6 +24,11 @@ def visual(name, position, size, colour, mesh="Cube"):
     """A drawn part: a mesh made in the unit box, stretched to `size` metres."""
     return obj(name, [comp("MeshRenderer", mesh=mesh, material={"color": colour})],
                position=position, scale=list(size))
+
+
+def with_far_tyre(wheel_node):
+    far_twin(wheel_node["children"][0], FAR_MESHES["Meshes/Tyre"])
+    return wheel_node
 
 
 def wheel(name, position, steer=False, drive=False, handbrake=False, radius=0.5):
@@ -143,16 +149,20 @@ def truck(name, colour, mass, top_speed, k):
         comp("PlayerCarInput"),
         car_controller(trailer_fields, [f"{w}/Tyre" for w in TRUCK_WHEELS]),
         *truck_sound(),
+        # Far off (the showroom's back row, a truck seen across the map) the cab and tyres drop detail.
+        lod_group(7.0 * k + 1.0, ["CabBody", "Chassis"] + [f"{w}/Tyre" for w in TRUCK_WHEELS],
+                  ["CabBody/Far", "Chassis"] + [f"{w}/Tyre/Far" for w in TRUCK_WHEELS]),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
-        visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour, "Meshes/TruckCab"),
+        far_twin(visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour, "Meshes/TruckCab"),
+                 FAR_MESHES["Meshes/TruckCab"]),
         visual("Chassis", (0, 1.4, -0.3), (2.3, 0.6, 7.0 * k), "#2D3748", "Meshes/Chassis"),
-        wheel("WheelFL", (-1.0, 0.5, front), steer=True),
-        wheel("WheelFR", (1.0, 0.5, front), steer=True),
-        wheel("WheelML", (-1.0, 0.5, middle), drive=True, handbrake=True),
-        wheel("WheelMR", (1.0, 0.5, middle), drive=True, handbrake=True),
-        wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True),
-        wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True),
+        with_far_tyre(wheel("WheelFL", (-1.0, 0.5, front), steer=True)),
+        with_far_tyre(wheel("WheelFR", (1.0, 0.5, front), steer=True)),
+        with_far_tyre(wheel("WheelML", (-1.0, 0.5, middle), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelMR", (1.0, 0.5, middle), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True)),
         # Behind the rear driven wheels, thrown back and up.
         obj("DustL", dust(), position=(-1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
         obj("DustR", dust(), position=(1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
