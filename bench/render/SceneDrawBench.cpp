@@ -89,6 +89,10 @@ void Report(benchmark::State& state, const window::SceneStats& s) {
     state.counters["parts"] = s.instances;
     state.counters["renderers"] = s.renderers;
     state.counters["lights"] = s.lights;
+    int cars = 0;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("TrafficCar"))
+        if (o->activeInHierarchy() && o->name != "Cabin") ++cars;  // the car, not its cabin's collider
+    state.counters["traffic_cars"] = cars;
 }
 
 void BM_SceneDraw(benchmark::State& state, int mode, bool shadows, bool detailLevels) {
