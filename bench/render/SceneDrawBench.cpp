@@ -30,6 +30,7 @@
 #include "engine/vehicle/CarController.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/GameManager.h"
+#include "game/traffic/AIContoller.h"
 #include "engine/vehicle/TouchButton.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,13 @@ using namespace korveld;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+int TrafficCars() {
+    int cars = 0;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("TrafficCar"))
+        if (o->activeInHierarchy() && o->name != "Cabin") ++cars;  // the car, not its cabin's collider
+    return cars;
+}
 
 void Hold(TouchRole role) {
     if (TouchButton* b = TouchButton::Find(role))
@@ -78,7 +86,11 @@ std::unique_ptr<World> Driving(int mode, int level) {
         gm->StartEngine();
     }
     Hold(TouchRole::Race);
-    for (int i = 0; i < 60 * 8; ++i) world->Frame(1.0 / 60);  // traffic fills in around the truck
+    for (int i = 0; i < 60 * 8; ++i) world->Frame(1.0 / 60);
+    // The Open World is measured with its traffic ring full (up to half a minute more).
+    if (mode == 0)
+        if (AIContoller* traffic = AIContoller::Instance())
+            for (int i = 0; i < 60 * 30 && TrafficCars() < traffic->maxVehicles; ++i) world->Frame(1.0 / 60);
     return world;
 }
 
@@ -89,10 +101,7 @@ void Report(benchmark::State& state, const window::SceneStats& s) {
     state.counters["parts"] = s.instances;
     state.counters["renderers"] = s.renderers;
     state.counters["lights"] = s.lights;
-    int cars = 0;
-    for (GameObject* o : GameObject::FindGameObjectsWithTag("TrafficCar"))
-        if (o->activeInHierarchy() && o->name != "Cabin") ++cars;  // the car, not its cabin's collider
-    state.counters["traffic_cars"] = cars;
+    state.counters["traffic_cars"] = TrafficCars();
 }
 
 void BM_SceneDraw(benchmark::State& state, int mode, bool shadows, bool detailLevels) {
