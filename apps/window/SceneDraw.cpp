@@ -284,6 +284,7 @@ void SceneDraw::Draw(int width, int height) {
     const auto t2 = Clock::now();
     stats_.buildMs = Ms(t0, t1);
     stats_.submitMs = Ms(t1, t2);
+    stats_.stagingMs = meshes_.TakeStagingMs();
 }
 
 // [SECTION] one view

@@ -31,7 +31,8 @@ struct SceneStats {
     int lights = 0;         // headlights and lamps lighting the main view
     long triangles = 0;     // drawn through the main camera
     double buildMs = 0;     // CPU: culling and batching the main view, the shadow casters and the minimap
-    double submitMs = 0;    // CPU: GL calls of the frame
+    double submitMs = 0;    // CPU: GL calls of the frame (a software driver's vertex work and waits included)
+    double stagingMs = 0;   // CPU, part of submitMs: our own gathering of the instances for upload
     double gpuMs = -1;      // GPU time of the previous frame's world, from timer queries; -1 unknown
 };
 
