@@ -269,7 +269,7 @@ void SceneDraw::Draw(int width, int height) {
         Resize(map_, kMinimapSize, kMinimapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, map_.fbo);
         glViewport(0, 0, kMinimapSize, kMinimapSize);
-        glClearColor(light.ground.x, light.ground.y, light.ground.z, 1);
+        glClearColor(kDay.ground.x, kDay.ground.y, kDay.ground.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 mapViewProj = mapCamera->projectionMatrix() * mapCamera->worldToCameraMatrix();
         DrawOne(*mapCamera, minimap_, mapViewProj, mapCamera->transform().position(), 0.0f, false, lightViewProj,
@@ -290,7 +290,8 @@ void SceneDraw::Draw(int width, int height) {
 // [SECTION] one view
 void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& viewProj, const Vector3& eye,
                          float fogDistance, bool shadows, const glm::mat4& lightViewProj, bool sky) {
-    const Lighting& light = dusk_ ? kDusk : kDay;
+    // The minimap (the view without a sky) is a map: drawn in the day's light whatever the hour.
+    const Lighting& light = dusk_ && sky ? kDusk : kDay;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
