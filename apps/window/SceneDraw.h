@@ -64,6 +64,10 @@ public:
     void SetDetailLevels(bool on) { detailLevels_ = on; }
 
     const SceneStats& stats() const { return stats_; }
+    // The last frame's lists: the main view, the shadow casters, the minimap.
+    const DrawList& mainList() const { return main_; }
+    const DrawList& casterList() const { return casters_; }
+    const DrawList& minimapList() const { return minimap_; }
     int boxesDrawn() const { return stats_.instances; }
 
 private:

@@ -12,7 +12,8 @@
 // draw calls and triangles the levels save).
 //
 // Reference (SceneDraw/PlainGl): the best use of plain OpenGL for the very
-// same frame: its batches (main view and shadow casters) recorded once into
+// same frame (with shadows): the batches SceneDraw drew for it (shadow casters,
+// main view, minimap) recorded once into
 // flat arrays, then per frame one upload of all instances and, per batch,
 // the vertex array, the instance attributes, the material uniforms and one
 // instanced draw, on the same null GL and one thread. Nothing is culled or
@@ -136,8 +137,9 @@ BENCHMARK_CAPTURE(BM_SceneDraw, CareerAllDetail, 1, true, false)->Name("SceneDra
 void BM_PlainGl(benchmark::State& state, int mode) {
     auto world = Driving(mode, 0);
     if (!world) return state.SkipWithError("the level did not start");
-    Camera* camera = Camera::main();
-    if (!camera) return state.SkipWithError("no main camera");
+    window::SceneDraw scene;
+    scene.OverrideShadows(true);
+    scene.Draw(kWidth, kHeight);
     struct Draw {
         GLuint vao;
         GLsizei indices, instances;
@@ -148,17 +150,12 @@ void BM_PlainGl(benchmark::State& state, int mode) {
     std::vector<Draw> draws;
     std::vector<DrawInstance> instances;
     long triangles = 0;
-    DrawList main, casters;
-    DrawView view = DrawView::Of(*camera);
-    main.Build(view);
-    DrawView light = view;
-    light.drawDistance = 1e9f;
-    light.minHeight = 0.5f;
-    casters.Build(light);
+    const DrawList& main = scene.mainList();
     GLuint vao = 1;
-    for (const DrawList* list : {&casters, &main})
+    for (const DrawList* list : {&scene.casterList(), &main, &scene.minimapList()})
         for (const DrawBatch* b : list->batches()) {
             const MeshPrimitive& p = b->mesh->primitives[b->primitive];
+            if (list == &scene.casterList() && p.surface.baseColor.a <= 0.5f) continue;  // see-through: no shadow
             draws.push_back({vao++, static_cast<GLsizei>(p.indices.size()), static_cast<GLsizei>(b->instances.size()),
                              instances.size(), p.surface.roughness, p.surface.metallic,
                              {p.surface.emissive.r, p.surface.emissive.g, p.surface.emissive.b},
