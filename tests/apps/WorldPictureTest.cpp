@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
-constexpr int kWidth = 960, kHeight = 540;
+using korveld::testing::kBinary;
+constexpr int kShotWidth = 960, kShotHeight = 540;
 
-struct Picture {
+struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
     std::string log;
@@ -42,15 +42,15 @@ struct Picture {
     }
 };
 
-Picture Take(const std::string& name, const std::string& extra) {
-    Picture p;
+Shot TakeShot(const std::string& name, const std::string& extra) {
+    Shot p;
     const fs::path dir = fs::temp_directory_path() / ("korveld-world-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(dir);
     const fs::path png = dir / "frame.png", log = dir / "out.log";
     const std::string command =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" + (dir / "prefs.db").string() +
         "' --mute --ad-set admob.fillRate=0 --ad-set levelplay.fillRate=0 --scene GamePlay --mode 0 --level 1"
-        " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
+        " --width " + std::to_string(kShotWidth) + " --height " + std::to_string(kShotHeight) +
         " --tap-every 30 --tap Canvas/ObjectivePanel/StartGameButton --frames 70 " + extra + " --screenshot '" +
         png.string() + "' > '" + log.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
@@ -76,11 +76,11 @@ Picture Take(const std::string& name, const std::string& extra) {
 
 TEST(WorldPicture, HeadlightsLightTheRoadAheadOfTheTruck) {
     KORVELD_REQUIRE_PROGRAM(kBinary);
-    const Picture on = Take("on", "--dusk --headlights on");
-    const Picture off = Take("off", "--dusk --headlights off");
+    const Shot on = TakeShot("on", "--dusk --headlights on");
+    const Shot off = TakeShot("off", "--dusk --headlights off");
     ASSERT_FALSE(on.rgba.empty()) << on.log;
     ASSERT_FALSE(off.rgba.empty()) << off.log;
-    ASSERT_EQ(on.width, kWidth);
+    ASSERT_EQ(on.width, kShotWidth);
     // The road just beyond the truck's cab, seen on either side of it from the follow camera.
     const double aheadOn = on.Brightness(0.34, 0.66, 0.36, 0.47), aheadOff = off.Brightness(0.34, 0.66, 0.36, 0.47);
     EXPECT_GT(aheadOn, aheadOff * 1.2) << "the road ahead is no brighter with the headlights on";
