@@ -173,7 +173,6 @@ TEST_F(HudPicture, EveryHudTextIsDrawnInItsPlace) {
     const std::vector<std::string> texts = {
         "Canvas/GameplayPanel/TimerText",
         "Canvas/GameplayPanel/DestinationText",
-        "Canvas/GameplayPanel/ParkingFillBarHolder/Label",
         "Canvas/GameplayPanel/PauseButton/Caption",
         "Canvas/GameplayPanel/ResetButton/Caption",
         "Canvas/GameplayPanel/TouchControls/LeftButton/Caption",
@@ -205,6 +204,14 @@ TEST_F(HudPicture, EveryHudTextIsDrawnInItsPlace) {
         const int white = p.Count(*d, [](const unsigned char* px) { return std::min({px[0], px[1], px[2]}) > 230; });
         EXPECT_GT(white, d->width * d->height / 10) << icon << ": the picture is missing";
     }
+}
+
+// A delivery has no bay to park in until the trailer is hitched: no parking
+// bar, not even its empty frame and name, sits under the destination.
+TEST_F(HudPicture, ADeliveryShowsNoParkingBar) {
+    const Picture& p = *driving_;
+    ASSERT_TRUE(p.Find("Canvas/GameplayPanel/DestinationText"));
+    for (const Drawn& d : p.drawn) EXPECT_EQ(d.path.find("ParkingFillBar"), std::string::npos) << d.path;
 }
 
 TEST_F(HudPicture, TheMinimapShowsTheMapCameraInItsFrame) {

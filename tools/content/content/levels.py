@@ -392,7 +392,12 @@ def open_world_level(index, start_city, end_city, time, reward):
                          active=False),
                      stop("EndPos", bay, yaw_of(last_u))]
         info.update(pathTriggersObj=ref("PathTriggers"), parkingPoint=ref("ParkingBay"), endPos=ref("EndPos"))
-        route += [(x, 0, z) for x, _, z, _ in checkpoints] + [bay]
+        # The route line aims at entry 0 once the trailer is hitched and then
+        # passes over entry 1 (Open World's map points start one ahead), so
+        # both are the first checkpoint: the marker never names the trailer's
+        # own place behind the truck.
+        first = (checkpoints[0][0], 0, checkpoints[0][2])
+        route = [first] + [(x, 0, z) for x, _, z, _ in checkpoints] + [bay]
     children.append(map_points(route))
     return level_root(f"OpenWorldLevel{index}", info, children, OPEN_WORLD, index)
 
