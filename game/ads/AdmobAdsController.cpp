@@ -195,12 +195,18 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
             onAdPaid.Invoke(PaidEvent(unit, format, value, held ? std::optional(held->ResponseNames()) : std::nullopt));
         });
     });
-    ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format](std::string error) {
-        Post([this, state, format, error] {
+    ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format, weak](std::string error) {
+        Post([this, state, format, error, weak] {
             state->failed = true;
             if (state->stamp) *state->stamp = state->stampBefore;  // nothing was shown: the spacing stays as it was
             adFreeze_.Release();
             AdDecisionLog::Of().Event("AdMob " + format + " failed to show: " + error);
+            // An interstitial that failed to show is not offered again as ready:
+            // the next availability test loads a fresh one, and until then the
+            // other network may serve.
+            const auto held = weak.lock();
+            if (held && held == interstitialAd) interstitialAd.reset();
+            if (held && held == rewardedInterstitialAd) rewardedInterstitialAd.reset();
         });
     });
     ad->OnUserEarnedReward += Guard([this, state] { Post([this, state] { PayOnce(state, "AdMob earned reward"); }); });
