@@ -98,3 +98,30 @@ TEST_F(HudFlow, AfterHitchingTheMarkerNamesTheFirstCheckpoint) {
     const Vector3 next = route->endPoint->transform().position();
     EXPECT_LT(std::hypot(next.x - second->position().x, next.z - second->position().z), 15.0f);
 }
+
+// A Career route turns corners before the bay, and only the mission places
+// have triggers of their own: driving through a corner must move the marker
+// on, or it stays on the corner behind the truck (and the route line with it).
+TEST_F(HudFlow, TheCareerMarkerMovesOnAtEachCornerDrivenThrough) {
+    ASSERT_TRUE(player.Start(kCareer, 10));  // two corners, then the bay
+    const std::vector<Vector3> route = player.Route();
+    ASSERT_EQ(route.size(), 3u);
+    LineRendererMapDrawer* line = LineRendererMapDrawer::Instance();
+    ASSERT_TRUE(line);
+    auto aimsAt = [&](size_t entry) {
+        const Ref<GameObject>& end = line->endPoint;
+        if (!end) return false;
+        const Vector3 p = end->transform().position();
+        return std::hypot(p.x - route[entry].x, p.z - route[entry].z) < 1.0f;
+    };
+    EXPECT_TRUE(aimsAt(0));
+    for (size_t corner = 0; corner + 1 < route.size(); ++corner) {
+        SCOPED_TRACE(corner);
+        // Through the corner and on toward the next point.
+        ASSERT_TRUE(player.Drive({route[corner], route[corner + 1]}, [&] { return aimsAt(corner + 1); }, 40))
+            << "driving through the corner left the marker on it";
+        world.Step(0.3);
+        const std::string label = Readout().checkpointText->text;
+        EXPECT_NE(label.rfind("\u2193", 0), 0u) << "the marker points behind the truck: " << label;
+    }
+}
