@@ -30,7 +30,7 @@ struct AdmobAdsController::ShowState {
 
 namespace {
 AdSdkRuntime& Runtime() { return WorldService<AdSdkRuntime>(); }
-MobileAdsSdk& Sdk() { return WorldService<MobileAdsSdk>(); }
+MobileAdsSdk& TheMobileAds() { return WorldService<MobileAdsSdk>(); }
 std::string Paid(const char* what, const AdValue& v) {
     return std::string(what) + " paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
 }
@@ -44,13 +44,13 @@ bool Allows(const std::string& status) { return status == "Obtained" || status =
 // The app-open advert's black cover and the advert behind it wait in real
 // time: a game that stands still (the pause panel's time scale 0) must not
 // hold the cover up over everything, with the advert never coming.
-Sequence AfterRealSeconds(double seconds, std::function<void()> call) {
+Sequence AdmobAfterRealSeconds(double seconds, std::function<void()> call) {
     co_await RealSeconds(seconds);
     call();
 }
 void HideAppOpenCoverSoon() {
     if (ShowAdsController* policy = ShowAdsController::Instance())
-        policy->StartSequence(AfterRealSeconds(2, [policy] { policy->HideBlackAppOpenCanvas(); }));
+        policy->StartSequence(AdmobAfterRealSeconds(2, [policy] { policy->HideBlackAppOpenCanvas(); }));
 }
 AdPaidEvent PaidEvent(const std::string& unit, const std::string& format, const AdValue& value,
                       const std::optional<AdResponseNames>& response) {
@@ -105,11 +105,11 @@ void AdmobAdsController::Awake() {
 void AdmobAdsController::Start() {
     if (Instance() != this) return;
     try {
-        Sdk().SetiOSAppPauseOnBackground(true);
-        Sdk().SetRaiseAdEventsOnMainThread(true);
-        Sdk().SetRequestConfiguration(TestDeviceIds);
+        TheMobileAds().SetiOSAppPauseOnBackground(true);
+        TheMobileAds().SetRaiseAdEventsOnMainThread(true);
+        TheMobileAds().SetRequestConfiguration(TestDeviceIds);
         GatherConsent();
-        if (Allows(Sdk().ConsentStatus())) InitializeSdk();
+        if (Allows(TheMobileAds().ConsentStatus())) InitializeSdk();
     } catch (const std::exception& e) {
         DebugExtensions::LogError(std::string("AdMob start failed: ") + e.what());
     }
@@ -117,17 +117,17 @@ void AdmobAdsController::Start() {
 
 void AdmobAdsController::GatherConsent() {
     DebugExtensions::Log("Google Mobile Ads gathering consent.");
-    const std::string status = Sdk().ConsentStatus();
+    const std::string status = TheMobileAds().ConsentStatus();
     if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
     // The game waits only while the consent form can be on screen; a launch
     // whose consent is already settled refreshes it without stopping time.
     if (!Allows(status)) consentFreeze_ = HoldAdFreeze("admob consent");
     AdDecisionLog::Of().Event("AdMob: gathering consent (status " + status + ")");
-    Sdk().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
+    TheMobileAds().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
 }
 
 void AdmobAdsController::OnConsentGathered(const std::string& error) {
-    const std::string status = Sdk().ConsentStatus();
+    const std::string status = TheMobileAds().ConsentStatus();
     if (!error.empty())
         DebugExtensions::LogError("Failed to gather consent with error: " + error);
     else
@@ -142,7 +142,7 @@ void AdmobAdsController::InitializeSdk() {
     if (isAdmobInitialized().has_value()) return;
     isAdmobInitialized() = false;
     DebugExtensions::Log("Google Mobile Ads Initializing.");
-    Sdk().Initialize(Guard([this](std::optional<AdMobInitializationStatus> status) {
+    TheMobileAds().Initialize(Guard([this](std::optional<AdMobInitializationStatus> status) {
         Post([this, status] {
             if (!status) {
                 DebugExtensions::LogError("Google Mobile Ads initialization failed.");
@@ -168,7 +168,7 @@ void AdmobAdsController::InitializeSdk() {
 
 void AdmobAdsController::OnApplicationPause(bool paused) {
     // The SDK's app-state notifier follows the app's lifecycle.
-    Sdk().NotifyAppState(paused ? AppState::Background : AppState::Foreground);
+    TheMobileAds().NotifyAppState(paused ? AppState::Background : AppState::Foreground);
 }
 
 void AdmobAdsController::OnDestroy() {
@@ -411,7 +411,7 @@ void AdmobAdsController::ShowAppOpenAd() {
         policy->lastTimeAppOpenAdCalled = static_cast<float>(Time::time());
         policy->ShowBlackAppOpenCanvas();
         const Ref<AdmobAdsController> self(this);
-        policy->StartSequence(AfterRealSeconds(policy->waitTimeToCallAppOpenAfterHideBanner, [self] {
+        policy->StartSequence(AdmobAfterRealSeconds(policy->waitTimeToCallAppOpenAfterHideBanner, [self] {
             if (self) self->ShowAppOpenAdInvoke();
         }));
     } else {

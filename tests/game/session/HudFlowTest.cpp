@@ -4,6 +4,7 @@
 #include "tests/game/session/PlayerDriver.h"
 
 #include "engine/physics/Collider.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/map/RouteLine.h"
 #include "game/session/StaticObjects.h"
 #include "game/session/VehicleReadout.h"
@@ -16,8 +17,6 @@ using korveld::testing::LevelWorld;
 using korveld::testing::PlayerDriver;
 
 namespace {
-
-constexpr int kCareer = 1, kOpenWorld = 0;
 
 struct HudFlow : ::testing::Test {
     LevelWorld world;
@@ -40,13 +39,13 @@ struct HudFlow : ::testing::Test {
 // A delivery has no bay until the trailer is hitched, and a Career level's
 // bay is far from the start: in neither is there a bar to fill while driving.
 TEST_F(HudFlow, TheParkingBarShowsOnlyWhileTheTruckStandsInTheBay) {
-    for (int mode : {kOpenWorld, kCareer}) {
-        SCOPED_TRACE(mode == kCareer ? "Career" : "Open World");
-        ASSERT_TRUE(player.Start(mode, mode == kCareer ? 3 : 1));
+    for (int mode : {keys::kOpenWorldMode, keys::kCareerMode}) {
+        SCOPED_TRACE(mode == keys::kCareerMode ? "Career" : "Open World");
+        ASSERT_TRUE(player.Start(mode, mode == keys::kCareerMode ? 3 : 1));
         ASSERT_TRUE(LevelWorld::Shown(gm().gameplayPanel));
         world.Step(1.0);
         EXPECT_FALSE(ParkingBarShown()) << "a bar with nothing to park in";
-        if (mode != kCareer) continue;
+        if (mode != keys::kCareerMode) continue;
 
         GameObject* bayObject = GameObject::Create("BayVolume");
         bayObject->tag = StaticObjects::ParkingPointTag;
@@ -69,7 +68,7 @@ TEST_F(HudFlow, TheParkingBarShowsOnlyWhileTheTruckStandsInTheBay) {
 // starts: the marker must already name the first checkpoint, not the
 // trailer's own place a couple of metres behind the cab.
 TEST_F(HudFlow, AfterHitchingTheMarkerNamesTheFirstCheckpoint) {
-    ASSERT_TRUE(player.Start(kOpenWorld, 6));  // two roads: three checkpoints before the bay
+    ASSERT_TRUE(player.Start(keys::kOpenWorldMode, 6));  // two roads: three checkpoints before the bay
     gm().AttachTrailer();
     ASSERT_TRUE(player.StepUntil([this] { return LevelWorld::Shown(gm().levelInfo->parkingPoint); }, 7));
     world.Step(0.5);
@@ -103,7 +102,7 @@ TEST_F(HudFlow, AfterHitchingTheMarkerNamesTheFirstCheckpoint) {
 // have triggers of their own: driving through a corner must move the marker
 // on, or it stays on the corner behind the truck (and the route line with it).
 TEST_F(HudFlow, TheCareerMarkerMovesOnAtEachCornerDrivenThrough) {
-    ASSERT_TRUE(player.Start(kCareer, 10));  // two corners, then the bay
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 10));  // two corners, then the bay
     const std::vector<Vector3> route = player.Route();
     ASSERT_EQ(route.size(), 3u);
     LineRendererMapDrawer* line = LineRendererMapDrawer::Instance();

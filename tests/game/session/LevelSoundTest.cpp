@@ -21,7 +21,7 @@ namespace {
 // Frames until a level controller other than `previous` has laid its level
 // out. At the main menu the player presses for the stored level: a click,
 // and its loading screen shows.
-GameManager* NextLevel(LevelWorld& world, const Ref<GameManager>& previous) {
+GameManager* NextLevelHeard(LevelWorld& world, const Ref<GameManager>& previous) {
     for (int frame = 0; frame < 30 * 60; ++frame) {
         GameManager* gm = GameManager::Instance();
         if (!previous && gm && gm->isPostStartCalled) return gm;
@@ -34,7 +34,7 @@ GameManager* NextLevel(LevelWorld& world, const Ref<GameManager>& previous) {
     return nullptr;
 }
 
-constexpr double kDriveSeconds = 4;
+constexpr double kSoundDriveSeconds = 4;
 
 }  // namespace
 
@@ -50,14 +50,14 @@ TEST(LevelSound, ARestartAsksNoMoreOfTheSoundDeviceThanTheFirstStart) {
         std::vector<uint64_t> visits, driving;  // requests per visit, from the previous level's end to this one's
         for (int visit = 0; visit < 4; ++visit) {
             const uint64_t before = heard->recordedCount();
-            gm = NextLevel(world, gm);
+            gm = NextLevelHeard(world, gm);
             ASSERT_TRUE(gm) << "visit " << visit;
             mode ? gm->StartEngine() : gm->StartGame();
             TouchButton* race = TouchButton::Find(TouchRole::Race);
             ASSERT_TRUE(race);
             const uint64_t drivingFrom = heard->recordedCount();
             race->Press();
-            world.Step(kDriveSeconds);
+            world.Step(kSoundDriveSeconds);
             race->Release();
             driving.push_back(heard->recordedCount() - drivingFrom);
             if (visit == 0) {
@@ -74,7 +74,7 @@ TEST(LevelSound, ARestartAsksNoMoreOfTheSoundDeviceThanTheFirstStart) {
             EXPECT_LE(visits[visit], visits[0]) << "restart " << visit << " against the first start";
         // Four seconds of pulling away through the gears, 240 frames: the
         // engine note moves every frame but is sent a step at a time.
-        for (uint64_t n : driving) EXPECT_LT(n, kDriveSeconds * 60 / 2) << "requests while pulling away";
+        for (uint64_t n : driving) EXPECT_LT(n, kSoundDriveSeconds * 60 / 2) << "requests while pulling away";
         RecordProperty(mode ? "career_first_start" : "open_world_first_start", static_cast<int>(visits[0]));
         RecordProperty(mode ? "career_restart" : "open_world_restart", static_cast<int>(visits[1]));
     }
