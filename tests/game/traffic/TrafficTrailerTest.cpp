@@ -1,8 +1,9 @@
-// Traffic meeting the player's trailer side on, as at a junction where the
-// trailer's tail sweeps across a lane: each shipped traffic car sees the
-// trailer and stops short of it. Its sensor rays run below the trailer's bed,
-// so without the guard under the bed a car drove on beneath it, and its cabin,
-// held at its height, lifted the trailer over on its side.
+// Traffic meeting the player's truck or its trailer side on, as at a junction
+// where the rig turns across a lane: each shipped traffic car sees it and
+// stops short of it. The cars' sensor rays once ran below the truck's chassis
+// and the trailer's bed: a car drove into the truck's side at full speed, and
+// on under the trailer, whose bed its cabin, held at its height, lifted until
+// the trailer lay on its side and held the truck for good.
 #include "tests/game/traffic/TrafficFixture.h"
 
 #include "engine/core/Resources.h"
@@ -10,6 +11,8 @@
 #include "game/traffic/AIVehicle.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace korveld;
 using korveld::testing::TrafficWorld;
@@ -24,58 +27,81 @@ const nlohmann::json* Child(const nlohmann::json& node, const std::string& name)
     return nullptr;
 }
 
-// The cargo trailer as it rides behind the truck, held still (a truck stands
-// in front of it) with its side across the lane at z.
-GameObject* TrailerAcrossTheLane(float z) {
-    PrefabRef truck = Resources::LoadPrefab("Trucks/Truck1");
-    const nlohmann::json* model = truck ? Child(truck->document, "CargoTrailer") : nullptr;
-    if (!model) return nullptr;
-    nlohmann::json trailer = *model;
-    trailer["active"] = true;
-    for (nlohmann::json& c : trailer["components"])
+// Only the bodies and colliders, held still: what a car meets.
+nlohmann::json Standing(nlohmann::json part) {
+    part["active"] = true;
+    auto& components = part["components"];
+    components.erase(
+        std::remove_if(components.begin(), components.end(),
+                       [](const nlohmann::json& c) { return c["type"] != "Rigidbody" && c["type"] != "BoxCollider"; }),
+        components.end());
+    for (nlohmann::json& c : components)
         if (c["type"] == "Rigidbody") c["isKinematic"] = true;
-    // The kingpin 5 m to the right of the lane: the bed's middle lies across it.
-    return Instantiate(korveld::testing::MakeTemplate("HitchedTrailer", trailer), Vector3(5, 0, z),
-                       math::Euler(0, 90, 0));
+    return part;
 }
+
+struct Part {
+    const char* name;  // the truck, or its trailer model
+    Vector3 at;        // where its origin stands
+    float yaw;         // degrees
+};
 
 }  // namespace
 
-TEST(TrafficDriver, StopsShortOfATrailerAcrossItsLaneInsteadOfDrivingUnderIt) {
-    for (const char* car : {"TrafficCars/Sedan", "TrafficCars/Hatchback", "TrafficCars/Taxi", "TrafficCars/Van"}) {
-        SCOPED_TRACE(car);
-        TrafficWorld world(korveld::testing::GameAssets());
-        constexpr float kTrailerZ = 40;
-        GameObject* trailer = TrailerAcrossTheLane(kTrailerZ);
-        ASSERT_NE(trailer, nullptr);
-        Node* n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
-        Node* n1 = TrafficWorld::AddNode("N1", {0, 1, 100});
-        n0->widthDistance = n1->widthDistance = 2;  // a lane: dodging keeps within 3 m of its line
-        TrafficWorld::Link(n0, n1);
-        TrafficWorld::Link(n1, n0);
-        TrafficWorld::Wake(n0);
-        TrafficWorld::Wake(n1);
-        GameObject* o = Instantiate(Resources::LoadPrefab(car), Vector3(0, 0.5f, 0), math::Identity());
-        ASSERT_NE(o, nullptr);
-        auto* driver = o->GetComponent<AIVehicle>();
-        driver->currentNode = &n0->gameObject();
-        driver->nextNode = &n1->gameObject();
-        driver->wayMove = WayMove::Right;
-        driver->myStatue = traffic::kPreviousPoint;
-        o->SetActive(true);
-        // The bed's near side lies 1.2 m (half the trailer's width) before its
-        // middle, from x -4 to 6; going round its end is fine, under it is not.
-        float deepest = -1e9f;
-        for (int f = 0; f < 12 * 60; ++f) {
-            world.Frame(1.0 / 60);
-            for (const Collider* c : o->GetComponentsInChildren<Collider>()) {
+TEST(TrafficDriver, StopsShortOfThePlayersTruckOrTrailerAcrossItsLane) {
+    // The trailer side on, its kingpin 5 m right of the lane (its bed runs 9 m
+    // back from it); the truck head on.
+    const Part parts[] = {{"CargoTrailer", {5, 0, 40}, 90}, {"Truck1", {0, 0, 40}, 180}};
+    for (const Part& part : parts) {
+        for (const char* car : {"TrafficCars/Sedan", "TrafficCars/Hatchback", "TrafficCars/Taxi", "TrafficCars/Van"}) {
+            SCOPED_TRACE(std::string(part.name) + ", " + car);
+            TrafficWorld world(korveld::testing::GameAssets());
+            PrefabRef truck = Resources::LoadPrefab("Trucks/Truck1");
+            ASSERT_TRUE(truck);
+            const nlohmann::json* document =
+                std::string(part.name) == "Truck1" ? &truck->document : Child(truck->document, part.name);
+            ASSERT_NE(document, nullptr);
+            GameObject* rig = Instantiate(korveld::testing::MakeTemplate(part.name, Standing(*document)), part.at,
+                                          math::Euler(0, part.yaw, 0));
+            world.StepFrames(1);
+            Aabb extent{Vector3(1e9f), Vector3(-1e9f)};
+            for (const Collider* c : rig->GetComponentsInChildren<Collider>()) {
                 if (c->isTrigger) continue;
-                const Aabb box = c->bounds();
-                if (box.min.x < 6 && box.max.x > -4 && box.min.z < kTrailerZ + 1.2f)
-                    deepest = std::max(deepest, box.max.z - (kTrailerZ - 1.2f));
+                extent.min = glm::min(extent.min, c->bounds().min);
+                extent.max = glm::max(extent.max, c->bounds().max);
             }
+            Node* n0 = TrafficWorld::AddNode("N0", {0, 1, 0});
+            Node* n1 = TrafficWorld::AddNode("N1", {0, 1, 100});
+            n0->widthDistance = n1->widthDistance = 1;
+            TrafficWorld::Link(n0, n1);
+            TrafficWorld::Link(n1, n0);
+            TrafficWorld::Wake(n0);
+            TrafficWorld::Wake(n1);
+            GameObject* o = Instantiate(Resources::LoadPrefab(car), Vector3(0, 0.5f, 0), math::Identity());
+            ASSERT_NE(o, nullptr);
+            auto* driver = o->GetComponent<AIVehicle>();
+            driver->currentNode = &n0->gameObject();
+            driver->nextNode = &n1->gameObject();
+            driver->wayMove = WayMove::Right;
+            driver->myStatue = traffic::kPreviousPoint;
+            o->SetActive(true);
+            // Going round its end is fine; into it or under it is not.
+            float deepest = -1e9f, fastest = 0;
+            for (int f = 0; f < 12 * 60; ++f) {
+                world.Frame(1.0 / 60);
+                for (const Collider* c : o->GetComponentsInChildren<Collider>()) {
+                    if (c->isTrigger) continue;
+                    const Aabb box = c->bounds();
+                    if (box.min.x < extent.max.x && box.max.x > extent.min.x && box.min.z < extent.max.z) {
+                        const float depth = box.max.z - extent.min.z;
+                        deepest = std::max(deepest, depth);
+                        if (depth > -0.05f) fastest = std::max(fastest, driver->vehicleSpeed);
+                    }
+                }
+            }
+            EXPECT_LT(deepest, 0.05f) << "the car went " << deepest << " m into or under it";
+            EXPECT_LT(fastest, 5) << "km/h at which the car met it";
+            EXPECT_GT(o->transform().position().z, 15) << "the car stopped far short of it";
         }
-        EXPECT_LT(deepest, 0.05f) << "the car went " << deepest << " m under the trailer's bed";
-        EXPECT_GT(o->transform().position().z, 15) << "the car stopped far short of the trailer";
     }
 }
