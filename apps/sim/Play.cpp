@@ -4,6 +4,7 @@
 #include "TrafficNear.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -25,8 +26,6 @@
 namespace korveld {
 
 namespace {
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 std::string Stamp() {
     char text[64];
