@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/vehicle/VehicleMath.h"
 #include "game/traffic/AIContoller.h"
 #include "game/traffic/AIVehicle.h"
 
@@ -12,12 +13,7 @@ namespace korveld {
 
 namespace {
 
-float Heading(const Transform& t) {
-    const Vector3 nose = t.forward();
-    return std::fmod(glm::degrees(std::atan2(nose.x, nose.z)) + 360.0f, 360.0f);
-}
-
-bool Near(const Vector3& a, const Vector3& b, float radius) {
+bool WithinOnTheGround(const Vector3& a, const Vector3& b, float radius) {
     const Vector3 d = a - b;
     return d.x * d.x + d.z * d.z < radius * radius;
 }
@@ -32,22 +28,22 @@ std::string TrafficNear(const Vector3& at, float radius) {
     for (const Ref<GameObject>& car : settings->vehicleInstancedList) {
         if (!car || !car->activeInHierarchy()) continue;
         const Transform& t = car->transform();
-        if (!Near(t.position(), at, radius)) continue;
+        if (!WithinOnTheGround(t.position(), at, radius)) continue;
         const AIVehicle* driver = car->GetComponent<AIVehicle>();
         if (!driver) continue;
         const GameObject* node = driver->currentNode.Get();
         const GameObject* next = driver->nextNode.Get();
-        std::snprintf(part, sizeof part,
-                      " [car (%.1f, %.1f) heading %.0f, %.0f km/h,%s%s%s still %.1f s, node %s -> %s]", t.position().x,
-                      t.position().z, Heading(t), driver->vehicleSpeed, driver->AIBrake ? " brake," : "",
-                      driver->trafficStop ? " phase," : "", driver->RearGear ? " blocked," : "", driver->resetTime,
-                      node ? node->name.c_str() : "-", next ? next->name.c_str() : "-");
+        std::snprintf(
+            part, sizeof part, " [car (%.1f, %.1f) heading %.0f, %.0f km/h,%s%s%s still %.1f s, node %s -> %s]",
+            t.position().x, t.position().z, std::fmod(HeadingOf(t) + 360.0f, 360.0f), driver->vehicleSpeed,
+            driver->AIBrake ? " brake," : "", driver->trafficStop ? " phase," : "", driver->RearGear ? " blocked," : "",
+            driver->resetTime, node ? node->name.c_str() : "-", next ? next->name.c_str() : "-");
         line += part;
     }
     for (const Ref<GameObject>& human : settings->humansInstancedList) {
         if (!human || !human->activeInHierarchy()) continue;
         const Vector3 p = human->transform().position();
-        if (!Near(p, at, radius)) continue;
+        if (!WithinOnTheGround(p, at, radius)) continue;
         std::snprintf(part, sizeof part, " [pedestrian (%.1f, %.1f)]", p.x, p.z);
         line += part;
     }

@@ -19,16 +19,16 @@ using korveld::testing::TrafficWorld;
 
 namespace {
 
-const nlohmann::json* Child(const nlohmann::json& node, const std::string& name) {
+const nlohmann::json* PrefabChild(const nlohmann::json& node, const std::string& name) {
     if (node.value("name", "") == name) return &node;
     if (node.contains("children"))
         for (const nlohmann::json& child : node["children"])
-            if (const nlohmann::json* found = Child(child, name)) return found;
+            if (const nlohmann::json* found = PrefabChild(child, name)) return found;
     return nullptr;
 }
 
 // Only the bodies and colliders, held still: what a car meets.
-nlohmann::json Standing(nlohmann::json part) {
+nlohmann::json StandingStill(nlohmann::json part) {
     part["active"] = true;
     auto& components = part["components"];
     components.erase(
@@ -40,7 +40,7 @@ nlohmann::json Standing(nlohmann::json part) {
     return part;
 }
 
-struct Part {
+struct RigPart {
     const char* name;  // the truck, or its trailer model
     Vector3 at;        // where its origin stands
     float yaw;         // degrees
@@ -51,17 +51,17 @@ struct Part {
 TEST(TrafficDriver, StopsShortOfThePlayersTruckOrTrailerAcrossItsLane) {
     // The trailer side on, its kingpin 5 m right of the lane (its bed runs 9 m
     // back from it); the truck head on.
-    const Part parts[] = {{"CargoTrailer", {5, 0, 40}, 90}, {"Truck1", {0, 0, 40}, 180}};
-    for (const Part& part : parts) {
+    const RigPart parts[] = {{"CargoTrailer", {5, 0, 40}, 90}, {"Truck1", {0, 0, 40}, 180}};
+    for (const RigPart& part : parts) {
         for (const char* car : {"TrafficCars/Sedan", "TrafficCars/Hatchback", "TrafficCars/Taxi", "TrafficCars/Van"}) {
             SCOPED_TRACE(std::string(part.name) + ", " + car);
             TrafficWorld world(korveld::testing::GameAssets());
             PrefabRef truck = Resources::LoadPrefab("Trucks/Truck1");
             ASSERT_TRUE(truck);
             const nlohmann::json* document =
-                std::string(part.name) == "Truck1" ? &truck->document : Child(truck->document, part.name);
+                std::string(part.name) == "Truck1" ? &truck->document : PrefabChild(truck->document, part.name);
             ASSERT_NE(document, nullptr);
-            GameObject* rig = Instantiate(korveld::testing::MakeTemplate(part.name, Standing(*document)), part.at,
+            GameObject* rig = Instantiate(korveld::testing::MakeTemplate(part.name, StandingStill(*document)), part.at,
                                           math::Euler(0, part.yaw, 0));
             world.StepFrames(1);
             Aabb extent{Vector3(1e9f), Vector3(-1e9f)};
