@@ -1,6 +1,9 @@
 // Physics figures, each beside the plain Bullet call on the same scene:
 //  - 10 m rays in a city of 10,000 static buildings and 10,000 parked or
 //    driving cars (kinematic): goal 1,000,000 rays/s;
+//  - the same rays handed over as one batch (RayBatch: 24,576 rays, six from
+//    each of 4,096 points, answered in grid-cell order), beside our single
+//    rays and beside Bullet's rayTest given the rays in the same cell order;
 //  - sphere overlaps of radius 25 m in the same city: goal 200,000/s;
 //  - one step with 1,000 driving cars among 10,000 buildings: goal under 1 ms;
 //  - the truck's four wheel rays (1.7 m down from the spring tops, leaving
@@ -13,10 +16,12 @@
 // tree optimised (btDbvtBroadphase::optimize) before anything is timed.
 // Run: build/bin/bench_platform --benchmark_filter=Physics
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayBatch.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -209,6 +214,48 @@ void BM_PhysicsRaycast_BulletRayTest(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+// The whole fan of traffic rays as one batch a time, rebuilt each time as a
+// caller does each frame.
+void BM_PhysicsRaycastBatch_Ours(benchmark::State& state) {
+    OurCity& city = OurFullCity();
+    const std::vector<Ray> rays = TrafficRays();
+    RayBatch batch;
+    size_t hits = 0;
+    for (auto _ : state) {
+        batch.Clear();
+        for (const Ray& r : rays) batch.Add(r.origin, r.direction, 10.0f);
+        city.world.RaycastBatch(batch);
+        for (size_t i = 0; i < batch.size(); ++i) hits += batch.Hit(i) != nullptr;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rays.size()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * rays.size());
+}
+
+// Bullet with the rays in 16 m cell order (the order the batch walks them),
+// so it has the same cache locality; the sort is done once, outside the timing.
+void BM_PhysicsRaycastBatch_BulletRayTestCellOrder(benchmark::State& state) {
+    BulletCity& city = BulletFullCity();
+    std::vector<Ray> rays = TrafficRays();
+    std::stable_sort(rays.begin(), rays.end(), [](const Ray& a, const Ray& b) {
+        const auto cell = [](const Ray& r) {
+            return std::pair(int(std::floor(r.origin.x / 16.0f)), int(std::floor(r.origin.z / 16.0f)));
+        };
+        return cell(a) < cell(b);
+    });
+    size_t hits = 0;
+    for (auto _ : state) {
+        for (const Ray& r : rays) {
+            const glm::vec3 d = glm::normalize(r.direction) * 10.0f;
+            const btVector3 from(r.origin.x, r.origin.y, r.origin.z), to(from + btVector3(d.x, d.y, d.z));
+            btCollisionWorld::ClosestRayResultCallback result(from, to);
+            city.world.rayTest(from, to, result);
+            hits += result.hasHit();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rays.size()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * rays.size());
 }
 
 // [Overlaps]
@@ -459,6 +506,8 @@ void BM_PhysicsPileUp5000_Bullet(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsRaycast_Ours);
 BENCHMARK(BM_PhysicsRaycast_BulletRayTest);
+BENCHMARK(BM_PhysicsRaycastBatch_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsRaycastBatch_BulletRayTestCellOrder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsOverlapSphere25_Ours);
 BENCHMARK(BM_PhysicsOverlapSphere25_BulletContactTest);
 BENCHMARK(BM_PhysicsOverlapSphere25_BulletBroadphaseAabbOnly);

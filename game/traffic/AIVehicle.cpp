@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/traffic/DestroyTrafficObject.h"
+#include "game/traffic/DriverSensing.h"
 #include "game/traffic/WaysControl.h"
 
 #include <charconv>
@@ -79,12 +80,40 @@ void AIVehicle::Update() {
     waitTime = traffic::MoveToward(waitTime, 0, dt);
     if (waitTime > 0) return;
     waitTime = recheckWaitTime;
-    const float tickDt = sinceTick_;
+    dueTickDt_ = sinceTick_;
+    dueFrameDt_ = dt;
     sinceTick_ = 0;
-    DrivingTick(dt, tickDt);
+    // The tick itself runs once the frame's rays are answered together.
+    if (AIActive) WorldService<DriverSensing>().Join(*this);
 }
 
-void AIVehicle::DrivingTick(float frameDt, float tickDt) {
+void AIVehicle::AddSensorRays(RayBatch& batch) {
+    const Transform& origin = raycastPoint ? raycastPoint->transform() : transform();
+    const Vector3 from = origin.position();
+    const Quaternion turn = origin.rotation();
+    for (int r = 0; r < kRayCount; ++r) {
+        const RaySpec& ray = kRays[r];
+        const float dz = r == kRearRay ? -rayCastBackLentgh : ray.dz;
+        // The rear ray's length is negative: it looks backwards over its size.
+        const float length = std::fabs(dz * rayCastLentgh);
+        // A ray left out still takes its place in the batch, with nothing to find.
+        sensedLength_[r] = length > 0 && (r != kRearRay || rearRaycastPoint) ? length : 0.0f;
+        if (sensedLength_[r] == 0.0f) {
+            batch.Add(from, Vector3(0, 0, 1), 0.0f, layerMask);
+            continue;
+        }
+        const Vector3 start =
+            r == kRearRay ? rearRaycastPoint->transform().position() : from + turn * Vector3(ray.offset, 0, 0);
+        const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, dz * rayCastLentgh);
+        batch.Add(start, direction, length, layerMask);
+    }
+}
+
+void AIVehicle::SensedTick(const RayBatch& sensed, size_t first) {
+    DrivingTick(dueFrameDt_, dueTickDt_, sensed, first);
+}
+
+void AIVehicle::DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst) {
     if (!AIActive) return;
     AIBrake = false;
     trafficStop = false;
@@ -94,21 +123,10 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
     float leftPush = 0, rightPush = 0;
     bool queuedStop = false;
     hitting = false;
-    Transform& self = transform();
-    const Transform& origin = raycastPoint ? raycastPoint->transform() : self;
-    const Vector3 from = origin.position();
-    const Quaternion turn = origin.rotation();
-    const Quaternion ownRotation = self.rotation();
+    const Quaternion ownRotation = transform().rotation();
     for (int r = 0; r < kRayCount; ++r) {
-        const RaySpec& ray = kRays[r];
-        const float dz = r == kRearRay ? -rayCastBackLentgh : ray.dz;
-        // The rear ray's length is negative: it looks backwards over its size.
-        const float length = std::fabs(dz * rayCastLentgh);
-        if (!(length > 0) || (r == kRearRay && !rearRaycastPoint)) continue;
-        const Vector3 start =
-            r == kRearRay ? rearRaycastPoint->transform().position() : from + turn * Vector3(ray.offset, 0, 0);
-        const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, dz * rayCastLentgh);
-        auto hit = Physics::Raycast(start, direction, length, layerMask);
+        const float length = sensedLength_[r];
+        auto hit = Physics::BatchHit(sensed, sensedFirst + r);
         if (!hit) continue;
         hitting = true;
         const float d = hit->distance;

@@ -6,7 +6,9 @@
 // (TrafficCarBody), which writes vehicleSpeed back (km/h).
 //
 // Rules callers rely on:
-//  - The driving tick runs every recheckWaitTime (0.05 s). The blocked-state
+//  - The driving tick runs every recheckWaitTime (0.05 s), falling due in
+//    Update; its six rays are answered with every other driver's of the frame
+//    in one batch (DriverSensing), and the tick runs right after. The blocked-state
 //    waits (waitingTime, stopTimer, hittingTimer) count the seconds since the
 //    last tick, so they last the seconds they say at any frame rate; the
 //    steering smoothing uses the frame time of the tick's frame.
@@ -41,6 +43,7 @@
 namespace korveld {
 
 class DestroyTrafficObject;
+class RayBatch;
 class WaysControl;
 
 class AIVehicle : public Component {
@@ -111,8 +114,13 @@ public:
 
     static void Describe(ComponentType<AIVehicle>& t);
 
+    // The frame's sensing pass (DriverSensing): the tick's kRayCount rays,
+    // then the tick on their answers (from index `first` of the batch).
+    void AddSensorRays(RayBatch& batch);
+    void SensedTick(const RayBatch& sensed, size_t first);
+
 private:
-    void DrivingTick(float frameDt, float tickDt);
+    void DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst);
     void Sense();
     void Blocked(float waitMin, float waitMax);
     void Honk();
@@ -126,6 +134,8 @@ private:
     Ref<Node> cachedNodeComponent_;
     Ref<WaysControl> cachedJunction_;
     float sinceTick_ = 0;  // seconds since the last driving tick
+    float dueTickDt_ = 0, dueFrameDt_ = 0;  // the due tick's gathered seconds and frame time
+    float sensedLength_[kRayCount] = {};   // metres; 0 for a ray left out
     int honks_ = 0;
 };
 
