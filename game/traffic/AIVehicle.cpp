@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/traffic/AIContoller.h"
 #include "game/traffic/DestroyTrafficObject.h"
 #include "game/traffic/DriverSensing.h"
 #include "game/traffic/WaysControl.h"
@@ -78,13 +79,29 @@ void AIVehicle::Update() {
     }
     sinceTick_ += dt;
     waitTime = traffic::MoveToward(waitTime, 0, dt);
-    if (waitTime > 0) return;
-    waitTime = recheckWaitTime;
+    // Due within a hundredth of a millisecond counts as due: frame times that
+    // add up to the wait by rounding would otherwise hold a tick one frame more.
+    if (waitTime > 1e-5f) return;
+    const bool far = FarFromPlayer();
+    waitTime = far ? std::max(farRecheckWaitTime, recheckWaitTime) : recheckWaitTime;
     dueTickDt_ = sinceTick_;
-    dueFrameDt_ = dt;
+    // The steering smoothing eases once a tick by a share of the frame time
+    // (a smoothstep of it, about its square for a frame): a far tick stands
+    // for k near ones, and the frame time times the root of k eases it about
+    // as far as k ticks would have.
+    dueFrameDt_ = far && recheckWaitTime > 0 ? dt * std::sqrt(waitTime / recheckWaitTime) : dt;
     sinceTick_ = 0;
     // The tick itself runs once the frame's rays are answered together.
     if (AIActive) WorldService<DriverSensing>().Join(*this);
+}
+
+bool AIVehicle::FarFromPlayer() const {
+    if (!(farTickRadius > 0)) return false;
+    AIContoller* settings = AIContoller::Instance();
+    GameObject* player = settings ? settings->player.Get() : nullptr;
+    if (!player) return false;
+    const Vector3 d = player->transform().position() - transform().position();
+    return d.x * d.x + d.z * d.z > farTickRadius * farTickRadius;
 }
 
 void AIVehicle::AddSensorRays(RayBatch& batch) {
@@ -348,6 +365,8 @@ void AIVehicle::Describe(ComponentType<AIVehicle>& t) {
         .Field("layerMask", &AIVehicle::layerMask)
         .Field("horn", &AIVehicle::horn)
         .Field("recheckWaitTime", &AIVehicle::recheckWaitTime)
+        .Field("farTickRadius", &AIVehicle::farTickRadius)
+        .Field("farRecheckWaitTime", &AIVehicle::farRecheckWaitTime)
         .Field("currentNode", &AIVehicle::currentNode)
         .Field("nextNode", &AIVehicle::nextNode)
         .Field("wayMove", &AIVehicle::wayMove)

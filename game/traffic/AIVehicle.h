@@ -6,7 +6,8 @@
 // (TrafficCarBody), which writes vehicleSpeed back (km/h).
 //
 // Rules callers rely on:
-//  - The driving tick runs every recheckWaitTime (0.05 s), falling due in
+//  - The driving tick runs every recheckWaitTime (0.05 s), beyond
+//    farTickRadius of the player every farRecheckWaitTime, falling due in
 //    Update; its six rays are answered with every other driver's of the frame
 //    in one batch (DriverSensing), and the tick runs right after. The blocked-state
 //    waits (waitingTime, stopTimer, hittingTimer) count the seconds since the
@@ -71,6 +72,13 @@ public:
     uint32_t layerMask = Physics::kDefaultRaycastLayers;
     Ref<AudioSource> horn;
     float recheckWaitTime = 0.05f;  // seconds between driving ticks
+    // Beyond farTickRadius of the player (AIContoller.player) the driver
+    // ticks every farRecheckWaitTime instead, its waits counting the gathered
+    // seconds. The default lies past the despawn radius, as the body's
+    // dynamicRadius does: every vehicle the game keeps in play ticks at the
+    // full rate; a city of thousands (the benchmark) drives its far traffic cheaper.
+    float farTickRadius = 260;         // metres; 0: every driver at the full rate
+    float farRecheckWaitTime = 0.1f;   // seconds between a far driver's ticks
 
     // Run-time state, declaration order as the content knows it.
     bool trafficStop = false;  // stopped by a phase
@@ -121,6 +129,7 @@ public:
 
 private:
     void DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst);
+    bool FarFromPlayer() const;
     void Sense();
     void Blocked(float waitMin, float waitMax);
     void Honk();
