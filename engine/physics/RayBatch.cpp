@@ -7,6 +7,7 @@
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace korveld {
@@ -43,6 +44,22 @@ uint32_t Interleave(uint32_t x, uint32_t z) {
     return spread(x) | (spread(z) << 1);
 }
 
+// Sorts by the cell key in the high 32 bits, rays of one cell in the order
+// they were added: four passes of a byte each (a frame's rays sort several
+// times faster so than by comparison).
+void SortByCell(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+    if (keys.size() < 2) return;
+    scratch.resize(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (uint64_t k : keys) ++count[((k >> shift) & 0xff) + 1];
+        if (count[((keys[0] >> shift) & 0xff) + 1] == keys.size()) continue;  // one value of this byte: nothing moves
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (uint64_t k : keys) scratch[count[(k >> shift) & 0xff]++] = k;
+        keys.swap(scratch);
+    }
+}
+
 }  // namespace
 
 size_t RayBatch::Add(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
@@ -70,7 +87,7 @@ void PhysicsWorld::RaycastBatch(RayBatch& batch) const {
         const glm::vec3 o = batch.rays_[i].origin;
         batch.order_[i] = (uint64_t(Interleave(CellBits(o.x, invCell), CellBits(o.z, invCell))) << 32) | uint32_t(i);
     }
-    std::sort(batch.order_.begin(), batch.order_.end());
+    SortByCell(batch.order_, batch.sortScratch_);
 
     size_t refused = 0;
     for (uint64_t key : batch.order_) {

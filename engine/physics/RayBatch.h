@@ -49,6 +49,7 @@ private:
     std::vector<RaycastHit> hits_;
     std::vector<uint8_t> found_;
     std::vector<uint64_t> order_;  // grid-cell key in the high bits, ray index in the low 32
+    std::vector<uint64_t> sortScratch_;
 };
 
 }  // namespace korveld
