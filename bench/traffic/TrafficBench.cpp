@@ -10,8 +10,8 @@
 //  - 5,000 vehicles and 2,000 pedestrians: under 16 ms (the pedestrians
 //    near the player walk in the navigation crowd, the rest their own paths);
 //  - 10,000 drivers in real time: 200,000 driver ticks a second, six rays each
-//    (drivers beyond AIVehicle.farTickRadius, 260 m, of the player tick every
-//    0.1 s: ticks_run_per_s and rays_per_s count what ran;
+//    (BM_TrafficFrame sets AIVehicle.farTickRadius to 260 m: drivers beyond
+//    it tick every 0.1 s; ticks_run_per_s and rays_per_s count what ran;
 //    BM_TrafficFrameFullRate ticks every driver every 0.05 s);
 //  - the growth from 100 to 10,000 vehicles (BM_TrafficFrame/N).
 // The reference is SUMO 1.15 on the same grid at a 0.05 s step, run beside
@@ -412,8 +412,9 @@ void BM_TrafficDefaultLimits(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// Many vehicles and pedestrians all over the city. fullRate: every driver
-// ticks every 0.05 s wherever it is (farTickRadius 0).
+// Many vehicles and pedestrians all over the city, drivers beyond 260 m of
+// the player ticking every 0.1 s; fullRate: every driver ticks every 0.05 s
+// wherever it is (farTickRadius 0, as the game ships).
 void TrafficFrame(benchmark::State& state, bool fullRate) {
     const int vehicles = static_cast<int>(state.range(0));
     const int pedestrians = static_cast<int>(state.range(1));
@@ -421,8 +422,10 @@ void TrafficFrame(benchmark::State& state, bool fullRate) {
     // Every vehicle stays in play wherever it is: far and unseen would send most of the city back to the pool.
     city.settings->areaRadiusToDisableTraffic = 1e6f;
     city.PlaceVehicles(vehicles);
-    if (fullRate)
-        for (const auto& car : city.settings->vehicleInstancedList) car->GetComponent<AIVehicle>()->farTickRadius = 0;
+    // Drivers beyond the cars' dynamicRadius (260 m) tick every 0.1 s.
+    if (!fullRate)
+        for (const auto& car : city.settings->vehicleInstancedList)
+            car->GetComponent<AIVehicle>()->farTickRadius = 260;
     city.PlacePedestrians(pedestrians);
     city.AddSpawner();
     city.world->Step(2);  // under way

@@ -32,6 +32,16 @@ constexpr RaySpec kRays[AIVehicle::kRayCount] = {
 };
 constexpr int kRearRay = 4;
 
+// traffic::Ease done `ticks` times towards the same target: the steering
+// smoothing eases once a tick, and a far tick stands for several near ones,
+// so a far driver steers as fast in game time as a near one. One tick is Ease itself.
+float EaseTicks(float from, float to, float t, float ticks) {
+    if (ticks == 1.0f) return traffic::Ease(from, to, t);
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float s = 1.0f - std::pow(1.0f - t * t * (3.0f - 2.0f * t), ticks);
+    return to * s + from * (1.0f - s);
+}
+
 bool WholeNumber(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -85,11 +95,9 @@ void AIVehicle::Update() {
     const bool far = FarFromPlayer();
     waitTime = far ? std::max(farRecheckWaitTime, recheckWaitTime) : recheckWaitTime;
     dueTickDt_ = sinceTick_;
-    // The steering smoothing eases once a tick by a share of the frame time
-    // (a smoothstep of it, about its square for a frame): a far tick stands
-    // for k near ones, and the frame time times the root of k eases it about
-    // as far as k ticks would have.
-    dueFrameDt_ = far && recheckWaitTime > 0 ? dt * std::sqrt(waitTime / recheckWaitTime) : dt;
+    dueFrameDt_ = dt;
+    // A far tick stands for this many near ones in the steering smoothing.
+    dueTicks_ = far && recheckWaitTime > 0 ? waitTime / recheckWaitTime : 1.0f;
     sinceTick_ = 0;
     // The tick itself runs once the frame's rays are answered together.
     if (AIActive) WorldService<DriverSensing>().Join(*this);
@@ -135,7 +143,7 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt, const RayBatch& sensed,
     AIBrake = false;
     trafficStop = false;
     currentFwdSpeed = forwardSpeed;
-    if (raycastSteer != 0) raycastSteer = traffic::Ease(raycastSteer, 0, frameDt * 10);
+    if (raycastSteer != 0) raycastSteer = EaseTicks(raycastSteer, 0, frameDt * 10, dueTicks_);
 
     float leftPush = 0, rightPush = 0;
     bool queuedStop = false;
@@ -205,8 +213,8 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt, const RayBatch& sensed,
         AIAccel = stopTimer == kBrakeTime ? currentFwdSpeed / -100 : 0;
     else
         AIAccel = currentFwdSpeed / 50;
-    raycastSteer = traffic::Ease(raycastSteer, (leftPush + rightPush) * 50, frameDt * 5);
-    AISteer = traffic::Ease(AISteer, stopTimer != 0 ? targetAngle / -40 : targetAngle / 60, steerSpeed / 3);
+    raycastSteer = EaseTicks(raycastSteer, (leftPush + rightPush) * 50, frameDt * 5, dueTicks_);
+    AISteer = EaseTicks(AISteer, stopTimer != 0 ? targetAngle / -40 : targetAngle / 60, steerSpeed / 3, dueTicks_);
     AIControl();
     SteerTarget();
 }

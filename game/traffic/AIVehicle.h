@@ -8,7 +8,8 @@
 // Rules callers rely on:
 //  - The driving tick runs every recheckWaitTime (0.05 s), beyond
 //    farTickRadius of the player every farRecheckWaitTime, falling due in
-//    Update; its six rays are answered with every other driver's of the frame
+//    Update (a far tick steers as far as the near ticks it stands for
+//    would); its six rays are answered with every other driver's of the frame
 //    in one batch (DriverSensing), and the tick runs right after. The blocked-state
 //    waits (waitingTime, stopTimer, hittingTimer) count the seconds since the
 //    last tick, so they last the seconds they say at any frame rate; the
@@ -74,10 +75,12 @@ public:
     float recheckWaitTime = 0.05f;  // seconds between driving ticks
     // Beyond farTickRadius of the player (AIContoller.player) the driver
     // ticks every farRecheckWaitTime instead, its waits counting the gathered
-    // seconds. The default lies past the despawn radius, as the body's
-    // dynamicRadius does: every vehicle the game keeps in play ticks at the
-    // full rate; a city of thousands (the benchmark) drives its far traffic cheaper.
-    float farTickRadius = 260;         // metres; 0: every driver at the full rate
+    // seconds and its steering smoothing catching up the ticks it stood for.
+    // Off by default: the game keeps far cars in play only while they are in
+    // view (up to the camera's 1,500 m), and the coarser ticks move traffic
+    // enough to change where queues form there; a city of thousands (the
+    // benchmark) sets it to drive its far traffic cheaper.
+    float farTickRadius = 0;           // metres; 0: every driver at the full rate
     float farRecheckWaitTime = 0.1f;   // seconds between a far driver's ticks
 
     // Run-time state, declaration order as the content knows it.
@@ -144,6 +147,7 @@ private:
     Ref<WaysControl> cachedJunction_;
     float sinceTick_ = 0;  // seconds since the last driving tick
     float dueTickDt_ = 0, dueFrameDt_ = 0;  // the due tick's gathered seconds and frame time
+    float dueTicks_ = 1;                    // near ticks the due tick stands for (far: more than one)
     float sensedLength_[kRayCount] = {};   // metres; 0 for a ray left out
     int honks_ = 0;
 };
