@@ -7,8 +7,8 @@
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace korveld {
 
@@ -81,38 +81,51 @@ void PhysicsWorld::RaycastBatch(RayBatch& batch) const {
     const size_t n = batch.rays_.size();
     batch.hits_.resize(n);
     batch.found_.assign(n, 0);
-    batch.order_.resize(n);
+    // Rays added one after another from the same cell form a run (a driver's
+    // fan of rays): the runs are put in cell order and each is walked in the
+    // order its rays came, so the sort and the jumps are per run, not per ray.
+    batch.order_.clear();
+    batch.runs_.clear();
     const float invCell = 1.0f / state_->grid.CellSize();
+    uint32_t runKey = 0;
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3 o = batch.rays_[i].origin;
-        batch.order_[i] = (uint64_t(Interleave(CellBits(o.x, invCell), CellBits(o.z, invCell))) << 32) | uint32_t(i);
+        const uint32_t key = Interleave(CellBits(o.x, invCell), CellBits(o.z, invCell));
+        if (i == 0 || key != runKey) {
+            batch.order_.push_back((uint64_t(key) << 32) | uint32_t(batch.runs_.size()));
+            batch.runs_.push_back(uint32_t(i));
+            runKey = key;
+        }
     }
+    batch.runs_.push_back(uint32_t(n));  // the end of the last run
     SortByCell(batch.order_, batch.sortScratch_);
 
     size_t refused = 0;
     for (uint64_t key : batch.order_) {
-        const uint32_t i = uint32_t(key);
-        const RayBatch::Ray& ray = batch.rays_[i];
-        if (!(ray.maxDistance > 0.0f)) continue;
-        const float length = glm::length(ray.direction);
-        if (!Finite(ray.origin) || !(length > 0.0f) || !std::isfinite(length)) {
-            ++refused;
-            continue;
+        const uint32_t run = uint32_t(key);
+        for (uint32_t i = batch.runs_[run]; i < batch.runs_[run + 1]; ++i) {
+            const RayBatch::Ray& ray = batch.rays_[i];
+            if (!(ray.maxDistance > 0.0f)) continue;
+            const float length = glm::length(ray.direction);
+            if (!Finite(ray.origin) || !(length > 0.0f) || !std::isfinite(length)) {
+                ++refused;
+                continue;
+            }
+            const glm::vec3 dir = ray.direction / length;
+            QueryGrid::RayResult r;
+            if (!state_->grid.Raycast(ray.origin, dir, std::min(ray.maxDistance, kLongestRay), ray.layerMask,
+                                      ray.includeTriggers, r)) {
+                continue;
+            }
+            const uint32_t slot = state_->grid.EntryOwner(r.entry);
+            RaycastHit& hit = batch.hits_[i];
+            hit.distance = r.distance;
+            hit.point = ray.origin + dir * r.distance;
+            hit.normal = r.normal;
+            hit.collider = state_->ColliderHandle(slot);
+            hit.userValue = state_->colliders[slot].desc.userValue;
+            batch.found_[i] = 1;
         }
-        const glm::vec3 dir = ray.direction / length;
-        QueryGrid::RayResult r;
-        if (!state_->grid.Raycast(ray.origin, dir, std::min(ray.maxDistance, kLongestRay), ray.layerMask,
-                                  ray.includeTriggers, r)) {
-            continue;
-        }
-        const uint32_t slot = state_->grid.EntryOwner(r.entry);
-        RaycastHit& hit = batch.hits_[i];
-        hit.distance = r.distance;
-        hit.point = ray.origin + dir * r.distance;
-        hit.normal = r.normal;
-        hit.collider = state_->ColliderHandle(slot);
-        hit.userValue = state_->colliders[slot].desc.userValue;
-        batch.found_[i] = 1;
     }
     if (refused > 0) {
         Log::Warning("Physics: RaycastBatch: " + std::to_string(refused) +

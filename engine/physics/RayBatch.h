@@ -48,7 +48,8 @@ private:
     std::vector<Ray> rays_;
     std::vector<RaycastHit> hits_;
     std::vector<uint8_t> found_;
-    std::vector<uint64_t> order_;  // grid-cell key in the high bits, ray index in the low 32
+    std::vector<uint64_t> order_;  // grid-cell key in the high 32 bits, run index in the low 32
+    std::vector<uint32_t> runs_;   // first ray of each run, then the end of the last
     std::vector<uint64_t> sortScratch_;
 };
 
