@@ -64,6 +64,7 @@ void AIVehicle::OnEnable() {
     lastNode.Reset();
     waitTime = 0;
     sinceTick_ = 0;
+    tickDue_ = false;  // a tick due in its last drive is not this one's
     if (vehicleStatus == VehicleStatus::AI) {
         AIActive = true;
         Node* node = currentNode ? currentNode->GetComponent<Node>() : nullptr;
@@ -100,7 +101,10 @@ void AIVehicle::Update() {
     dueTicks_ = far && recheckWaitTime > 0 ? waitTime / recheckWaitTime : 1.0f;
     sinceTick_ = 0;
     // The tick itself runs once the frame's rays are answered together.
-    if (AIActive) WorldService<DriverSensing>().Join(*this);
+    if (AIActive) {
+        tickDue_ = true;
+        WorldService<DriverSensing>().Join(*this);
+    }
 }
 
 bool AIVehicle::FarFromPlayer() const {
@@ -135,6 +139,7 @@ void AIVehicle::AddSensorRays(RayBatch& batch) {
 }
 
 void AIVehicle::SensedTick(const RayBatch& sensed, size_t first) {
+    tickDue_ = false;
     DrivingTick(dueFrameDt_, dueTickDt_, sensed, first);
 }
 

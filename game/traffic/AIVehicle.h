@@ -129,6 +129,8 @@ public:
     // then the tick on their answers (from index `first` of the batch).
     void AddSensorRays(RayBatch& batch);
     void SensedTick(const RayBatch& sensed, size_t first);
+    // A tick fell due in this frame's Update (cleared by a fresh placement).
+    bool tickDue() const { return tickDue_; }
 
 private:
     void DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst);
@@ -147,6 +149,7 @@ private:
     Ref<WaysControl> cachedJunction_;
     float sinceTick_ = 0;  // seconds since the last driving tick
     float dueTickDt_ = 0, dueFrameDt_ = 0;  // the due tick's gathered seconds and frame time
+    bool tickDue_ = false;
     float dueTicks_ = 1;                    // near ticks the due tick stands for (far: more than one)
     float sensedLength_[kRayCount] = {};   // metres; 0 for a ray left out
     int honks_ = 0;

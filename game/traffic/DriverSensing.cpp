@@ -13,7 +13,8 @@ void DriverSensing::LateFrame() {
     ticking_.clear();
     for (const Ref<AIVehicle>& ref : due_) {
         AIVehicle* driver = ref.Get();
-        if (!driver || !driver->isActiveAndEnabled()) continue;
+        // Gone, switched off or placed afresh since its tick fell due: no tick.
+        if (!driver || !driver->isActiveAndEnabled() || !driver->tickDue()) continue;
         driver->AddSensorRays(batch_);
         ticking_.push_back(driver);
     }

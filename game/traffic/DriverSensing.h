@@ -21,7 +21,8 @@ class AIVehicle;
 class DriverSensing : public WorldSystem {
 public:
     ProfileSection profileSection() const override { return ProfileSection::Scripts; }
-    // The driver ticks in this frame's pass (a driver gone or disabled by then does not).
+    // The driver ticks in this frame's pass (one gone, switched off or placed
+    // afresh by then does not).
     void Join(AIVehicle& driver);
     void LateFrame() override;
 

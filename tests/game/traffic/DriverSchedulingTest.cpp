@@ -60,13 +60,23 @@ GameObject* CarOnLane(const Lane& l, float z, float farTickRadius) {
     return car;
 }
 
-// Takes the car out at once in the frame's LateUpdate, after its driver's
-// tick fell due in Update and before the sensing pass.
-class RemoveInLateUpdate : public Component {
+// In the frame's LateUpdate (after the drivers' ticks fell due in Update,
+// before the sensing pass) takes the car out at once, or switches it off and
+// places it afresh as the pool does.
+class InLateUpdate : public Component {
 public:
     Ref<GameObject> target;
+    bool replace = false;
     void LateUpdate() override {
-        if (GameObject* t = target.Get()) DestroyImmediate(t);
+        GameObject* t = target.Get();
+        if (!t) return;
+        if (replace) {
+            t->SetActive(false);
+            t->SetActive(true);
+        } else {
+            DestroyImmediate(t);
+        }
+        target.Reset();
     }
 };
 
@@ -114,19 +124,28 @@ TEST(DriverScheduling, FarDriversTickAtTheFarRateAndStillStopAtARedLightAndBehin
     }
 }
 
-TEST(DriverScheduling, ADriverGoneBeforeTheSensingPassIsLeftOutAndTheOthersStillTick) {
-    TrafficWorld world;
-    Lane l = MakeLane();
-    const Ref<GameObject> gone = CarOnLane(l, 0, 0);
-    GameObject* stays = CarOnLane(l, -20, 0);
-    // Both drivers' ticks fall due in the same frames; one car goes in the LateUpdate of one of them.
-    world.Step(0.5);
-    GameObject* remover = GameObject::Create("Remover");
-    remover->AddComponent<RemoveInLateUpdate>()->target = gone;
-    const uint64_t raysBefore = world.Service<DriverSensing>().raysCast();
-    world.Step(1);
-    EXPECT_FALSE(gone);
-    const uint64_t rays = world.Service<DriverSensing>().raysCast() - raysBefore;
-    EXPECT_NEAR(double(rays) / AIVehicle::kRayCount, 20, 1);  // the one left, 20 ticks a second
-    EXPECT_GT(stays->GetComponent<AIVehicle>()->vehicleSpeed, 5);
+TEST(DriverScheduling, ADriverGoneOrPlacedAfreshBeforeTheSensingPassIsLeftOutOfItAndTheOthersTick) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "placed afresh" : "destroyed");
+        TrafficWorld world;
+        Lane l = MakeLane();
+        const Ref<GameObject> changed = CarOnLane(l, 0, 0);
+        GameObject* stays = CarOnLane(l, -20, 0);
+        // Both ticks fall due in the same frames, every third one at 60 frames a second.
+        DriverSensing& sensing = world.Service<DriverSensing>();
+        uint64_t before = sensing.raysCast();
+        for (int f = 0; f < 10 && sensing.raysCast() == before; ++f) world.Frame(1.0 / 60);
+        ASSERT_EQ(sensing.raysCast() - before, 2u * AIVehicle::kRayCount);
+        world.Frame(1.0 / 60);
+        world.Frame(1.0 / 60);
+        auto* action = GameObject::Create("Action")->AddComponent<InLateUpdate>();
+        action->target = changed.Get();
+        action->replace = replace;
+        before = sensing.raysCast();
+        world.Frame(1.0 / 60);  // both due; one changed before the pass
+        EXPECT_EQ(sensing.raysCast() - before, uint64_t(AIVehicle::kRayCount));
+        EXPECT_EQ(bool(changed), replace);
+        world.Step(1);
+        EXPECT_GT(stays->GetComponent<AIVehicle>()->vehicleSpeed, 5);
+    }
 }
