@@ -5,23 +5,24 @@
 
 namespace korveld {
 
-void DriverSensing::Join(AIVehicle& driver) { due_.emplace_back(&driver); }
+void DriverSensing::Join(AIVehicle& driver) {
+    // The rays are made now, while the driver's data is at hand.
+    due_.push_back(Due{Ref<AIVehicle>(&driver), batch_.size()});
+    driver.AddSensorRays(batch_);
+}
 
 void DriverSensing::LateFrame() {
     if (due_.empty()) return;
-    batch_.Clear();
-    ticking_.clear();
-    for (const Ref<AIVehicle>& ref : due_) {
-        AIVehicle* driver = ref.Get();
+    Physics::Raycast(batch_);
+    for (const Due& due : due_) {
+        AIVehicle* driver = due.driver.Get();
         // Gone, switched off or placed afresh since its tick fell due: no tick.
         if (!driver || !driver->isActiveAndEnabled() || !driver->tickDue()) continue;
-        driver->AddSensorRays(batch_);
-        ticking_.push_back(driver);
+        raysCast_ += AIVehicle::kRayCount;
+        driver->SensedTick(batch_, due.firstRay);
     }
     due_.clear();
-    Physics::Raycast(batch_);
-    raysCast_ += batch_.size();
-    for (size_t i = 0; i < ticking_.size(); ++i) ticking_[i]->SensedTick(batch_, i * AIVehicle::kRayCount);
+    batch_.Clear();
 }
 
 }  // namespace korveld

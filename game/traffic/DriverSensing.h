@@ -1,11 +1,11 @@
 // DriverSensing: the traffic drivers' sensor rays of a frame, answered in one
-// pass. A driver whose tick is due joins the frame's list in its Update; after
-// LateUpdate (this system's LateFrame) every listed driver adds its six rays
-// to one RayBatch, the batch is answered in grid-cell order, and each driver
-// runs its tick on its own answers, in the order the drivers joined. Nothing
-// moves between a driver's Update and the pass, so the answers are the ones
-// the driver's own rays would have had in its Update; the outputs are ready
-// before the next fixed step, as they were.
+// pass. A driver whose tick is due joins in its Update and adds its six rays
+// to the frame's RayBatch; after LateUpdate (this system's LateFrame) the
+// batch is answered in grid-cell order and each driver runs its tick on its
+// own answers, in the order the drivers joined. Traffic moves in the fixed
+// step, before Update, so the answers are those the rays had in the
+// driver's Update (only a placement in between, which the pass sees, can
+// differ); the outputs are ready before the next fixed step, as they were.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -26,12 +26,15 @@ public:
     void Join(AIVehicle& driver);
     void LateFrame() override;
 
-    // Rays answered since the world began (six a tick), for the figures.
+    // Rays of the ticks run since the world began (six a tick), for the figures.
     uint64_t raysCast() const { return raysCast_; }
 
 private:
-    std::vector<Ref<AIVehicle>> due_;
-    std::vector<AIVehicle*> ticking_;
+    struct Due {
+        Ref<AIVehicle> driver;
+        size_t firstRay;  // its kRayCount rays in batch_ start here
+    };
+    std::vector<Due> due_;
     RayBatch batch_;
     uint64_t raysCast_ = 0;
 };
