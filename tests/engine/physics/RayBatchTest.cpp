@@ -45,8 +45,8 @@ protected:
             glm::vec3 direction(unit(random), 0.3f * unit(random), unit(random));
             if (i % 50 == 0) direction = {0.0f, 0.0f, 0.0f};  // refused: no hit
             const uint32_t mask = i % 7 == 0 ? LayerBit(1) : kAllLayers;
-            rays.push_back({origin, direction * (1.0f + unit(random)), i % 40 == 1 ? 0.0f : reach(random), mask,
-                            i % 5 == 0});
+            rays.push_back(
+                {origin, direction * (1.0f + unit(random)), i % 40 == 1 ? 0.0f : reach(random), mask, i % 5 == 0});
         }
         // Rays aimed at the moving bodies, one from inside the car's box, and one along each axis.
         rays.push_back({{0.0f, 1.0f, -30.0f}, {0.0f, 0.0f, 1.0f}, 50.0f, kAllLayers, false});

@@ -98,8 +98,8 @@ TEST(DriverScheduling, FarDriversTickAtTheFarRateAndStillStopAtARedLightAndBehin
         world.Step(1);
         const uint64_t raysBefore = world.Service<DriverSensing>().raysCast();
         world.Step(2);
-        const double ticks = double(world.Service<DriverSensing>().raysCast() - raysBefore) /
-                             AIVehicle::kRayCount / 2 / 2;  // two drivers, two seconds
+        const double ticks = double(world.Service<DriverSensing>().raysCast() - raysBefore) / AIVehicle::kRayCount / 2 /
+                             2;  // two drivers, two seconds
         EXPECT_NEAR(ticks, c.ticksPerSecond, 1);
 
         world.Step(8);
