@@ -2,6 +2,7 @@
 #include "Play.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -18,8 +19,6 @@
 namespace korveld {
 
 namespace {
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 std::string Stamp() {
     char text[64];

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/RecordBound.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Shown.h"
 #include "engine/core/World.h"
 #include "engine/sdk/ByteBrewService.h"
 #include "engine/sdk/FirebaseAnalytics.h"
@@ -45,8 +46,6 @@ constexpr Ending kEndings[] = {Ending::PauseAndRestart, Ending::CompleteAndNext,
 constexpr int kEndingCount = static_cast<int>(std::size(kEndings));
 constexpr int kRotation = 4 * kEndingCount;
 constexpr int kLevelsInTurn = 2;
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 template <class Done>
 bool RunUntil(World& world, double limit, Done done) {

@@ -27,6 +27,9 @@ inline constexpr float kMinMass = 1.0e-3f;  // kg: a gram
 inline constexpr float kMaxMass = 1.0e6f;   // kg: a thousand tonnes
 
 inline bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// The same test under the short name the engine's sources use (`using bounds::Finite;`).
+inline bool Finite(glm::vec3 v) { return IsFinite(v); }
+inline bool MassInRange(float mass) { return mass >= kMinMass && mass <= kMaxMass; }
 // Finite with every coordinate within `limit` of zero.
 inline bool Within(glm::vec3 v, float limit) {
     return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;

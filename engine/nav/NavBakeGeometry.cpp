@@ -1,5 +1,7 @@
 #include "engine/nav/NavBakeGeometry.h"
 
+#include "engine/base/WorldBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,7 +12,7 @@ namespace korveld {
 
 namespace {
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bounds::Finite;
 
 std::string MeshName(size_t index) { return "mesh " + std::to_string(index); }
 

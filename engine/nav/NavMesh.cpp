@@ -3,6 +3,7 @@
 #include "engine/nav/NavMesh.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/nav/NavMeshImpl.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace korveld {
 
 namespace {
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bounds::Finite;
 
 }  // namespace
 

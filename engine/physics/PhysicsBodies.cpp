@@ -15,7 +15,7 @@ using namespace physics;
 
 namespace {
 
-bool Finite(glm::vec3 v) { return bounds::IsFinite(v); }
+using bounds::Finite;
 
 bool ValidPose(glm::vec3 position, glm::quat rotation, std::string_view operation) {
     if (Finite(position) && std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w) &&
@@ -36,7 +36,7 @@ bool ValidCenterOfMass(glm::vec3 point, std::string_view operation) {
     return false;
 }
 
-bool MassInRange(float mass) { return mass >= bounds::kMinMass && mass <= bounds::kMaxMass; }
+using bounds::MassInRange;
 
 // Forces, torques and impulses: a non-finite one would turn the body's state into NaN.
 bool FiniteOrRefused(glm::vec3 v, std::string_view operation) {

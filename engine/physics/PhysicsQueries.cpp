@@ -1,5 +1,6 @@
 // PhysicsWorld: ray casts and overlap queries, answered by the query grid.
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldState.h"
 
@@ -12,7 +13,7 @@ using namespace physics;
 
 namespace {
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bounds::Finite;
 
 // Far beyond any level: a ray of "infinite" length is cut here so the cell
 // walk ends.

@@ -37,7 +37,7 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 
 Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
-bool MassInRange(float mass) { return mass >= bounds::kMinMass && mass <= bounds::kMaxMass; }
+using bounds::MassInRange;
 std::string MassRange() {
     char text[64];
     std::snprintf(text, sizeof text, "%g to %g kg", double(bounds::kMinMass), double(bounds::kMaxMass));

@@ -109,7 +109,7 @@ PhysicsWorld* Ready(const Rigidbody& rb) {
     return rb.bodyId().IsNull() ? nullptr : &s->world();
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bounds::Finite;
 
 }  // namespace
 

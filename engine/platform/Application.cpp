@@ -59,7 +59,7 @@ struct ApplicationState : Service {
     }
 };
 
-ApplicationState& State() { return WorldService<ApplicationState>(); }
+ApplicationState& TheApp() { return WorldService<ApplicationState>(); }
 
 }  // namespace
 
@@ -74,40 +74,40 @@ const char* ToString(RuntimePlatform platform) {
     return "?";
 }
 
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps <= 0 ? -1 : fps; }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
+int Application::targetFrameRate() { return TheApp().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { TheApp().targetFrameRate = fps <= 0 ? -1 : fps; }
+RuntimePlatform Application::platform() { return TheApp().platform; }
+void Application::SetPlatform(RuntimePlatform platform) { TheApp().platform = platform; }
 const char* Application::platformName() { return ToString(platform()); }
 bool Application::isMobilePlatform() {
     RuntimePlatform p = platform();
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
-std::string Application::identifier() { return State().identifier; }
-std::string Application::version() { return State().version; }
-std::string Application::productName() { return State().productName; }
+std::string Application::identifier() { return TheApp().identifier; }
+std::string Application::version() { return TheApp().version; }
+std::string Application::productName() { return TheApp().productName; }
 
 void Application::SetIdentity(const std::string& identifier, const std::string& version,
                               const std::string& productName) {
-    ApplicationState& s = State();
+    ApplicationState& s = TheApp();
     s.identifier = identifier;
     s.version = version;
     s.productName = productName;
 }
 
-bool Application::isFocused() { return State().focused; }
+bool Application::isFocused() { return TheApp().focused; }
 void Application::SetFocused(bool focused) {
-    ApplicationState& s = State();
+    ApplicationState& s = TheApp();
     if (s.focused == focused) return;
     s.focused = focused;
     s.focusChanged.Invoke(focused);
 }
-Event<bool>& Application::focusChanged() { return State().focusChanged; }
+Event<bool>& Application::focusChanged() { return TheApp().focusChanged; }
 
 void Application::Quit() {
-    if (!State().quitRequested) Log::Info("application quit requested");
-    State().quitRequested = true;
+    if (!TheApp().quitRequested) Log::Info("application quit requested");
+    TheApp().quitRequested = true;
 }
-bool Application::quitRequested() { return State().quitRequested; }
+bool Application::quitRequested() { return TheApp().quitRequested; }
 
 }  // namespace korveld

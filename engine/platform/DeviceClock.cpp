@@ -9,7 +9,7 @@
 namespace korveld {
 namespace {
 
-struct State : Service {
+struct ClockState : Service {
     bool set = false;
     int64_t base = 0;
     double realAtSet = 0;
@@ -18,20 +18,20 @@ struct State : Service {
 }  // namespace
 
 int64_t DeviceClock::NowUnixSeconds() {
-    const State* s = FindWorldService<State>();
+    const ClockState* s = FindWorldService<ClockState>();
     if (s && s->set) return s->base + static_cast<int64_t>(std::floor(Time::realtimeSinceStartup() - s->realAtSet));
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 void DeviceClock::Set(int64_t unixSeconds) {
-    State& s = WorldService<State>();
+    ClockState& s = WorldService<ClockState>();
     s.set = true;
     s.base = unixSeconds;
     s.realAtSet = Time::realtimeSinceStartup();
 }
 
-void DeviceClock::UseSystemClock() { WorldService<State>().set = false; }
+void DeviceClock::UseSystemClock() { WorldService<ClockState>().set = false; }
 
 std::tm DeviceClock::LocalTime(int64_t unixSeconds) {
     const std::time_t t = static_cast<std::time_t>(unixSeconds);

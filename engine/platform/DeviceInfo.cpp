@@ -15,7 +15,7 @@ struct DeviceState : Service {
     int refresh = 60;
 };
 
-DeviceState& State() { return WorldService<DeviceState>(); }
+DeviceState& TheDevice() { return WorldService<DeviceState>(); }
 
 }  // namespace
 
@@ -29,24 +29,24 @@ int DeviceInfo::ReadSystemMemory() {
 }
 
 int DeviceInfo::systemMemorySize() {
-    DeviceState& s = State();
+    DeviceState& s = TheDevice();
     if (s.system < 0) s.system = ReadSystemMemory();
     return s.system;
 }
 
 int DeviceInfo::graphicsMemorySize() {
-    DeviceState& s = State();
+    DeviceState& s = TheDevice();
     if (s.forced) return *s.forced;
     if (s.reported > 0) return s.reported;
     return systemMemorySize();
 }
 
-int DeviceInfo::refreshRate() { return State().refresh; }
+int DeviceInfo::refreshRate() { return TheDevice().refresh; }
 void DeviceInfo::SetReportedRefreshRate(int hertz) {
-    if (hertz > 0) State().refresh = hertz;
+    if (hertz > 0) TheDevice().refresh = hertz;
 }
 
-void DeviceInfo::SetReportedGraphicsMemory(int megabytes) { State().reported = megabytes; }
-void DeviceInfo::SetGraphicsMemoryOverride(std::optional<int> megabytes) { State().forced = megabytes; }
+void DeviceInfo::SetReportedGraphicsMemory(int megabytes) { TheDevice().reported = megabytes; }
+void DeviceInfo::SetGraphicsMemoryOverride(std::optional<int> megabytes) { TheDevice().forced = megabytes; }
 
 }  // namespace korveld

@@ -15,10 +15,10 @@ struct HapticsState : Service {
     std::function<void(const HapticRequest&)> player;
 };
 
-HapticsState& State() { return WorldService<HapticsState>(); }
+HapticsState& TheHaptics() { return WorldService<HapticsState>(); }
 
 void Request(HapticRequest r) {
-    HapticsState& s = State();
+    HapticsState& s = TheHaptics();
     if (!s.enabled) return;
     r.time = World::Current().clock().realtimeSinceStartup;
     s.recorded.push_back(r);
@@ -87,10 +87,10 @@ void Haptics::Play(HapticPattern pattern) {
     Request({pattern, amplitude, duration, 0});
 }
 
-bool Haptics::enabled() { return State().enabled; }
-void Haptics::SetEnabled(bool value) { State().enabled = value; }
-const std::vector<HapticRequest>& Haptics::Recorded() { return State().recorded; }
-void Haptics::ClearRecorded() { State().recorded.clear(); }
-void Haptics::SetPlayer(std::function<void(const HapticRequest&)> player) { State().player = std::move(player); }
+bool Haptics::enabled() { return TheHaptics().enabled; }
+void Haptics::SetEnabled(bool value) { TheHaptics().enabled = value; }
+const std::vector<HapticRequest>& Haptics::Recorded() { return TheHaptics().recorded; }
+void Haptics::ClearRecorded() { TheHaptics().recorded.clear(); }
+void Haptics::SetPlayer(std::function<void(const HapticRequest&)> player) { TheHaptics().player = std::move(player); }
 
 }  // namespace korveld

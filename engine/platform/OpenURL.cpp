@@ -22,7 +22,7 @@ struct OpenerState {
     std::vector<pid_t> children;  // started openers not yet reaped
 };
 
-OpenerState& State() {
+OpenerState& TheOpener() {
     static OpenerState state;
     return state;
 }
@@ -66,7 +66,7 @@ bool OpenURL(std::string_view url) {
         Log::Error("refused to open \"" + PrintableUrl(url) + "\": " + refusal);
         return false;
     }
-    OpenerState& s = State();
+    OpenerState& s = TheOpener();
     std::lock_guard lock(s.mutex);
     if (s.recorder) {
         s.recorder->opened_.emplace_back(url);
@@ -90,20 +90,20 @@ bool OpenURL(std::string_view url) {
 }
 
 void SetOpenURLProgram(std::string program) {
-    OpenerState& s = State();
+    OpenerState& s = TheOpener();
     std::lock_guard lock(s.mutex);
     s.program = program.empty() ? "xdg-open" : std::move(program);
 }
 
 OpenURLRecorder::OpenURLRecorder() {
-    OpenerState& s = State();
+    OpenerState& s = TheOpener();
     std::lock_guard lock(s.mutex);
     previous_ = s.recorder;
     s.recorder = this;
 }
 
 OpenURLRecorder::~OpenURLRecorder() {
-    OpenerState& s = State();
+    OpenerState& s = TheOpener();
     std::lock_guard lock(s.mutex);
     // Recorders are scoped objects, so the innermost is the one ending.
     if (s.recorder == this) s.recorder = previous_;

@@ -19,7 +19,7 @@ struct PermissionState : Service {
     std::vector<std::string> dialogues;
 };
 
-PermissionState& State() { return WorldService<PermissionState>(); }
+PermissionState& ThePermissions() { return WorldService<PermissionState>(); }
 
 void Call(const std::function<void(const std::string&)>& fn, const std::string& permission, const char* which) {
     if (!fn) return;
@@ -42,7 +42,7 @@ const char* ToString(PermissionAnswer answer) {
 }
 
 bool Permissions::HasUserAuthorizedPermission(const std::string& permission) {
-    return State().granted.count(permission) > 0;
+    return ThePermissions().granted.count(permission) > 0;
 }
 
 void Permissions::RequestUserPermission(const std::string& permission, PermissionCallbacks callbacks) {
@@ -50,14 +50,14 @@ void Permissions::RequestUserPermission(const std::string& permission, Permissio
         Log::Error("permission request without a permission name ignored");
         return;
     }
-    PermissionState& s = State();
+    PermissionState& s = ThePermissions();
     bool dialogue = !s.granted.count(permission) && !s.refusedForGood.count(permission);
     if (dialogue) s.dialogues.push_back(permission);
     auto found = s.answers.find(permission);
     PermissionAnswer answer = found != s.answers.end() ? found->second : s.defaultAnswer;
     // The answer is read from the state when it arrives: a grant made meanwhile counts.
     World::Current().Actions()->Enqueue([permission, callbacks = std::move(callbacks), answer] {
-        PermissionState& state = State();
+        PermissionState& state = ThePermissions();
         if (state.granted.count(permission)) {
             Call(callbacks.granted, permission, "granted");
             return;
@@ -81,12 +81,12 @@ void Permissions::RequestUserPermission(const std::string& permission, Permissio
 }
 
 void Permissions::SetAnswer(const std::string& permission, PermissionAnswer answer) {
-    State().answers[permission] = answer;
+    ThePermissions().answers[permission] = answer;
 }
-void Permissions::SetDefaultAnswer(PermissionAnswer answer) { State().defaultAnswer = answer; }
+void Permissions::SetDefaultAnswer(PermissionAnswer answer) { ThePermissions().defaultAnswer = answer; }
 
 void Permissions::SetGranted(const std::string& permission, bool granted) {
-    PermissionState& s = State();
+    PermissionState& s = ThePermissions();
     if (granted) {
         s.granted.insert(permission);
         s.refusedForGood.erase(permission);
@@ -95,6 +95,6 @@ void Permissions::SetGranted(const std::string& permission, bool granted) {
     }
 }
 
-const std::vector<std::string>& Permissions::DialoguesShown() { return State().dialogues; }
+const std::vector<std::string>& Permissions::DialoguesShown() { return ThePermissions().dialogues; }
 
 }  // namespace korveld

@@ -19,20 +19,20 @@ struct QualityState : Service {
     int current = 3;
 };
 
-QualityState& State() { return WorldService<QualityState>(); }
+QualityState& TheQuality() { return WorldService<QualityState>(); }
 
 }  // namespace
 
 std::vector<std::string> QualitySettings::names() {
     std::vector<std::string> out;
-    for (auto& l : State().levels) out.push_back(l.name);
+    for (auto& l : TheQuality().levels) out.push_back(l.name);
     return out;
 }
 
-int QualitySettings::GetQualityLevel() { return State().current; }
+int QualitySettings::GetQualityLevel() { return TheQuality().current; }
 
 void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) {
-    QualityState& s = State();
+    QualityState& s = TheQuality();
     int last = static_cast<int>(s.levels.size()) - 1;
     if (index < 0 || index > last) {
         Log::Warning("quality level " + std::to_string(index) + " does not exist (levels 0 to " + std::to_string(last) +
@@ -42,25 +42,25 @@ void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/)
     s.current = index;
 }
 
-ShadowQuality QualitySettings::shadows() { return State().levels[State().current].shadows; }
-void QualitySettings::SetShadows(ShadowQuality value) { State().levels[State().current].shadows = value; }
-float QualitySettings::shadowDistance() { return State().levels[State().current].shadowDistance; }
+ShadowQuality QualitySettings::shadows() { return TheQuality().levels[TheQuality().current].shadows; }
+void QualitySettings::SetShadows(ShadowQuality value) { TheQuality().levels[TheQuality().current].shadows = value; }
+float QualitySettings::shadowDistance() { return TheQuality().levels[TheQuality().current].shadowDistance; }
 void QualitySettings::SetShadowDistance(float metres) {
-    State().levels[State().current].shadowDistance = std::max(0.0f, metres);
+    TheQuality().levels[TheQuality().current].shadowDistance = std::max(0.0f, metres);
 }
 
-const QualityLevel& QualitySettings::current() { return State().levels[State().current]; }
+const QualityLevel& QualitySettings::current() { return TheQuality().levels[TheQuality().current]; }
 
 void QualitySettings::SetLevels(std::vector<QualityLevel> levels, int current) {
     if (levels.empty()) {
         Log::Error("QualitySettings.SetLevels refused: at least one level is needed");
         return;
     }
-    QualityState& s = State();
+    QualityState& s = TheQuality();
     s.levels = std::move(levels);
     s.current = std::clamp(current, 0, static_cast<int>(s.levels.size()) - 1);
 }
 
-const std::vector<QualityLevel>& QualitySettings::levels() { return State().levels; }
+const std::vector<QualityLevel>& QualitySettings::levels() { return TheQuality().levels; }
 
 }  // namespace korveld

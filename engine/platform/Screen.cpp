@@ -18,22 +18,22 @@ struct ScreenState : Service {
     Event<> changed;
 };
 
-ScreenState& State() { return WorldService<ScreenState>(); }
+ScreenState& TheScreen() { return WorldService<ScreenState>(); }
 
 }  // namespace
 
-int Screen::width() { return State().width; }
-int Screen::height() { return State().height; }
-float Screen::dpi() { return State().dpi; }
-bool Screen::fullScreen() { return State().fullScreen; }
-Resolution Screen::currentResolution() { return State().display; }
-Rect Screen::safeArea() { return State().safeArea; }
-int Screen::sleepTimeout() { return State().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { State().sleepTimeout = value; }
-Event<>& Screen::changed() { return State().changed; }
+int Screen::width() { return TheScreen().width; }
+int Screen::height() { return TheScreen().height; }
+float Screen::dpi() { return TheScreen().dpi; }
+bool Screen::fullScreen() { return TheScreen().fullScreen; }
+Resolution Screen::currentResolution() { return TheScreen().display; }
+Rect Screen::safeArea() { return TheScreen().safeArea; }
+int Screen::sleepTimeout() { return TheScreen().sleepTimeout; }
+void Screen::SetSleepTimeout(int value) { TheScreen().sleepTimeout = value; }
+Event<>& Screen::changed() { return TheScreen().changed; }
 
 void Screen::SetFullScreen(bool value) {
-    ScreenState& s = State();
+    ScreenState& s = TheScreen();
     if (s.fullScreen == value) return;
     s.fullScreen = value;
     s.changed.Invoke();
@@ -45,7 +45,7 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
                    ") refused: a size needs at least one pixel on each side");
         return;
     }
-    ScreenState& s = State();
+    ScreenState& s = TheScreen();
     // The safe area scales with the rendering size, as the device reports it in those pixels.
     float sx = float(width) / float(s.width), sy = float(height) / float(s.height);
     s.safeArea = {s.safeArea.x * sx, s.safeArea.y * sy, s.safeArea.width * sx, s.safeArea.height * sy};
@@ -61,7 +61,7 @@ void Screen::SetDisplay(int width, int height, float dpi) {
                    std::to_string(dpi) + ") refused: size and density must be positive");
         return;
     }
-    ScreenState& s = State();
+    ScreenState& s = TheScreen();
     s.display.width = width;
     s.display.height = height;
     s.width = width;
@@ -71,6 +71,6 @@ void Screen::SetDisplay(int width, int height, float dpi) {
     s.changed.Invoke();
 }
 
-void Screen::SetSafeArea(const Rect& area) { State().safeArea = area; }
+void Screen::SetSafeArea(const Rect& area) { TheScreen().safeArea = area; }
 
 }  // namespace korveld

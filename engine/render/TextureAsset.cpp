@@ -15,7 +15,7 @@ struct TextureCache : Service {
     std::map<std::string, TexturePtr> byPath;
 };
 
-std::string StbReason() {
+std::string StbLoadReason() {
     const char* reason = stbi_failure_reason();
     return reason ? reason : "unknown reason";
 }
@@ -88,7 +88,7 @@ void TextureAsset::Decode() {
             pixels_.height = h;
             pixels_.rgba.assign(data.get(), data.get() + size_t(w) * size_t(h) * 4);
         } else {
-            Log::Error(file_ + ": cannot decode the picture for texture \"" + name_ + "\": " + StbReason() +
+            Log::Error(file_ + ": cannot decode the picture for texture \"" + name_ + "\": " + StbLoadReason() +
                        "; it shows a placeholder");
             placeholder_ = true;
         }

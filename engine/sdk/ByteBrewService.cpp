@@ -10,23 +10,23 @@
 namespace korveld {
 namespace {
 
-struct State : Service {
+struct ByteBrewState : Service {
     bool initialized = false;
     bool failEvents = false;
     RecentRecords<ByteBrewEvent> events;
 };
-State& S() { return WorldService<State>(); }
+ByteBrewState& TheByteBrew() { return WorldService<ByteBrewState>(); }
 
 void Add(ByteBrewEvent e, const nlohmann::json& record) {
     const std::string name = e.kind == ByteBrewEvent::Kind::Ad ? "ad_event" : e.name;
-    if (S().failEvents) throw std::runtime_error("ByteBrew refused " + name + " (configured to fail)");
-    if (!S().initialized) {
+    if (TheByteBrew().failEvents) throw std::runtime_error("ByteBrew refused " + name + " (configured to fail)");
+    if (!TheByteBrew().initialized) {
         Log::Warning("ByteBrew: not initialized, event dropped: " + name);
         return;
     }
     Log::Info("ByteBrew: " + name + (record.empty() ? "" : std::string(" ").append(record.dump())));
     RecordServiceEvent("ByteBrew", name, record);
-    S().events.Add(std::move(e));
+    TheByteBrew().events.Add(std::move(e));
 }
 
 }  // namespace
@@ -45,10 +45,10 @@ void ByteBrewService::InitializeByteBrew(const std::string& gameId, const std::s
     // The key is a credential: it is checked for presence, never logged or stored.
     if (gameId.empty() || sdkKey.empty())
         Log::Warning("ByteBrew: initialised without a game id or SDK key; the service would refuse its events");
-    S().initialized = true;
+    TheByteBrew().initialized = true;
     RecordServiceEvent("ByteBrew", "initialize", {{"gameId", gameId}});
 }
-bool ByteBrewService::IsInitialized() { return S().initialized; }
+bool ByteBrewService::IsInitialized() { return TheByteBrew().initialized; }
 
 void ByteBrewService::NewCustomEvent(const std::string& name) { NewCustomEvent(name, {}); }
 
@@ -77,9 +77,9 @@ void ByteBrewService::TrackAdEvent(ByteBrewAdType adType, const std::string& pro
                        {"revenue", revenue}});
 }
 
-void ByteBrewService::SetFailEvents(bool fail) { S().failEvents = fail; }
+void ByteBrewService::SetFailEvents(bool fail) { TheByteBrew().failEvents = fail; }
 
-std::vector<ByteBrewEvent> ByteBrewService::SentEvents() { return S().events.InOrder(); }
-uint64_t ByteBrewService::SentEventCount() { return S().events.count(); }
+std::vector<ByteBrewEvent> ByteBrewService::SentEvents() { return TheByteBrew().events.InOrder(); }
+uint64_t ByteBrewService::SentEventCount() { return TheByteBrew().events.count(); }
 
 }  // namespace korveld

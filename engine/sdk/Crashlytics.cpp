@@ -8,13 +8,13 @@
 namespace korveld {
 namespace {
 
-struct State : Service {
+struct CrashlyticsState : Service {
     bool fatal = false;
     bool collection = false;
     std::string folder;
     std::vector<CrashReport> sent;
 };
-State& S() { return WorldService<State>(); }
+CrashlyticsState& TheCrashlytics() { return WorldService<CrashlyticsState>(); }
 
 // "/home/someone/game/bin/korveld(symbol+0x1f) [0x...]" leaves the device as
 // "korveld(symbol+0x1f) [0x...]": folders can hold the player's name.
@@ -25,7 +25,7 @@ std::string WithoutFolders(const std::string& frame) {
 }
 
 void SendPending() {
-    State& s = S();
+    CrashlyticsState& s = TheCrashlytics();
     const std::string folder = s.folder.empty() ? CrashHandler::folder() : s.folder;
     if (folder.empty()) return;
     std::string error;
@@ -52,16 +52,16 @@ void SendPending() {
 
 }  // namespace
 
-void Crashlytics::SetReportUncaughtExceptionsAsFatal(bool fatal) { S().fatal = fatal; }
-bool Crashlytics::reportUncaughtExceptionsAsFatal() { return S().fatal; }
+void Crashlytics::SetReportUncaughtExceptionsAsFatal(bool fatal) { TheCrashlytics().fatal = fatal; }
+bool Crashlytics::reportUncaughtExceptionsAsFatal() { return TheCrashlytics().fatal; }
 
 void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
-    S().collection = enabled;
+    TheCrashlytics().collection = enabled;
     if (enabled) SendPending();
 }
-bool Crashlytics::IsCrashlyticsCollectionEnabled() { return S().collection; }
+bool Crashlytics::IsCrashlyticsCollectionEnabled() { return TheCrashlytics().collection; }
 
-void Crashlytics::SetReportFolder(const std::string& folder) { S().folder = folder; }
-std::vector<CrashReport> Crashlytics::SentReports() { return S().sent; }
+void Crashlytics::SetReportFolder(const std::string& folder) { TheCrashlytics().folder = folder; }
+std::vector<CrashReport> Crashlytics::SentReports() { return TheCrashlytics().sent; }
 
 }  // namespace korveld

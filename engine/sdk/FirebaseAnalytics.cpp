@@ -12,12 +12,12 @@
 namespace korveld {
 namespace {
 
-struct State : Service {
+struct FirebaseState : Service {
     std::map<ConsentType, ConsentStatusValue> consent;
     std::vector<std::vector<std::pair<ConsentType, ConsentStatusValue>>> calls;
     RecentRecords<FirebaseEvent> events;
 };
-State& S() { return WorldService<State>(); }
+FirebaseState& TheFirebase() { return WorldService<FirebaseState>(); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ const char* ToString(ConsentType type) {
 }
 
 void FirebaseAnalytics::SetConsent(const std::vector<std::pair<ConsentType, ConsentStatusValue>>& consent) {
-    State& s = S();
+    FirebaseState& s = TheFirebase();
     s.calls.push_back(consent);
     nlohmann::json record = nlohmann::json::object();
     for (auto& [type, status] : consent) {
@@ -43,12 +43,12 @@ void FirebaseAnalytics::SetConsent(const std::vector<std::pair<ConsentType, Cons
 }
 
 std::vector<std::vector<std::pair<ConsentType, ConsentStatusValue>>> FirebaseAnalytics::ConsentCalls() {
-    return S().calls;
+    return TheFirebase().calls;
 }
 
 bool FirebaseAnalytics::IsGranted(ConsentType type) {
-    auto it = S().consent.find(type);
-    return it == S().consent.end() || it->second == ConsentStatusValue::Granted;
+    auto it = TheFirebase().consent.find(type);
+    return it == TheFirebase().consent.end() || it->second == ConsentStatusValue::Granted;
 }
 
 void FirebaseAnalytics::LogEvent(const std::string& name) { LogEvent(name, {}); }
@@ -61,10 +61,10 @@ void FirebaseAnalytics::LogEvent(const std::string& name, const std::vector<Fire
     for (const FirebaseParameter& p : parameters) std::visit([&](const auto& v) { record[p.name] = v; }, p.value);
     Log::Info("Firebase: " + name + (parameters.empty() ? "" : std::string(" ").append(record.dump())));
     RecordServiceEvent("Firebase", name, record);
-    S().events.Add(std::move(e));
+    TheFirebase().events.Add(std::move(e));
 }
 
-std::vector<FirebaseEvent> FirebaseAnalytics::SentEvents() { return S().events.InOrder(); }
-uint64_t FirebaseAnalytics::SentEventCount() { return S().events.count(); }
+std::vector<FirebaseEvent> FirebaseAnalytics::SentEvents() { return TheFirebase().events.InOrder(); }
+uint64_t FirebaseAnalytics::SentEventCount() { return TheFirebase().events.count(); }
 
 }  // namespace korveld

@@ -16,7 +16,7 @@ struct PendingAnswer {
     std::function<void(DependencyStatus)> continuation;
 };
 
-struct State : WorldSystem {
+struct FirebaseAppState : WorldSystem {
     FirebaseSettings settings;
     FirebaseApp app;
     int checks = 0;
@@ -33,7 +33,7 @@ struct State : WorldSystem {
         }
     }
 };
-State& S() { return WorldService<State>(); }
+FirebaseAppState& TheFirebaseApp() { return WorldService<FirebaseAppState>(); }
 
 }  // namespace
 
@@ -43,13 +43,13 @@ const char* ToString(DependencyStatus status) {
     return "UnavailableOther";
 }
 
-void FirebaseApp::Configure(const FirebaseSettings& settings) { S().settings = settings; }
-const FirebaseSettings& FirebaseApp::settings() { return S().settings; }
-int FirebaseApp::checksStarted() { return S().checks; }
-FirebaseApp* FirebaseApp::DefaultInstance() { return &S().app; }
+void FirebaseApp::Configure(const FirebaseSettings& settings) { TheFirebaseApp().settings = settings; }
+const FirebaseSettings& FirebaseApp::settings() { return TheFirebaseApp().settings; }
+int FirebaseApp::checksStarted() { return TheFirebaseApp().checks; }
+FirebaseApp* FirebaseApp::DefaultInstance() { return &TheFirebaseApp().app; }
 
 void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuationOnMainThread) {
-    State& s = S();
+    FirebaseAppState& s = TheFirebaseApp();
     ++s.checks;
     const double due = Time::realtimeSinceStartup() + s.settings.dependencyCheckSeconds;
     const DependencyStatus status = s.settings.dependencyStatus;
@@ -59,7 +59,7 @@ void FirebaseApp::CheckAndFixDependenciesAsync(std::function<void(DependencyStat
     std::shared_ptr<ActionQueue> queue = World::Current().Actions();
     std::thread([queue, due, status, continuation = std::move(continuationOnMainThread)]() mutable {
         queue->Enqueue([due, status, continuation = std::move(continuation)]() mutable {
-            S().answers.push_back({due, status, std::move(continuation)});
+            TheFirebaseApp().answers.push_back({due, status, std::move(continuation)});
         });
     }).detach();
 }

@@ -13,7 +13,7 @@ namespace korveld {
 namespace {
 // Per world: a second world (a test, a relaunch) starts with a service that
 // was never initialised and has sent nothing.
-struct State : Service {
+struct GameAnalyticsState : Service {
     std::mutex mutex;
     bool initialized = false;
     bool failEvents = false;
@@ -21,7 +21,7 @@ struct State : Service {
     GATrackingAuthorization trackingAnswer = GATrackingAuthorization::Authorized;
     RecentRecords<GAEvent, GameAnalyticsService::kKeptEventCount> recent;
 };
-State& S() { return WorldService<State>(); }
+GameAnalyticsState& TheGameAnalytics() { return WorldService<GameAnalyticsState>(); }
 const char* StatusName(GAProgressionStatus s) {
     switch (s) {
         case GAProgressionStatus::Start: return "Start";
@@ -31,7 +31,7 @@ const char* StatusName(GAProgressionStatus s) {
     }
 }
 bool Accept(const std::string& what) {
-    if (S().initialized) return true;
+    if (TheGameAnalytics().initialized) return true;
     Log::Warning("GameAnalytics: not initialized, event dropped: " + what);
     return false;
 }
@@ -46,32 +46,32 @@ nlohmann::json Record(const GAEvent& e) {
     return record;
 }
 void Add(GAEvent e, const std::string& text) {
-    std::lock_guard lock(S().mutex);
-    if (S().failEvents) throw std::runtime_error("GameAnalytics refused " + text + " (configured to fail)");
+    std::lock_guard lock(TheGameAnalytics().mutex);
+    if (TheGameAnalytics().failEvents) throw std::runtime_error("GameAnalytics refused " + text + " (configured to fail)");
     if (!Accept(text)) return;
     RecordServiceEvent("GameAnalytics", e.kind == GAEvent::Kind::Progression ? "progression" : e.name, Record(e));
-    S().recent.Add(std::move(e));
+    TheGameAnalytics().recent.Add(std::move(e));
     Log::Info("GameAnalytics: " + text);
 }
 }  // namespace
 
 void GameAnalyticsService::Initialize() {
-    std::lock_guard lock(S().mutex);
-    S().initialized = true;
+    std::lock_guard lock(TheGameAnalytics().mutex);
+    TheGameAnalytics().initialized = true;
 }
 
 void GameAnalyticsService::RequestTrackingAuthorization(std::function<void(GATrackingAuthorization)> listener) {
-    const GATrackingAuthorization answer = S().trackingAnswer;
-    ++S().trackingRequests;
+    const GATrackingAuthorization answer = TheGameAnalytics().trackingAnswer;
+    ++TheGameAnalytics().trackingRequests;
     World::Current().Actions()->Enqueue([listener = std::move(listener), answer] { listener(answer); });
 }
-int GameAnalyticsService::trackingRequests() { return S().trackingRequests; }
-void GameAnalyticsService::SetTrackingAnswer(GATrackingAuthorization answer) { S().trackingAnswer = answer; }
-void GameAnalyticsService::SetFailEvents(bool fail) { S().failEvents = fail; }
+int GameAnalyticsService::trackingRequests() { return TheGameAnalytics().trackingRequests; }
+void GameAnalyticsService::SetTrackingAnswer(GATrackingAuthorization answer) { TheGameAnalytics().trackingAnswer = answer; }
+void GameAnalyticsService::SetFailEvents(bool fail) { TheGameAnalytics().failEvents = fail; }
 
 bool GameAnalyticsService::IsInitialized() {
-    std::lock_guard lock(S().mutex);
-    return S().initialized;
+    std::lock_guard lock(TheGameAnalytics().mutex);
+    return TheGameAnalytics().initialized;
 }
 
 void GameAnalyticsService::NewProgressionEvent(GAProgressionStatus status, const std::string& p1, const std::string& p2,
@@ -132,13 +132,13 @@ void GameAnalyticsService::NewResourceEvent(GAResourceFlowType flow, const std::
 }
 
 std::vector<GAEvent> GameAnalyticsService::SentEvents() {
-    std::lock_guard lock(S().mutex);
-    return S().recent.InOrder();
+    std::lock_guard lock(TheGameAnalytics().mutex);
+    return TheGameAnalytics().recent.InOrder();
 }
 
 uint64_t GameAnalyticsService::SentEventCount() {
-    std::lock_guard lock(S().mutex);
-    return S().recent.count();
+    std::lock_guard lock(TheGameAnalytics().mutex);
+    return TheGameAnalytics().recent.count();
 }
 
 }  // namespace korveld

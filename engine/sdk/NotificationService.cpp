@@ -18,14 +18,14 @@ constexpr const char* kSchema =
     "body TEXT NOT NULL, due_unix INTEGER NOT NULL, small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, "
     "badge INTEGER, reschedule INTEGER NOT NULL)";
 
-struct State : Service {
+struct NotificationsState : Service {
     sqlite3* db = nullptr;
     std::string path;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> pending;
-    ~State() override { sqlite3_close(db); }
+    ~NotificationsState() override { sqlite3_close(db); }
 };
-State& S() { return WorldService<State>(); }
+NotificationsState& TheNotifications() { return WorldService<NotificationsState>(); }
 
 std::string Column(sqlite3_stmt* s, int i) {
     const unsigned char* t = sqlite3_column_text(s, i);
@@ -65,7 +65,7 @@ void Text(sqlite3_stmt* s, int i, const std::string& text) {
 
 // Every change reaches the file before the call returns; a refusal is logged.
 void Write(const ScheduledNotification* n, const char* removeSql = nullptr, int64_t value = 0) {
-    State& s = S();
+    NotificationsState& s = TheNotifications();
     if (!s.db) return;
     sqlite3_stmt* st = nullptr;
     const char* sql = n ? "INSERT OR REPLACE INTO notifications VALUES(?,?,?,?,?,?,?,?,?)" : removeSql;
@@ -92,7 +92,7 @@ void Write(const ScheduledNotification* n, const char* removeSql = nullptr, int6
 }
 
 void DropShown() {
-    State& s = S();
+    NotificationsState& s = TheNotifications();
     const int64_t now = DeviceClock::NowUnixSeconds();
     const size_t before = s.pending.size();
     std::erase_if(s.pending, [&](const ScheduledNotification& n) { return n.dueUnixSeconds <= now; });
@@ -116,7 +116,7 @@ sqlite3* OpenFile(const std::string& path, bool readOnly, std::string& error) {
 }  // namespace
 
 bool NotificationService::UseFile(const std::string& path, std::string& error) {
-    State& s = S();
+    NotificationsState& s = TheNotifications();
     sqlite3_close(s.db);
     s.db = nullptr;
     s.path = path;
@@ -132,7 +132,7 @@ bool NotificationService::UseFile(const std::string& path, std::string& error) {
 }
 
 void NotificationService::RegisterChannels(const std::vector<NotificationChannel>& channels) {
-    State& s = S();
+    NotificationsState& s = TheNotifications();
     for (const NotificationChannel& c : channels) {
         std::erase_if(s.channels, [&](const NotificationChannel& old) { return old.id == c.id; });
         s.channels.push_back(c);
@@ -140,11 +140,11 @@ void NotificationService::RegisterChannels(const std::vector<NotificationChannel
     }
 }
 
-std::vector<NotificationChannel> NotificationService::Channels() { return S().channels; }
-std::string NotificationService::DefaultChannel() { return S().channels.empty() ? "" : S().channels.front().id; }
+std::vector<NotificationChannel> NotificationService::Channels() { return TheNotifications().channels; }
+std::string NotificationService::DefaultChannel() { return TheNotifications().channels.empty() ? "" : TheNotifications().channels.front().id; }
 
 bool NotificationService::Schedule(const ScheduledNotification& n) {
-    State& s = S();
+    NotificationsState& s = TheNotifications();
     if (std::none_of(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == n.channel; })) {
         Log::Error("notifications: no channel \"" + n.channel + "\" is registered; notification " +
                    std::to_string(n.id) + " not scheduled");
@@ -161,7 +161,7 @@ bool NotificationService::Schedule(const ScheduledNotification& n) {
 }
 
 void NotificationService::SetReschedule(int id, bool reschedule) {
-    for (ScheduledNotification& n : S().pending)
+    for (ScheduledNotification& n : TheNotifications().pending)
         if (n.id == id) {
             n.reschedule = reschedule;
             Write(&n);
@@ -169,14 +169,14 @@ void NotificationService::SetReschedule(int id, bool reschedule) {
 }
 
 void NotificationService::CancelAll() {
-    S().pending.clear();
+    TheNotifications().pending.clear();
     Write(nullptr, "DELETE FROM notifications");
     RecordServiceEvent("Notifications", "cancel_all");
 }
 
 std::vector<ScheduledNotification> NotificationService::Pending() {
     DropShown();
-    return S().pending;
+    return TheNotifications().pending;
 }
 
 std::vector<ScheduledNotification> NotificationService::ReadFile(const std::string& path, int64_t now,

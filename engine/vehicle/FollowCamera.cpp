@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/vehicle/TrailerHitch.h"
+#include "engine/vehicle/VehicleMath.h"
 
 #include <cmath>
 
@@ -11,11 +12,6 @@ namespace korveld {
 KORVELD_COMPONENT(FollowCamera);
 
 namespace {
-
-float HeadingOf(const Transform& t) {
-    const Vector3 f = t.forward();
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
 
 // The share of the way covered this frame, independent of the frame rate.
 float Ease(float rate, float dt) { return rate > 0.0f ? 1.0f - std::exp(-rate * dt) : 1.0f; }

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleMath.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/Trailer.h"
 
@@ -17,13 +18,6 @@ namespace korveld {
 KORVELD_COMPONENT(TrailerHitch);
 
 namespace {
-
-btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-
-float HeadingOf(const Transform& t) {
-    const Vector3 f = t.forward();
-    return std::atan2(f.x, f.z) * math::kRad2Deg;
-}
 
 // Closer than this, the trailer is joined where it stands.
 constexpr float kSnapTolerance = 0.01f;  // m

@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleMath.h"
 #include "engine/vehicle/VehicleWheel.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -19,7 +20,6 @@ namespace korveld {
 
 namespace {
 
-btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 Glm(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 
 // Bullet's axes for the vehicle: x right, y up, z forward, as the engine's.

@@ -29,7 +29,7 @@ struct AdmobAdsController::ShowState {
 
 namespace {
 AdSdkRuntime& Runtime() { return WorldService<AdSdkRuntime>(); }
-MobileAdsSdk& Sdk() { return WorldService<MobileAdsSdk>(); }
+MobileAdsSdk& TheMobileAds() { return WorldService<MobileAdsSdk>(); }
 std::string Paid(const char* what, const AdValue& v) {
     return std::string(what) + " paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
 }
@@ -93,11 +93,11 @@ void AdmobAdsController::Awake() {
 void AdmobAdsController::Start() {
     if (Instance() != this) return;
     try {
-        Sdk().SetiOSAppPauseOnBackground(true);
-        Sdk().SetRaiseAdEventsOnMainThread(true);
-        Sdk().SetRequestConfiguration(TestDeviceIds);
+        TheMobileAds().SetiOSAppPauseOnBackground(true);
+        TheMobileAds().SetRaiseAdEventsOnMainThread(true);
+        TheMobileAds().SetRequestConfiguration(TestDeviceIds);
         GatherConsent();
-        if (Allows(Sdk().ConsentStatus())) InitializeSdk();
+        if (Allows(TheMobileAds().ConsentStatus())) InitializeSdk();
     } catch (const std::exception& e) {
         DebugExtensions::LogError(std::string("AdMob start failed: ") + e.what());
     }
@@ -105,17 +105,17 @@ void AdmobAdsController::Start() {
 
 void AdmobAdsController::GatherConsent() {
     DebugExtensions::Log("Google Mobile Ads gathering consent.");
-    const std::string status = Sdk().ConsentStatus();
+    const std::string status = TheMobileAds().ConsentStatus();
     if (AdConsentController* consent = AdConsentController::Instance()) consent->SetStatus(StatusNamed(status));
     // The game waits only while the consent form can be on screen; a launch
     // whose consent is already settled refreshes it without stopping time.
     if (!Allows(status)) consentFreeze_ = HoldAdFreeze("admob consent");
     AdDecisionLog::Of().Event("AdMob: gathering consent (status " + status + ")");
-    Sdk().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
+    TheMobileAds().GatherConsent(Guard([this](std::string error) { Post([this, error] { OnConsentGathered(error); }); }));
 }
 
 void AdmobAdsController::OnConsentGathered(const std::string& error) {
-    const std::string status = Sdk().ConsentStatus();
+    const std::string status = TheMobileAds().ConsentStatus();
     if (!error.empty())
         DebugExtensions::LogError("Failed to gather consent with error: " + error);
     else
@@ -130,7 +130,7 @@ void AdmobAdsController::InitializeSdk() {
     if (isAdmobInitialized().has_value()) return;
     isAdmobInitialized() = false;
     DebugExtensions::Log("Google Mobile Ads Initializing.");
-    Sdk().Initialize(Guard([this](std::optional<AdMobInitializationStatus> status) {
+    TheMobileAds().Initialize(Guard([this](std::optional<AdMobInitializationStatus> status) {
         Post([this, status] {
             if (!status) {
                 DebugExtensions::LogError("Google Mobile Ads initialization failed.");
@@ -156,7 +156,7 @@ void AdmobAdsController::InitializeSdk() {
 
 void AdmobAdsController::OnApplicationPause(bool paused) {
     // The SDK's app-state notifier follows the app's lifecycle.
-    Sdk().NotifyAppState(paused ? AppState::Background : AppState::Foreground);
+    TheMobileAds().NotifyAppState(paused ? AppState::Background : AppState::Foreground);
 }
 
 void AdmobAdsController::OnDestroy() {

@@ -21,7 +21,7 @@ KORVELD_COMPONENT(LevelPlayAdvanceAdsController);
 // [SECTION] index: start-up, interstitial, rewarded video, banner
 
 namespace {
-LevelPlaySdk& Sdk() { return WorldService<LevelPlaySdk>(); }
+LevelPlaySdk& TheLevelPlay() { return WorldService<LevelPlaySdk>(); }
 // This adapter writes to the system log directly.
 void SystemLog(const std::string& line) { Log::Info("LevelPlay: " + line); }
 }  // namespace
@@ -59,7 +59,7 @@ void LevelPlayAdsController::Awake() {
 void LevelPlayAdsController::OnEnable() {
     if (sdkSubscribed_ || Instance() != this) return;
     sdkSubscribed_ = true;
-    Sdk().OnInitCompleted += Guard([this] {
+    TheLevelPlay().OnInitCompleted += Guard([this] {
         Post([this] {
             isLevelPlayInitialized = true;
             SystemLog("initialisation completed");
@@ -67,7 +67,7 @@ void LevelPlayAdsController::OnEnable() {
             if (ShowAdsController* policy = ShowAdsController::Instance()) policy->InitialAdsCallForAllNetworks();
         });
     });
-    Sdk().OnImpressionDataReady += Guard([this](const LevelPlayImpressionData& data) {
+    TheLevelPlay().OnImpressionDataReady += Guard([this](const LevelPlayImpressionData& data) {
         // Only the values the reports need cross to the main thread; the
         // revenue stays the SDK's double, unrounded.
         AdPaidEvent paid;
@@ -91,9 +91,9 @@ void LevelPlayAdsController::OnEnable() {
 void LevelPlayAdsController::Start() {
     if (Instance() != this || started_) return;
     started_ = true;
-    Sdk().SetClientSideCallbacks(true);
-    (void)Sdk().GetAdvertiserId();
-    Sdk().ValidateIntegration();
+    TheLevelPlay().SetClientSideCallbacks(true);
+    (void)TheLevelPlay().GetAdvertiserId();
+    TheLevelPlay().ValidateIntegration();
     SystemLog("plug-in version " + LevelPlaySdk::PluginVersion());
     SequenceExtensions* delayed = SequenceExtensions::Instance();
     if (!delayed) {
@@ -111,7 +111,7 @@ void LevelPlayAdsController::Start() {
 
 void LevelPlayAdsController::StartSdk() {
     AdDecisionLog::Of().Event("LevelPlay: consent allows ads, the SDK starts");
-    Sdk().Init(appKey);
+    TheLevelPlay().Init(appKey);
 }
 
 void LevelPlayAdsController::InitializeAllAds() {
@@ -130,7 +130,7 @@ void LevelPlayAdsController::InitializeAllAds() {
 
 void LevelPlayAdsController::OnApplicationPause(bool paused) {
     SystemLog(std::string("application paused: ") + (paused ? "true" : "false"));
-    Sdk().OnApplicationPause(paused);
+    TheLevelPlay().OnApplicationPause(paused);
 }
 
 void LevelPlayAdsController::OnDestroy() {
@@ -163,12 +163,12 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
     // second registration would run every handler twice.
     if (!interstitialHandlers_) {
         interstitialHandlers_ = true;
-        Sdk().OnInterstitialReady += Guard([this](LevelPlayAdInfo) {
+        TheLevelPlay().OnInterstitialReady += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 Loaded("interstitial ready", "interstitial", interstitialRetryAttempt, isInterstitialInProgress);
             });
         });
-        Sdk().OnInterstitialLoadFailed += Guard([this](std::string error) {
+        TheLevelPlay().OnInterstitialLoadFailed += Guard([this](std::string error) {
             Post([this, error] {
                 SystemLog("interstitial load failed: " + error);
                 AdDecisionLog::Of().Event("LevelPlay interstitial: load failed: " + error);
@@ -178,7 +178,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
                 Invoke([this] { IsInterstitialAdAvailable(); }, BackOffSeconds(interstitialRetryAttempt));
             });
         });
-        Sdk().OnInterstitialOpened += Guard([this](LevelPlayAdInfo) {
+        TheLevelPlay().OnInterstitialOpened += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 auto state = interstitialShow_;
                 const bool rewarded = state && state->rewardedCall;
@@ -190,9 +190,9 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
                 if (rewarded) PayOnce("LevelPlay interstitial opened as a reward", state);
             });
         });
-        Sdk().OnInterstitialClicked += [](LevelPlayAdInfo) { SystemLog("interstitial clicked"); };
-        Sdk().OnInterstitialShowSucceeded += [](LevelPlayAdInfo) { SystemLog("interstitial show succeeded"); };
-        Sdk().OnInterstitialShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
+        TheLevelPlay().OnInterstitialClicked += [](LevelPlayAdInfo) { SystemLog("interstitial clicked"); };
+        TheLevelPlay().OnInterstitialShowSucceeded += [](LevelPlayAdInfo) { SystemLog("interstitial show succeeded"); };
+        TheLevelPlay().OnInterstitialShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
             Post([this, error] {
                 SystemLog("interstitial show failed: " + error);
                 AdDecisionLog::Of().Event("LevelPlay interstitial: failed to show: " + error);
@@ -205,7 +205,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
                 IsInterstitialAdAvailable();
             });
         });
-        Sdk().OnInterstitialClosed += Guard([this](LevelPlayAdInfo) {
+        TheLevelPlay().OnInterstitialClosed += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("Interstitial dismissed");
                 AdDecisionLog::Of().Event("LevelPlay interstitial: closed");
@@ -225,12 +225,12 @@ void LevelPlayAdsController::LoadInterstitial() {
     }
     isInterstitialInProgress = true;
     AdDecisionLog::Of().Event("LevelPlay interstitial: load started");
-    Sdk().LoadInterstitial();
+    TheLevelPlay().LoadInterstitial();
 }
 
 bool LevelPlayAdsController::IsInterstitialAdAvailable() {
     if (!IsInternetAvailable() || !isLevelPlayInitialized) return false;
-    if (Sdk().IsInterstitialReady()) return true;
+    if (TheLevelPlay().IsInterstitialReady()) return true;
     if (!isInterstitialInProgress) LoadInterstitial();
     return false;
 }
@@ -243,7 +243,7 @@ void LevelPlayAdsController::ShowInterstitialAd() {
     interstitialShow_->rewardedCall = policy && policy->isCurrentCallIsRewardedCall;
     Stamp(*interstitialShow_, interstitialShow_->rewardedCall);
     adFreeze_ = HoldAdFreeze("levelplay interstitial");
-    Sdk().ShowInterstitial();
+    TheLevelPlay().ShowInterstitial();
 }
 
 // [SECTION] rewarded video
@@ -253,12 +253,12 @@ void LevelPlayAdsController::InitializeRewardedAds() {
     rewardedInitializedLocally = true;
     if (!rewardedHandlers_) {
         rewardedHandlers_ = true;
-        Sdk().OnRewardedAvailable += Guard([this](LevelPlayAdInfo) {
+        TheLevelPlay().OnRewardedAvailable += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 Loaded("rewarded video available", "rewarded video", rewardedRetryAttempt, isRewardedInProgress);
             });
         });
-        Sdk().OnRewardedUnavailable += Guard([this] {
+        TheLevelPlay().OnRewardedUnavailable += Guard([this] {
             Post([this] {
                 SystemLog("rewarded video unavailable");
                 AdDecisionLog::Of().Event("LevelPlay rewarded video: unavailable");
@@ -271,9 +271,9 @@ void LevelPlayAdsController::InitializeRewardedAds() {
                 }
             });
         });
-        Sdk().OnRewardedOpened += [](LevelPlayAdInfo) { SystemLog("rewarded video opened"); };
-        Sdk().OnRewardedClicked += [](LevelPlayAdInfo) { SystemLog("rewarded video clicked"); };
-        Sdk().OnRewarded += Guard([this](std::string placement, LevelPlayAdInfo) {
+        TheLevelPlay().OnRewardedOpened += [](LevelPlayAdInfo) { SystemLog("rewarded video opened"); };
+        TheLevelPlay().OnRewardedClicked += [](LevelPlayAdInfo) { SystemLog("rewarded video clicked"); };
+        TheLevelPlay().OnRewarded += Guard([this](std::string placement, LevelPlayAdInfo) {
             SystemLog("rewarded video rewarded at " + placement);
             SystemLog("Rewarded ad received reward");
             Post([this] {
@@ -281,7 +281,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
                 onAdImpression.Invoke(AdImpressionEvent{"LevelPlay", "rewarded_video", "mediated_rewarded"});
             });
         });
-        Sdk().OnRewardedClosed += Guard([this](LevelPlayAdInfo) {
+        TheLevelPlay().OnRewardedClosed += Guard([this](LevelPlayAdInfo) {
             Post([this] {
                 SystemLog("rewarded video closed");
                 AdDecisionLog::Of().Event("LevelPlay rewarded video: closed");
@@ -289,7 +289,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
                 IsRewardedAdAvailable();
             });
         });
-        Sdk().OnRewardedShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
+        TheLevelPlay().OnRewardedShowFailed += Guard([this](std::string error, LevelPlayAdInfo) {
             Post([this, error] {
                 SystemLog("rewarded video show failed: " + error);
                 AdDecisionLog::Of().Event("LevelPlay rewarded video: failed to show: " + error);
@@ -312,12 +312,12 @@ void LevelPlayAdsController::LoadRewardedAd() {
     }
     isRewardedInProgress = true;
     AdDecisionLog::Of().Event("LevelPlay rewarded video: load started");
-    Sdk().LoadRewardedVideo();
+    TheLevelPlay().LoadRewardedVideo();
 }
 
 bool LevelPlayAdsController::IsRewardedAdAvailable() {
     if (!IsInternetAvailable() || !isLevelPlayInitialized) return false;
-    if (Sdk().IsRewardedVideoAvailable()) return true;
+    if (TheLevelPlay().IsRewardedVideoAvailable()) return true;
     if (!isRewardedInProgress) LoadRewardedAd();
     return false;
 }
@@ -328,22 +328,22 @@ void LevelPlayAdsController::ShowRewardedAd() {
     rewardedShow_->shown = true;
     Stamp(*rewardedShow_, true);
     adFreeze_ = HoldAdFreeze("levelplay rewarded video");
-    Sdk().ShowRewardedVideo();
+    TheLevelPlay().ShowRewardedVideo();
 }
 
 // [SECTION] banner
 
 void LevelPlayAdsController::RequestBannerAd() {
     if (!IsInternetAvailable()) return;
-    Sdk().LoadBanner(AdPosition::Top);
+    TheLevelPlay().LoadBanner(AdPosition::Top);
     if (bannerHandlers_) return;  // the SDK's banner events are process-wide: one set of handlers
     bannerHandlers_ = true;
-    Sdk().OnBannerLoaded += [](LevelPlayAdInfo) { SystemLog("banner loaded"); };
-    Sdk().OnBannerLoadFailed += [](std::string error) { SystemLog("banner load failed: " + error); };
-    Sdk().OnBannerClicked += [](LevelPlayAdInfo) { SystemLog("banner clicked"); };
-    Sdk().OnBannerScreenDismissed += [](LevelPlayAdInfo) { SystemLog("banner screen dismissed"); };
-    Sdk().OnBannerLeftApplication += [](LevelPlayAdInfo) { SystemLog("banner left application"); };
-    Sdk().OnBannerScreenPresented += Guard([this](LevelPlayAdInfo info) {
+    TheLevelPlay().OnBannerLoaded += [](LevelPlayAdInfo) { SystemLog("banner loaded"); };
+    TheLevelPlay().OnBannerLoadFailed += [](std::string error) { SystemLog("banner load failed: " + error); };
+    TheLevelPlay().OnBannerClicked += [](LevelPlayAdInfo) { SystemLog("banner clicked"); };
+    TheLevelPlay().OnBannerScreenDismissed += [](LevelPlayAdInfo) { SystemLog("banner screen dismissed"); };
+    TheLevelPlay().OnBannerLeftApplication += [](LevelPlayAdInfo) { SystemLog("banner left application"); };
+    TheLevelPlay().OnBannerScreenPresented += Guard([this](LevelPlayAdInfo info) {
         Post([this, info] {
             SystemLog("banner screen presented");
             if (info.revenue) {
@@ -355,9 +355,9 @@ void LevelPlayAdsController::RequestBannerAd() {
     });
 }
 
-void LevelPlayAdsController::ShowBannerAd() { Sdk().DisplayBanner(); }
-void LevelPlayAdsController::HideBannerAd() { Sdk().HideBanner(); }
-void LevelPlayAdsController::DestroyBannerAd() { Sdk().DestroyBanner(); }
+void LevelPlayAdsController::ShowBannerAd() { TheLevelPlay().DisplayBanner(); }
+void LevelPlayAdsController::HideBannerAd() { TheLevelPlay().HideBanner(); }
+void LevelPlayAdsController::DestroyBannerAd() { TheLevelPlay().DestroyBanner(); }
 
 void LevelPlayAdsController::Describe(ComponentType<LevelPlayAdsController>& t) {
     t.Field("appKey", &LevelPlayAdsController::appKey)

@@ -1,5 +1,6 @@
 #include "game/menus/DailyRewards.h"
 
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "game/data/Data_Container.h"
 #include "game/menus/MenuSound.h"
@@ -20,7 +21,6 @@ void DailyRewards::Describe(ComponentType<DailyRewards>& t) {
 }
 
 namespace {
-KeyValueStore& Prefs() { return World::Current().store(); }
 constexpr int64_t kNeverClaimed = INT32_MIN;
 
 int64_t LastDay() { return Prefs().GetInt(DailyRewards::kLastDayKey, static_cast<int32_t>(kNeverClaimed)); }

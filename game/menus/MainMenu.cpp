@@ -1,6 +1,7 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Shown.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/OpenURL.h"
 #include "engine/platform/QualitySettings.h"
@@ -46,11 +47,6 @@ void MainMenu::Describe(ComponentType<MainMenu>& t) {
         .Operation("ShowRewardAdForCoins", &MainMenu::ShowRewardAdForCoins);
 }
 
-namespace {
-void Show(const Ref<GameObject>& panel, bool value) {
-    if (panel) panel->SetActive(value);
-}
-}  // namespace
 
 void MainMenu::Awake() {
     Show(env, true);

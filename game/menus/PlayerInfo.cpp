@@ -1,5 +1,6 @@
 #include "game/menus/PlayerInfo.h"
 
+#include "engine/core/Shown.h"
 #include "game/data/DatabaseManager.h"
 #include "game/menus/MenuSound.h"
 
@@ -39,9 +40,6 @@ void PlayerInfo::Describe(ComponentType<PlayerInfo>& t) {
 }
 
 namespace {
-void Show(const Ref<GameObject>& o, bool value) {
-    if (o) o->SetActive(value);
-}
 // A stored index outside the editor's list shows nothing rather than reading past it.
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int i) {

@@ -1,6 +1,8 @@
 #include "game/menus/Settings.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Shown.h"
 #include "engine/core/World.h"
 #include "engine/vehicle/MobileControls.h"
 #include "game/data/PlayerDataKeys.h"
@@ -34,12 +36,6 @@ void Settings::Describe(ComponentType<Settings>& t) {
         .Operation("Back", &Settings::Back);
 }
 
-namespace {
-void Show(const Ref<GameObject>& o, bool value) {
-    if (o) o->SetActive(value);
-}
-KeyValueStore& Prefs() { return World::Current().store(); }
-}  // namespace
 
 void Settings::Start() {
     qualityLevel = Prefs().GetInt(keys::QualityLevel.name, 2);

@@ -1,5 +1,6 @@
 #include "game/menus/VehicleSelection.h"
 
+#include "engine/core/Shown.h"
 #include "engine/core/Time.h"
 #include "game/data/Data_Container.h"
 #include "game/data/DatabaseManager.h"
@@ -43,9 +44,6 @@ void VehicleSelection::Describe(ComponentType<VehicleSelection>& t) {
 }
 
 namespace {
-void Show(const Ref<GameObject>& o, bool value) {
-    if (o) o->SetActive(value);
-}
 template <class T>
 T At(const std::vector<T>& values, int i) {
     return i >= 0 && i < static_cast<int>(values.size()) ? values[i] : T{};

@@ -1,5 +1,6 @@
 #include "game/services/SettingsStoreExtensions.h"
 
+#include "engine/core/Prefs.h"
 #include "engine/core/World.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Screen.h"
@@ -8,7 +9,6 @@
 namespace korveld {
 namespace {
 
-KeyValueStore& Prefs() { return World::Current().store(); }
 
 void Initialize(const keys::IntKey& key, int value) {
     if (!Prefs().HasKey(key.name)) key.Set(Prefs(), value);

@@ -1,6 +1,7 @@
 #include "game/session/GameManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -23,13 +24,6 @@ namespace korveld {
 
 KORVELD_COMPONENT(GameManager);
 
-namespace {
-
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-}  // namespace
 
 // [SECTION] Bootstrap
 

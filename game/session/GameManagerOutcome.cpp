@@ -4,6 +4,7 @@
 #include "game/session/GameManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,10 +21,6 @@
 namespace korveld {
 
 namespace {
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
 // The bookkeeping goes straight to the store: it is also written while the
 // level is being torn down, when no manager may be asked for.
 KeyValueStore& Store() { return World::Current().store(); }

@@ -2,6 +2,7 @@
 // that plays the job and then gives the truck back to the player or ends the
 // level. The level clock keeps running through every job.
 #include "engine/base/Log.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/FollowCamera.h"
@@ -16,10 +17,6 @@
 namespace korveld {
 
 namespace {
-
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 
 // A bar and the holder it is shown and hidden with.
 void ShowBar(const Ref<Image>& bar, bool shown) {

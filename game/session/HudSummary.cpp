@@ -1,6 +1,7 @@
 #include "game/session/HudSummary.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Shown.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
@@ -11,11 +12,6 @@
 #include <sstream>
 
 namespace korveld {
-namespace {
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
-
-}  // namespace
 
 std::string HudSummary() {
     std::ostringstream line;

@@ -1,6 +1,7 @@
 #include "game/session/TruckMissions.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Shown.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Input.h"
 #include "engine/vehicle/FollowCamera.h"
@@ -19,10 +20,6 @@ namespace korveld {
 KORVELD_COMPONENT(TruckMissions);
 
 namespace {
-
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 
 // n waits of one second.
 Sequence WaitSeconds(int n) {

@@ -1,11 +1,9 @@
 #include "game/session/TutorialClass.h"
 
+#include "engine/core/Shown.h"
 namespace korveld {
 
 namespace {
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 void Show(const Ref<TouchButton>& b, bool shown) {
     if (b) b->gameObject().SetActive(shown);
 }

@@ -24,8 +24,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+using korveld::testing::kBinary;
 
-const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
 constexpr int kWidth = 960, kHeight = 540;
 
 struct Drawn {

@@ -20,16 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SimRun {
+struct RecordedSimRun {
     int exitCode = -1;
     std::string out;  // stdout only: the log (stderr) names paths and times of web requests
 };
 
 // Runs korveld-sim in `dir`, so relative paths (the store, its event files) read the same in two folders.
-SimRun Sim(const fs::path& dir, const std::string& args, bool withStderr = false) {
+RecordedSimRun Sim(const fs::path& dir, const std::string& args, bool withStderr = false) {
     const std::string command = "cd '" + dir.string() + "' && " + KORVELD_BIN_DIR + "/korveld-sim " + args +
                                 (withStderr ? " 2>&1" : " 2>/dev/null");
-    SimRun run;
+    RecordedSimRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -76,7 +76,7 @@ TEST(RecordedRun, TheSameScenarioTwicePrintsTheSameBytesAndLeavesTheSameStore) {
     const std::string scenario = std::string(KORVELD_SOURCE_DIR) + "/tests/scenarios/StoreAndRelaunch.json";
     Folder first("repro-a"), second("repro-b");
     const std::string args = "--store prefs.db --network on --report-every 0.5 --scenario '" + scenario + "'";
-    const SimRun a = Sim(first.path, args), b = Sim(second.path, args);
+    const RecordedSimRun a = Sim(first.path, args), b = Sim(second.path, args);
     ASSERT_EQ(a.exitCode, 0) << a.out;
     ASSERT_EQ(b.exitCode, 0) << b.out;
     EXPECT_EQ(a.out, b.out);
@@ -89,12 +89,12 @@ TEST(RecordedRun, ARecordedRunReplaysToTheSameStoreAndAnotherBuildsRecordingIsRe
     KORVELD_REQUIRE_PROGRAM(std::string(KORVELD_BIN_DIR) + "/korveld-sim");
     Folder dir("replay");
     std::ofstream(dir.path / "played.json") << kPlayed;
-    const SimRun recorded =
+    const RecordedSimRun recorded =
         Sim(dir.path, "--store recorded.db --network on --report-every 0 --scenario played.json --record run.json");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
     ASSERT_NE(recorded.out.find("recorded "), std::string::npos) << recorded.out;
 
-    const SimRun replayed = Sim(dir.path, "replay run.json --store replayed.db --report-every 0", true);
+    const RecordedSimRun replayed = Sim(dir.path, "replay run.json --store replayed.db --report-every 0", true);
     EXPECT_EQ(replayed.exitCode, 0) << replayed.out;
     EXPECT_NE(replayed.out.find("replay: ended as recorded"), std::string::npos) << replayed.out;
     const std::string store = StoreListing(dir.path / "recorded.db");
@@ -102,7 +102,7 @@ TEST(RecordedRun, ARecordedRunReplaysToTheSameStoreAndAnotherBuildsRecordingIsRe
     EXPECT_EQ(StoreListing(dir.path / "replayed.db"), store);
 
     // A store file that exists is never written over by a replay.
-    const SimRun overwrite = Sim(dir.path, "replay run.json --store recorded.db", true);
+    const RecordedSimRun overwrite = Sim(dir.path, "replay run.json --store recorded.db", true);
     EXPECT_EQ(overwrite.exitCode, 2) << overwrite.out;
     EXPECT_NE(overwrite.out.find("the file exists"), std::string::npos) << overwrite.out;
 
@@ -119,14 +119,14 @@ TEST(RecordedRun, ARecordedRunReplaysToTheSameStoreAndAnotherBuildsRecordingIsRe
         ASSERT_NE(at, std::string::npos);
         changed.insert(at + std::string(field).size(), "other-");
         std::ofstream(dir.path / "other.json") << changed;
-        const SimRun refused = Sim(dir.path, "replay other.json", true);
+        const RecordedSimRun refused = Sim(dir.path, "replay other.json", true);
         EXPECT_EQ(refused.exitCode, 2) << refused.out;
         EXPECT_NE(refused.out.find("its input would not lead to the same game"), std::string::npos) << refused.out;
     }
 
     // A step that is no player input cannot be recorded: it would be missing from the replay.
     std::ofstream(dir.path / "call.json") << R"({ "steps": [ { "call": "GameManager.Pause" } ] })";
-    const SimRun call = Sim(dir.path, "--scenario call.json --record never.json", true);
+    const RecordedSimRun call = Sim(dir.path, "--scenario call.json --record never.json", true);
     EXPECT_EQ(call.exitCode, 2) << call.out;
     EXPECT_NE(call.out.find("steps[0]: a call step is no player input"), std::string::npos) << call.out;
     EXPECT_FALSE(fs::exists(dir.path / "never.json"));
@@ -150,7 +150,7 @@ TEST(RecordedRun, AWindowRecordingReplaysHeadlessAndInTheWindowToTheSameEnd) {
     ASSERT_EQ(std::system(record.c_str()), 0);
     ASSERT_TRUE(fs::exists(dir.path / "run.json"));
 
-    const SimRun headless = Sim(dir.path, "replay run.json --store replayed.db --report-every 0", true);
+    const RecordedSimRun headless = Sim(dir.path, "replay run.json --store replayed.db --report-every 0", true);
     EXPECT_EQ(headless.exitCode, 0) << headless.out;
     EXPECT_NE(headless.out.find("replay: ended as recorded"), std::string::npos) << headless.out;
     const std::string store = StoreListing(dir.path / "played.db");

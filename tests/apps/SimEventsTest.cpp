@@ -16,8 +16,8 @@
 #include <iterator>
 
 namespace {
+using korveld::testing::kSim;
 
-const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
 
 struct SimOutcome {
     int exitCode = -1;

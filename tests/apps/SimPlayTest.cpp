@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace {
-const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
+using korveld::testing::kSim;
 
 struct PlayRun {
     int exitCode = -1;

@@ -19,7 +19,7 @@
 #include <string>
 
 namespace {
-const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
+using korveld::testing::kSim;
 
 struct SimRun {
     int exitCode = -1;  // -1 when it did not exit normally

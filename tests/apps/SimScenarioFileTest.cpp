@@ -13,11 +13,8 @@
 #include <iterator>
 #include <string>
 
-namespace {
+using korveld::testing::kSim;
 
-const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
-
-}  // namespace
 
 TEST(SimScenarioFile, AScenarioNestedPastTheBoundIsRefusedByName) {
     KORVELD_REQUIRE_PROGRAM(kSim);

@@ -20,6 +20,8 @@
 #include <iterator>
 #include <string>
 
+using korveld::testing::kSim;
+
 // g++ says __SANITIZE_ADDRESS__, clang 14 only __has_feature.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -27,9 +29,6 @@
 #endif
 #endif
 
-namespace {
-const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
-}  // namespace
 
 TEST(Soak, ThreeHundredRestartsLeaveTheHeapAndTheObjectsFlat) {
 #if defined(__SANITIZE_ADDRESS__) || defined(KORVELD_SOAK_UNDER_ASAN)

@@ -19,8 +19,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+using korveld::testing::kBinary;
 
-const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
 
 class WindowSmokeTest : public ::testing::Test {
 protected:

@@ -17,6 +17,10 @@ inline bool InCi() {
     return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
 }
 
+// The headless runner and the window, as built beside the tests.
+inline const std::string kSim = std::string(KORVELD_BIN_DIR) + "/korveld-sim";
+inline const std::string kBinary = std::string(KORVELD_BIN_DIR) + "/korveld";
+
 }  // namespace korveld::testing
 
 // Use at the top of a test body or a fixture's SetUp: it returns from there.

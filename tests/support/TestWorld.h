@@ -12,6 +12,9 @@
 
 namespace korveld::testing {
 
+// The game's own assets folder in the source tree.
+inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/assets"; }
+
 inline std::string TestAssets() { return std::string(KORVELD_SOURCE_DIR) + "/tests/assets"; }
 
 inline WorldOptions TestOptions(std::string assetsRoot = TestAssets()) {

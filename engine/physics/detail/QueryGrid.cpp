@@ -30,7 +30,7 @@ int32_t CellCoord(float v, float invCell) {
     return int32_t(c);
 }
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bounds::Finite;
 bool Finite(const Aabb& b) { return Finite(b.min) && Finite(b.max); }
 
 // Cells hold only what lies within reach of the world's bounds, so the range

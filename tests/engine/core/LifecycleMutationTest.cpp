@@ -18,14 +18,14 @@ using korveld::testing::TestWorld;
 
 namespace {
 
-std::vector<std::string> journal;
-std::string nextId;
+std::vector<std::string> mutationJournal;
+std::string mutationNextId;
 
 // Journals its switch callbacks (not the per-frame ones) and, once, runs `act`
 // after journaling the hook named `when`.
 class Probe : public Component {
 public:
-    std::string id = nextId;
+    std::string id = mutationNextId;
     std::string when;
     std::function<void()> act;
 
@@ -36,7 +36,7 @@ public:
 
 private:
     void Note(const char* hook) {
-        journal.push_back(id + "." + hook);
+        mutationJournal.push_back(id + "." + hook);
         if (!act || when != hook) return;
         auto run = std::move(act);
         act = nullptr;
@@ -45,7 +45,7 @@ private:
 };
 
 Probe* AddProbe(GameObject* o, const std::string& id) {
-    nextId = id;
+    mutationNextId = id;
     return o->AddComponent<Probe>();
 }
 
@@ -65,7 +65,7 @@ struct Tree {
         objects['a']->transform().SetParent(&objects['p']->transform());
         objects['b']->transform().SetParent(&objects['p']->transform());
         for (char name : {'p', 'a', 'b', 'x'}) probes[name] = AddProbe(objects[name], std::string(1, name));
-        journal.clear();
+        mutationJournal.clear();
     }
     GameObject* operator[](char name) const { return objects.at(name); }
     // The objects whose handles read empty, in name order.
@@ -89,7 +89,7 @@ struct Mutation {
     char target;
     Trigger trigger;
     std::string goneAtOnce;            // objects gone when the trigger returns
-    std::vector<std::string> journal;  // over the trigger and the frame after it
+    std::vector<std::string> mutationJournal;  // over the trigger and the frame after it
     std::string goneAfterFrame;
 };
 
@@ -163,7 +163,7 @@ TEST_P(LifecycleMutationWalk, DestructionFromACallbackNeverLeavesTheWalkOnAFreed
     }
     EXPECT_EQ(tree.Gone(), m.goneAtOnce);
     world.Frame(1.0 / 60);
-    EXPECT_EQ(journal, m.journal);
+    EXPECT_EQ(mutationJournal, m.mutationJournal);
     EXPECT_EQ(tree.Gone(), m.goneAfterFrame);
     EXPECT_EQ(world.ObjectCount(), objectsBefore - m.goneAfterFrame.size());
     for (auto& [name, ref] : tree.refs) {  // survivors keep their place in the tree
@@ -216,7 +216,7 @@ TEST_P(LifecycleMutationAdd, AComponentAddedInOnDestroyToAnObjectOnItsWayOutIsRe
     }
     ASSERT_TRUE(called);
     EXPECT_EQ(tree.Gone(), "abp");
-    const bool woke = std::find(journal.begin(), journal.end(), "late.Awake") != journal.end();
+    const bool woke = std::find(mutationJournal.begin(), mutationJournal.end(), "late.Awake") != mutationJournal.end();
     if (c.accepted) {
         ASSERT_NE(added, nullptr);
         EXPECT_TRUE(woke);
@@ -227,7 +227,7 @@ TEST_P(LifecycleMutationAdd, AComponentAddedInOnDestroyToAnObjectOnItsWayOutIsRe
         EXPECT_FALSE(woke);
         EXPECT_TRUE(capture.Contains(LogLevel::Error, "Probe not added to \"p\": it is being destroyed"));
     }
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.OnDestroy"), 1);
+    EXPECT_EQ(std::count(mutationJournal.begin(), mutationJournal.end(), "p.OnDestroy"), 1);
 }
 
 TEST(LifecycleMutation, AComponentAddedAfterDestroyInTheSameFrameIsRefused) {
@@ -241,7 +241,7 @@ TEST(LifecycleMutation, AComponentAddedAfterDestroyInTheSameFrameIsRefused) {
     ASSERT_NE(kept, nullptr);
     world.Frame(1.0 / 60);
     EXPECT_EQ(tree.Gone(), "a");
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "late.Awake"), 0);
+    EXPECT_EQ(std::count(mutationJournal.begin(), mutationJournal.end(), "late.Awake"), 0);
     EXPECT_EQ(tree['p']->GetComponents<Probe>().size(), 2u);
 }
 
@@ -256,7 +256,7 @@ public:
     Ref<GameObject> victim;
     bool immediately = true;
     void Awake() override {
-        journal.push_back(std::string("taker.Awake victim ") +
+        mutationJournal.push_back(std::string("taker.Awake victim ") +
                           (victim && victim->activeInHierarchy() ? "active" : "inactive"));
         taken = victim;
         if (immediately)
@@ -272,8 +272,8 @@ KORVELD_COMPONENT(VictimTaker);
 
 class WakeNote : public Component {
 public:
-    void Awake() override { journal.push_back(gameObject().name + ".Awake"); }
-    void OnDestroy() override { journal.push_back(gameObject().name + ".OnDestroy"); }
+    void Awake() override { mutationJournal.push_back(gameObject().name + ".Awake"); }
+    void OnDestroy() override { mutationJournal.push_back(gameObject().name + ".OnDestroy"); }
     static void Describe(ComponentType<WakeNote>&) {}
 };
 KORVELD_COMPONENT(WakeNote);
@@ -286,7 +286,7 @@ TEST(LifecycleMutation, ABuiltTreeWhoseAwakeDestroysALaterSiblingWakesTheOthers)
     for (bool immediately : {true, false}) {
         SCOPED_TRACE(immediately ? "DestroyImmediate" : "Destroy");
         TestWorld world;
-        journal.clear();
+        mutationJournal.clear();
         auto prefab = std::make_shared<Prefab>();
         prefab->path = "Convoy";
         prefab->file = "Convoy.json";
@@ -303,12 +303,12 @@ TEST(LifecycleMutation, ABuiltTreeWhoseAwakeDestroysALaterSiblingWakesTheOthers)
         ASSERT_NE(convoy, nullptr);
         Ref<GameObject> trailer = mutationcomponents::taken;
         // The trailer's load counts as going with it, however the trailer was destroyed.
-        EXPECT_EQ(journal, (std::vector<std::string>{"Convoy.Awake", "taker.Awake victim active", "Tail.Awake"}));
+        EXPECT_EQ(mutationJournal, (std::vector<std::string>{"Convoy.Awake", "taker.Awake victim active", "Tail.Awake"}));
         EXPECT_EQ(static_cast<bool>(trailer), !immediately);  // at once: gone when the walk ended
         world.Frame(1.0 / 60);
         EXPECT_FALSE(trailer);
         EXPECT_EQ(convoy->transform().childCount(), 2);
-        EXPECT_EQ(std::count(journal.begin(), journal.end(), "Trailer.OnDestroy"), 0);  // it never woke
+        EXPECT_EQ(std::count(mutationJournal.begin(), mutationJournal.end(), "Trailer.OnDestroy"), 0);  // it never woke
     }
 }
 
@@ -319,12 +319,12 @@ TEST(LifecycleMutation, AStartThatDestroysAnObjectWaitingForItsOwnStartSkipsIt) 
         std::string id;
         GameObject* victim = nullptr;
         void Start() override {
-            journal.push_back(id + ".Start");
+            mutationJournal.push_back(id + ".Start");
             if (victim) DestroyImmediate(victim);
         }
     };
     TestWorld world;
-    journal.clear();
+    mutationJournal.clear();
     auto* first = GameObject::Create("First")->AddComponent<Starter>();
     GameObject* second = GameObject::Create("Second");
     Ref<GameObject> secondRef = second;
@@ -334,5 +334,5 @@ TEST(LifecycleMutation, AStartThatDestroysAnObjectWaitingForItsOwnStartSkipsIt) 
     first->victim = second;
     world.Frame(1.0 / 60);
     EXPECT_FALSE(secondRef);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "third.Start"}));
+    EXPECT_EQ(mutationJournal, (std::vector<std::string>{"first.Start", "third.Start"}));
 }

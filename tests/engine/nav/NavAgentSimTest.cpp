@@ -31,7 +31,7 @@ void Bake(NavMesh& mesh, const NavMeshBuildInput& input) {
     ASSERT_TRUE(result) << result.message;
 }
 
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
 float FlatSpeed(glm::vec3 v) { return glm::length(glm::vec2(v.x, v.z)); }
 
 // Steps until the agent has stopped after having moved, or the time is up.
@@ -88,10 +88,10 @@ TEST(NavAgentSim, AgentWalksRoundTheBoxAndStopsWithinItsStoppingDistance) {
         WalkUntilStopped(sim, id, 10.0f);
         EXPECT_LT(FlatSpeed(sim.Velocity(id)), 0.05f);
         EXPECT_LE(sim.RemainingDistance(id), stopping + 0.05f);
-        EXPECT_GE(FlatDistance(sim.Position(id), goal), stopping - 0.3f);
+        EXPECT_GE(GroundDistance(sim.Position(id), goal), stopping - 0.3f);
         const glm::vec3 stoppedAt = sim.Position(id);
         for (int frame = 0; frame < 120; ++frame) sim.Update(kFrame);
-        EXPECT_LT(FlatDistance(sim.Position(id), stoppedAt), 0.05f);
+        EXPECT_LT(GroundDistance(sim.Position(id), stoppedAt), 0.05f);
     }
 }
 
@@ -128,7 +128,7 @@ TEST(NavAgentSim, AreaMaskKeepsTheAgentOffExcludedGround) {
     for (float t = 0.0f; t < 20.0f; t += kFrame) sim.Update(kFrame);
     EXPECT_EQ(sim.PathStatus(careful), NavPathStatus::Partial);
     EXPECT_LE(sim.Position(careful).x, 20.0f);
-    EXPECT_LT(FlatDistance(sim.Position(anywhere), {45, 0, 20}), 0.1f);
+    EXPECT_LT(GroundDistance(sim.Position(anywhere), {45, 0, 20}), 0.1f);
 }
 
 TEST(NavAgentSim, DisabledAgentStandsStillAndCarriesOnWhenEnabled) {
@@ -148,7 +148,7 @@ TEST(NavAgentSim, DisabledAgentStandsStillAndCarriesOnWhenEnabled) {
 
     sim.SetEnabled(id, true);
     for (float t = 0.0f; t < 20.0f; t += kFrame) sim.Update(kFrame);
-    EXPECT_LT(FlatDistance(sim.Position(id), {50, 0, 10}), 0.1f);
+    EXPECT_LT(GroundDistance(sim.Position(id), {50, 0, 10}), 0.1f);
 }
 
 TEST(NavAgentSim, WarpMovesTheAgentOnlyOntoTheMesh) {
@@ -165,10 +165,10 @@ TEST(NavAgentSim, WarpMovesTheAgentOnlyOntoTheMesh) {
     EXPECT_EQ(sim.Position(id), before);
 
     ASSERT_TRUE(sim.Warp(id, {50, 0, 10}));
-    EXPECT_LT(FlatDistance(sim.Position(id), {50, 0, 10}), 0.01f);
+    EXPECT_LT(GroundDistance(sim.Position(id), {50, 0, 10}), 0.01f);
     EXPECT_TRUE(sim.PathPending(id) || sim.HasPath(id));  // still heading for its destination
     for (float t = 0.0f; t < 20.0f; t += kFrame) sim.Update(kFrame);
-    EXPECT_LT(FlatDistance(sim.Position(id), {50, 0, 50}), 0.1f);
+    EXPECT_LT(GroundDistance(sim.Position(id), {50, 0, 50}), 0.1f);
 }
 
 TEST(NavAgentSim, AgentsFollowARebakedMesh) {
@@ -189,7 +189,7 @@ TEST(NavAgentSim, AgentsFollowARebakedMesh) {
         ASSERT_FALSE(p.x > 25 && p.x < 35 && p.z > 20 && p.z < 40) << "inside the new box at " << t << " s";
     }
     EXPECT_TRUE(sim.IsOnNavMesh(id));
-    EXPECT_LT(FlatDistance(sim.Position(id), {50, 0, 30}), 0.1f);
+    EXPECT_LT(GroundDistance(sim.Position(id), {50, 0, 30}), 0.1f);
 }
 
 TEST(NavAgentSim, RemovedAgentReadsAsAbsentAndBadValuesAreRepaired) {
@@ -259,13 +259,13 @@ TEST(NavAgentSim, FarAgentsKeepPaceReachTheirGoalAndStop) {
         }
         EXPECT_EQ(wasFar, c.focus.has_value());
         EXPECT_TRUE(sim.Exists(late));
-        EXPECT_LT(FlatDistance(sim.Position(late), {10, 0, 10}), 0.5f);  // placed, not moved onto the other one
-        EXPECT_NEAR(FlatDistance(sim.Position(id), goal), c.stopping, 0.3f);
+        EXPECT_LT(GroundDistance(sim.Position(late), {10, 0, 10}), 0.5f);  // placed, not moved onto the other one
+        EXPECT_NEAR(GroundDistance(sim.Position(id), goal), c.stopping, 0.3f);
         EXPECT_LT(FlatSpeed(sim.Velocity(id)), 0.05f);
         EXPECT_FALSE(sim.IsFar(id));  // stopping: stepped at the near rate again
     }
     ASSERT_EQ(halfway.size(), 3u);
-    EXPECT_LT(FlatDistance(halfway[0], halfway[1]), 0.5f) << "a far agent walks at the same pace";
+    EXPECT_LT(GroundDistance(halfway[0], halfway[1]), 0.5f) << "a far agent walks at the same pace";
 }
 
 // Near and far follow the focus, on each agent's own turn; clearing the

@@ -18,7 +18,7 @@ using korveld::testing::TestWorld;
 namespace {
 
 // A camera at the origin looking along +z, 16:9, 0.3 to 200 m.
-Camera* MakeCamera() {
+Camera* MakeListCamera() {
     GameObject* o = GameObject::Create("Main Camera");
     o->tag = "MainCamera";
     auto* c = o->AddComponent<Camera>();
@@ -27,7 +27,7 @@ Camera* MakeCamera() {
     return c;
 }
 
-MeshRenderer* MakeBox(const Vector3& at, MaterialPtr material = nullptr, const char* name = "Box") {
+MeshRenderer* MakeListedBox(const Vector3& at, MaterialPtr material = nullptr, const char* name = "Box") {
     GameObject* o = GameObject::Create(name);
     o->transform().SetPosition(at);
     auto* r = o->AddComponent<MeshRenderer>();
@@ -55,11 +55,11 @@ int Instances(const DrawList& list) {
 
 TEST(DrawList, DrawingUsesTheSharedMaterialSoItsLaterChangesShowOnEveryRenderer) {
     TestWorld world;
-    Camera* camera = MakeCamera();
+    Camera* camera = MakeListCamera();
     auto checkpoint = std::make_shared<Material>("Materials/CheckPoint");
     checkpoint->SetColor({1, 0, 0, 1});
-    MeshRenderer* a = MakeBox({0, 0, 10}, checkpoint);
-    MakeBox({0, 0, 20}, checkpoint);
+    MeshRenderer* a = MakeListedBox({0, 0, 10}, checkpoint);
+    MakeListedBox({0, 0, 20}, checkpoint);
     DrawList list;
     EXPECT_EQ(ColourDrawnAt(list, *camera, 10), Vector4(1, 0, 0, 1));
     // Drawing made no copy: the renderers still share the one material.
@@ -83,9 +83,9 @@ TEST(DrawList, DrawingUsesTheSharedMaterialSoItsLaterChangesShowOnEveryRenderer)
 
 TEST(DrawList, TheRenderListFollowsEnablingDisablingAndDestroying) {
     TestWorld world;
-    MeshRenderer* a = MakeBox({0, 0, 10});
-    MeshRenderer* b = MakeBox({0, 0, 20});
-    MeshRenderer* c = MakeBox({0, 0, 30});
+    MeshRenderer* a = MakeListedBox({0, 0, 10});
+    MeshRenderer* b = MakeListedBox({0, 0, 20});
+    MeshRenderer* c = MakeListedBox({0, 0, 30});
     RenderList& list = WorldService<RenderList>();
     EXPECT_EQ(list.meshes().size(), 3u);
     a->SetEnabled(false);
@@ -110,13 +110,13 @@ TEST(DrawList, TheRenderListFollowsEnablingDisablingAndDestroying) {
 
 TEST(DrawList, OnlyWhatTheViewSeesWithinTheDrawDistanceAndTheCullingMaskIsDrawn) {
     TestWorld world;
-    Camera* camera = MakeCamera();
+    Camera* camera = MakeListCamera();
     camera->cullingMask = ~(1u << 9);
-    MakeBox({0, 0, 10});
-    MakeBox({0, 0, -10});  // behind
-    MakeBox({40, 0, 10});  // beside, out of view
-    MakeBox({0, 0, 150});  // beyond the draw distance below
-    MakeBox({0, 0, 12})->gameObject().layer = 9;
+    MakeListedBox({0, 0, 10});
+    MakeListedBox({0, 0, -10});  // behind
+    MakeListedBox({40, 0, 10});  // beside, out of view
+    MakeListedBox({0, 0, 150});  // beyond the draw distance below
+    MakeListedBox({0, 0, 12})->gameObject().layer = 9;
     DrawList list;
     DrawView view = DrawView::Of(*camera);
     view.drawDistance = 100;
@@ -126,7 +126,7 @@ TEST(DrawList, OnlyWhatTheViewSeesWithinTheDrawDistanceAndTheCullingMaskIsDrawn)
     list.Build(view);
     EXPECT_EQ(Instances(list), 2);
     // Shadow casters leave out what is too flat to throw a shadow (the road under the truck).
-    MakeBox({0, -0.5f, 20})->gameObject().transform().SetLocalScale({8, 0.2f, 40});
+    MakeListedBox({0, -0.5f, 20})->gameObject().transform().SetLocalScale({8, 0.2f, 40});
     list.Build(view);
     EXPECT_EQ(Instances(list), 3);
     view.minHeight = 0.5f;
@@ -136,16 +136,16 @@ TEST(DrawList, OnlyWhatTheViewSeesWithinTheDrawDistanceAndTheCullingMaskIsDrawn)
 
 TEST(DrawList, RenderersOfOneMeshAndMaterialKindShareOneBatchWhateverTheirColours) {
     TestWorld world;
-    Camera* camera = MakeCamera();
+    Camera* camera = MakeListCamera();
     for (int i = 0; i < 50; ++i) {
         auto m = std::make_shared<Material>();
         m->SetColor({static_cast<float>(i) / 50.0f, 0.5f, 0.5f, 1});
-        MakeBox({static_cast<float>(i % 10) - 5.0f, 0, 20.0f + static_cast<float>(i)}, m);
+        MakeListedBox({static_cast<float>(i % 10) - 5.0f, 0, 20.0f + static_cast<float>(i)}, m);
     }
     auto road = std::make_shared<Material>("Road");
     road->SetFloat("_Pattern", 1);
-    for (int i = 0; i < 5; ++i) MakeBox({0, -1, 10.0f + static_cast<float>(i) * 5}, road);
-    MakeBox({2, 0, 10}, nullptr)->mesh = "Plane";
+    for (int i = 0; i < 5; ++i) MakeListedBox({0, -1, 10.0f + static_cast<float>(i) * 5}, road);
+    MakeListedBox({2, 0, 10}, nullptr)->mesh = "Plane";
     DrawList list;
     list.Build(DrawView::Of(*camera));
     ASSERT_EQ(list.batches().size(), 3u);
@@ -157,15 +157,15 @@ TEST(DrawList, RenderersOfOneMeshAndMaterialKindShareOneBatchWhateverTheirColour
 
 TEST(DrawList, ADetailLevelGroupShowsTheLevelForItsHeightOnScreen) {
     TestWorld world;
-    Camera* camera = MakeCamera();  // 60 degrees high: at d metres the view is 1.155 d metres high
+    Camera* camera = MakeListCamera();  // 60 degrees high: at d metres the view is 1.155 d metres high
     GameObject* tree = GameObject::Create("Tree");
     auto* group = tree->AddComponent<LODGroup>();
     group->size = 10;
     auto red = std::make_shared<Material>(), blue = std::make_shared<Material>();
     red->SetColor({1, 0, 0, 1});
     blue->SetColor({0, 0, 1, 1});
-    MeshRenderer* detailed = MakeBox({0, 0, 0}, red, "Detailed");
-    MeshRenderer* simple = MakeBox({0, 0, 0}, blue, "Simple");
+    MeshRenderer* detailed = MakeListedBox({0, 0, 0}, red, "Detailed");
+    MeshRenderer* simple = MakeListedBox({0, 0, 0}, blue, "Simple");
     detailed->transform().SetParent(&tree->transform(), false);
     simple->transform().SetParent(&tree->transform(), false);
     group->SetLODs({{0.5f, {detailed}}, {0.1f, {simple}}});

@@ -32,7 +32,7 @@ const FirebaseParameter* Parameter(const FirebaseEvent& e, const std::string& na
         if (p.name == name) return &p;
     return nullptr;
 }
-std::string Text(const FirebaseEvent& e, const std::string& name) {
+std::string ParamText(const FirebaseEvent& e, const std::string& name) {
     const FirebaseParameter* p = Parameter(e, name);
     return p && std::holds_alternative<std::string>(p->value) ? std::get<std::string>(p->value) : "(none)";
 }
@@ -125,11 +125,11 @@ TEST_F(Revenue, AnInterstitialOnEachNetworkReachesTheThreeServicesWithTheNetwork
     const std::vector<FirebaseEvent> impressions = Firebase("ad_impression");
     ASSERT_EQ(impressions.size(), 1u);
     const FirebaseEvent& lp = impressions.back();
-    EXPECT_EQ(Text(lp, "ad_platform"), "ironSource");
-    EXPECT_EQ(Text(lp, "ad_source"), "levelplay_standin");
-    EXPECT_EQ(Text(lp, "ad_unit_name"), "interstitial");
-    EXPECT_EQ(Text(lp, "ad_format"), "Default");
-    EXPECT_EQ(Text(lp, "currency"), "USD");
+    EXPECT_EQ(ParamText(lp, "ad_platform"), "ironSource");
+    EXPECT_EQ(ParamText(lp, "ad_source"), "levelplay_standin");
+    EXPECT_EQ(ParamText(lp, "ad_unit_name"), "interstitial");
+    EXPECT_EQ(ParamText(lp, "ad_format"), "Default");
+    EXPECT_EQ(ParamText(lp, "currency"), "USD");
     EXPECT_EQ(Number(lp, "value"), 0.012345);  // the network's double, not rounded through micros
     ASSERT_EQ(ByteBrewPaid("ad_unit_name", "interstitial").size(), 1u);
     const ByteBrewEvent levelPlayPaid = ByteBrewPaid("ad_unit_name", "interstitial").back();
@@ -151,9 +151,9 @@ TEST_F(Revenue, AnAdUnitsTotalReachesFirebaseFromOneCentAndKeepsWhatIsBelow) {
     }
     const FirebaseEvent sent = Firebase("ad_impression").back();
     EXPECT_NEAR(Number(sent, "value"), 0.012, 1e-9);
-    EXPECT_EQ(Text(sent, "currency"), "USD");
-    EXPECT_EQ(Text(sent, "precision"), "Estimated");
-    EXPECT_EQ(Text(sent, "network"), "AdMobAdapter");
+    EXPECT_EQ(ParamText(sent, "currency"), "USD");
+    EXPECT_EQ(ParamText(sent, "precision"), "Estimated");
+    EXPECT_EQ(ParamText(sent, "network"), "AdMobAdapter");
     EXPECT_EQ(ByteBrewPaid("ad_format", "test/interstitial").size(), 4u) << "ByteBrew hears every payment";
     EXPECT_EQ(reporter->getAdValue("test/rewarded-interstitial"), "0") << "units never mix";
 }

@@ -16,7 +16,6 @@
 
 namespace korveld::testing {
 
-inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/assets"; }
 
 class LevelWorld : public TestWorld {
 public:

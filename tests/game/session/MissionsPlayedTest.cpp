@@ -4,6 +4,7 @@
 
 #include "engine/vehicle/FollowCamera.h"
 #include "game/camera/CameraFly.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/vehicle/M_CarController.h"
 
 using namespace korveld;
@@ -12,7 +13,6 @@ using korveld::testing::PlayerDriver;
 
 namespace {
 
-constexpr int kCareer = 1, kOpenWorld = 0;
 
 struct Played : ::testing::Test {
     LevelWorld world;
@@ -30,7 +30,7 @@ struct Played : ::testing::Test {
 }  // namespace
 
 TEST_F(Played, CareerParkingSlidesIntoTheStopAndCompletes) {
-    ASSERT_TRUE(player.Start(kCareer, 0));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 0));
     const Vector3 from = player.Vehicle()->transform().position();
     ASSERT_TRUE(DriveToApproach(0, 1));
     EXPECT_GT(math::Distance(from, player.Vehicle()->transform().position()), 50.0f);  // driven, not placed
@@ -38,7 +38,7 @@ TEST_F(Played, CareerParkingSlidesIntoTheStopAndCompletes) {
 }
 
 TEST_F(Played, FuelFillsAtThePumpAndCompletes) {
-    ASSERT_TRUE(player.Start(kCareer, 2));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 2));
     ASSERT_TRUE(DriveToApproach(0, 0));
     // The slide, then the level's second flight at once, then the fixed camera and the button.
     ASSERT_TRUE(player.StepUntil([this] { return gm().cameraFly->enabled(); }, 2.5));
@@ -50,7 +50,7 @@ TEST_F(Played, FuelFillsAtThePumpAndCompletes) {
 }
 
 TEST_F(Played, CraneLoadsTheTruckWhichDrivesTheLoadToTheBay) {
-    ASSERT_TRUE(player.Start(kCareer, 3));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 3));
     ASSERT_TRUE(DriveToApproach(0, 0));
     ASSERT_TRUE(player.ClickWhenShown(gm().lowerCraneButton));
     ASSERT_TRUE(player.ClickWhenShown(gm().rotateCraneButton));
@@ -63,14 +63,14 @@ TEST_F(Played, CraneLoadsTheTruckWhichDrivesTheLoadToTheBay) {
 }
 
 TEST_F(Played, WoodenLoadIsUnhitchedAtTheStop) {
-    ASSERT_TRUE(player.Start(kCareer, 4));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 4));
     ASSERT_TRUE(DriveToApproach(0, 0));
     ASSERT_TRUE(player.ClickWhenShown(gm().detachTrailerButton, 3));
     EXPECT_TRUE(player.Completed(3));
 }
 
 TEST_F(Played, ForkliftLiftsTheBoxHoldingTheButtonAndSetsItDownAtTheDrop) {
-    ASSERT_TRUE(player.Start(kCareer, 5));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 5));
     ASSERT_TRUE(DriveToApproach(0, 0));
     ASSERT_TRUE(player.StepUntil([this] { return LevelWorld::Shown(gm().lifterUpButton); }, 6));
     EXPECT_TRUE(LevelWorld::Shown(gm().carController->forklifterBox));
@@ -85,7 +85,7 @@ TEST_F(Played, ForkliftLiftsTheBoxHoldingTheButtonAndSetsItDownAtTheDrop) {
 }
 
 TEST_F(Played, TankerIsRefuelledAtTheDepot) {
-    ASSERT_TRUE(player.Start(kCareer, 6));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 6));
     ASSERT_TRUE(DriveToApproach(0, 0));
     ASSERT_TRUE(player.ClickWhenShown(gm().refuelTankerButton));
     EXPECT_TRUE(player.Completed(11));
@@ -101,7 +101,7 @@ TEST_F(Played, FireAndFoodEndOnlyAfterTheirLastTarget) {
         SCOPED_TRACE(c.level);
         LevelWorld w;
         PlayerDriver p(w);
-        ASSERT_TRUE(p.Start(kCareer, c.level));
+        ASSERT_TRUE(p.Start(keys::kCareerMode, c.level));
         const std::vector<Vector3> route = p.Route();
         for (size_t target = 0; target < route.size(); ++target) {
             ASSERT_TRUE(p.Drive(
@@ -119,7 +119,7 @@ TEST_F(Played, FireAndFoodEndOnlyAfterTheirLastTarget) {
 }
 
 TEST_F(Played, CarCarrierLoadsItsThreeCarsDeckByDeck) {
-    ASSERT_TRUE(player.Start(kCareer, 9));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 9));
     ASSERT_TRUE(DriveToApproach(0, 0));
     ASSERT_TRUE(player.ClickWhenShown(gm().openLoaderTopButton, 6));
     ASSERT_TRUE(player.StepUntil([this] { return gm().vehicleObj && gm().vehicleObj->name == "Car0"; }, 4));
@@ -144,7 +144,7 @@ TEST_F(Played, CarCarrierLoadsItsThreeCarsDeckByDeck) {
 }
 
 TEST_F(Played, OpenWorldLevelZeroEndsWhenTheTrailerIsHitched) {
-    ASSERT_TRUE(player.Start(kOpenWorld, 0));
+    ASSERT_TRUE(player.Start(keys::kOpenWorldMode, 0));
     ASSERT_TRUE(player.Drive(
         {player.Route()[0]}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));
     ASSERT_TRUE(player.StepUntil([this] { return gm().vehicleObj->GetComponent<CarController>()->speed() < 1; }, 3));
@@ -154,7 +154,7 @@ TEST_F(Played, OpenWorldLevelZeroEndsWhenTheTrailerIsHitched) {
 }
 
 TEST_F(Played, OpenWorldDeliveryHitchesThenFollowsTheCheckpointsToTheBay) {
-    ASSERT_TRUE(player.Start(kOpenWorld, 1));
+    ASSERT_TRUE(player.Start(keys::kOpenWorldMode, 1));
     const std::vector<Vector3> route = player.Route();
     ASSERT_TRUE(player.Drive(
         {route[0]}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));

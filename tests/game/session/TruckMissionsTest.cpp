@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/camera/CameraFly.h"
+#include "game/data/PlayerDataKeys.h"
 #include "game/session/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"
 
@@ -15,7 +16,6 @@ using korveld::testing::PlayerDriver;
 
 namespace {
 
-constexpr int kCareer = 1;
 
 struct Truck : ::testing::Test {
     LevelWorld world;
@@ -40,7 +40,7 @@ struct Truck : ::testing::Test {
 }  // namespace
 
 TEST_F(Truck, HurdlesCostOneHitPointPerThreeSecondsAndTheLastFailsTheLevel) {
-    ASSERT_TRUE(player.Start(kCareer, 1));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 1));
     GameObject* hurdle = GameObject::Create("Hurdle");
     hurdle->tag = StaticObjects::HurdleTag;
     GameObject* wall = GameObject::Create("Wall");
@@ -66,7 +66,7 @@ TEST_F(Truck, HurdlesCostOneHitPointPerThreeSecondsAndTheLastFailsTheLevel) {
 }
 
 TEST_F(Truck, TheParkingBayRunsOneSequenceRestartsFromEmptyAndEndsOnce) {
-    ASSERT_TRUE(player.Start(kCareer, 3));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 3));
     Collider& bay = Volume(StaticObjects::ParkingPointTag);
     Image& bar = *gm().parkingFillBar;
     truck().OnTriggerEnter(bay);
@@ -89,7 +89,7 @@ TEST_F(Truck, TheParkingBayRunsOneSequenceRestartsFromEmptyAndEndsOnce) {
 }
 
 TEST_F(Truck, TheLiftMovesOnlyWhileHeldAndCarriesOnFromWhereItStopped) {
-    ASSERT_TRUE(player.Start(kCareer, 5));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 5));
     truck().Body()->isKinematic = true;  // as the pick-up approach leaves it
     world.Frame(1.0 / 60);
     Transform& forks = truck().lifterObj->transform();
@@ -111,13 +111,13 @@ TEST_F(Truck, TheLiftMovesOnlyWhileHeldAndCarriesOnFromWhereItStopped) {
 }
 
 TEST_F(Truck, FuelTakesThreeSecondsAndAFireAboutEightWhateverTheFrameRate) {
-    ASSERT_TRUE(player.Start(kCareer, 2));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 2));
     gm().FillFuel();
     EXPECT_NEAR(SecondsUntil([&] { return gm().isGameOver; }, 5), 3.0, 0.1);
     for (double frame : {1.0 / 60, 1.0 / 30}) {
         LevelWorld w;
         PlayerDriver p(w);
-        ASSERT_TRUE(p.Start(kCareer, 7));
+        ASSERT_TRUE(p.Start(keys::kCareerMode, 7));
         GameManager& g = p.gm();
         g.FireExtinguish();
         const double start = Time::time();
@@ -130,14 +130,14 @@ TEST_F(Truck, FuelTakesThreeSecondsAndAFireAboutEightWhateverTheFrameRate) {
 }
 
 TEST_F(Truck, AnApproachWithNoFlightLeftStillShowsItsButton) {
-    ASSERT_TRUE(player.Start(kCareer, 2));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 2));
     gm().cameraFly->flights.resize(1);  // only the intro
     truck().OnTriggerEnter(Volume(StaticObjects::FuelParkingTag));
     EXPECT_NEAR(SecondsUntil([&] { return LevelWorld::Shown(gm().fuelButton); }, 8), 100 / 60.0 + 3, 0.1);
 }
 
 TEST_F(Truck, TheWoodenLoadsUnhitchButtonComesTheFrameAfterTheSlide) {
-    ASSERT_TRUE(player.Start(kCareer, 4));
+    ASSERT_TRUE(player.Start(keys::kCareerMode, 4));
     truck().OnTriggerEnter(Volume(StaticObjects::WoodenParkingTag));
     int frames = 0;
     while (!LevelWorld::Shown(gm().detachTrailerButton) && frames < 200) {
@@ -152,7 +152,7 @@ TEST_F(Truck, TheWoodenLoadsUnhitchButtonComesTheFrameAfterTheSlide) {
 
 TEST_F(Truck, AnIntroWithoutFlightPointsStillOffersTheEngine) {
     world.store().SetInt(keys::Tutorial.name, 1);
-    ASSERT_TRUE(world.StartLevel(kCareer, 0));
+    ASSERT_TRUE(world.StartLevel(keys::kCareerMode, 0));
     ASSERT_TRUE(world.WaitForLayout());
     LogCapture log;
     gm().levelInfo->cameraAnimPositions[0].endPos = nullptr;

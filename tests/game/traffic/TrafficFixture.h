@@ -22,7 +22,6 @@ namespace korveld::testing {
 
 constexpr int kNodeLayer = 10;
 
-inline std::string GameAssets() { return std::string(KORVELD_SOURCE_DIR) + "/assets"; }
 
 inline PrefabRef MakeTemplate(const std::string& path, nlohmann::json document) {
     auto prefab = std::make_shared<Prefab>();
