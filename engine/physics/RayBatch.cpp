@@ -3,6 +3,7 @@
 #include "engine/physics/RayBatch.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WorldBounds.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldState.h"
 
@@ -16,15 +17,13 @@ using namespace physics;
 
 namespace {
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // As in Raycast: a ray of "infinite" length is cut here so the cell walk ends.
-constexpr float kLongestRay = 1.0e6f;
+constexpr float kLongestBatchRay = 1.0e6f;
 
 // Sixteen bits of a cell coordinate, offset so that negative cells sort
 // before positive ones; cells beyond +-32,768 (half a thousand kilometres at
 // the default cell) share the edge value, which only costs them locality.
-uint32_t CellBits(float v, float invCell) {
+uint32_t BatchCellBits(float v, float invCell) {
     const float c = std::floor(v * invCell);
     if (!(c > -32768.0f)) return 0;
     if (!(c < 32767.0f)) return 0xffff;
@@ -33,7 +32,7 @@ uint32_t CellBits(float v, float invCell) {
 
 // Interleaves the bits of x and z (a Morton code): cells close in the plane
 // are mostly close in the order, whichever way the rays are spread.
-uint32_t Interleave(uint32_t x, uint32_t z) {
+uint32_t MortonOfCells(uint32_t x, uint32_t z) {
     auto spread = [](uint32_t v) {
         v = (v | (v << 8)) & 0x00ff00ffu;
         v = (v | (v << 4)) & 0x0f0f0f0fu;
@@ -47,7 +46,7 @@ uint32_t Interleave(uint32_t x, uint32_t z) {
 // Sorts by the cell key in the high 32 bits, rays of one cell in the order
 // they were added: four passes of a byte each (a frame's rays sort several
 // times faster so than by comparison).
-void SortByCell(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+void SortRunsByCell(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
     if (keys.size() < 2) return;
     scratch.resize(keys.size());
     for (int shift = 32; shift < 64; shift += 8) {
@@ -90,7 +89,7 @@ void PhysicsWorld::RaycastBatch(RayBatch& batch) const {
     uint32_t runKey = 0;
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3 o = batch.rays_[i].origin;
-        const uint32_t key = Interleave(CellBits(o.x, invCell), CellBits(o.z, invCell));
+        const uint32_t key = MortonOfCells(BatchCellBits(o.x, invCell), BatchCellBits(o.z, invCell));
         if (i == 0 || key != runKey) {
             batch.order_.push_back((uint64_t(key) << 32) | uint32_t(batch.runs_.size()));
             batch.runs_.push_back(uint32_t(i));
@@ -98,7 +97,7 @@ void PhysicsWorld::RaycastBatch(RayBatch& batch) const {
         }
     }
     batch.runs_.push_back(uint32_t(n));  // the end of the last run
-    SortByCell(batch.order_, batch.sortScratch_);
+    SortRunsByCell(batch.order_, batch.sortScratch_);
 
     size_t refused = 0;
     for (uint64_t key : batch.order_) {
@@ -107,13 +106,13 @@ void PhysicsWorld::RaycastBatch(RayBatch& batch) const {
             const RayBatch::Ray& ray = batch.rays_[i];
             if (!(ray.maxDistance > 0.0f)) continue;
             const float length = glm::length(ray.direction);
-            if (!Finite(ray.origin) || !(length > 0.0f) || !std::isfinite(length)) {
+            if (!bounds::Finite(ray.origin) || !(length > 0.0f) || !std::isfinite(length)) {
                 ++refused;
                 continue;
             }
             const glm::vec3 dir = ray.direction / length;
             QueryGrid::RayResult r;
-            if (!state_->grid.Raycast(ray.origin, dir, std::min(ray.maxDistance, kLongestRay), ray.layerMask,
+            if (!state_->grid.Raycast(ray.origin, dir, std::min(ray.maxDistance, kLongestBatchRay), ray.layerMask,
                                       ray.includeTriggers, r)) {
                 continue;
             }
