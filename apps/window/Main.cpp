@@ -83,6 +83,8 @@ struct Options {
     bool bench = false;                   // fixed game steps, no pacing; print the renderer's figures at the end
     std::string shadows;                  // "on", "off"; empty: as the quality level says
     int quality = -1;                     // a quality level for this run; -1: as the game sets it
+    std::string headlights = "on";        // "off": headlights and lamps glow but light nothing
+    bool dusk = false;                    // the light after sunset
     std::string record;  // write the player's input to this file
     std::string replay;  // play this recording instead of the player's input
 };
@@ -309,6 +311,8 @@ int Run(Options options) {
 
         if (options.shadows == "on") scene.OverrideShadows(true);
         if (options.shadows == "off") scene.OverrideShadows(false);
+        scene.SetLocalLights(options.headlights == "on");
+        scene.SetDusk(options.dusk);
         RenderBench bench(std::min(60, options.frames / 4));
         bool overlay = options.overlay, running = status == 0;
         int frame = 0;
@@ -523,6 +527,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--quality", options.quality, "the graphics quality level for this run, 0 (low) to 3")
         ->check(CLI::Range(0, 3));
+    app.add_option("--headlights", options.headlights, "on (default) or off: whether headlights and lamps light the world")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_flag("--dusk", options.dusk, "draw the world in the light after sunset");
     auto* record = app.add_option("--record", options.record,
                                   "write the player's input by frame, with the start (build, content, store), to this "
                                   "file when the window closes; korveld-sim replay FILE plays it headless");

@@ -1,5 +1,7 @@
 #include "apps/window/MeshCache.h"
 
+#include <chrono>
+
 namespace korveld::window {
 namespace {
 
@@ -56,6 +58,7 @@ MeshCache::Part& MeshCache::PartOf(const DrawBatch& batch) {
 }
 
 void MeshCache::Upload(const std::vector<DrawBatch*>& batches, int pass) {
+    const auto start = std::chrono::steady_clock::now();
     pass_ = pass;
     staging_.clear();
     first_.clear();
@@ -63,6 +66,7 @@ void MeshCache::Upload(const std::vector<DrawBatch*>& batches, int pass) {
         first_[b] = staging_.size();
         staging_.insert(staging_.end(), b->instances.begin(), b->instances.end());
     }
+    stagingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     glBindBuffer(GL_ARRAY_BUFFER, instances_[pass]);
     size_t& capacity = capacity_[pass];
     if (staging_.size() > capacity) capacity = staging_.size() + staging_.size() / 2 + 64;
@@ -91,6 +95,12 @@ bool MeshCache::Draw(const DrawBatch& batch) {
     glDrawElementsInstanced(GL_TRIANGLES, part.indices, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instances.size()));
     return true;
+}
+
+double MeshCache::TakeStagingMs() {
+    const double ms = stagingMs_;
+    stagingMs_ = 0;
+    return ms;
 }
 
 void MeshCache::Trim() {

@@ -30,6 +30,9 @@ public:
     bool Draw(const DrawBatch& batch);
     // Forgets the GPU copies of meshes no one else holds any more.
     void Trim();
+    // CPU time spent gathering instances into the staging array since the last call
+    // (the renderer's own share of an upload, apart from the driver's copy).
+    double TakeStagingMs();
 
 private:
     struct Part {
@@ -48,6 +51,7 @@ private:
     size_t capacity_[kPasses] = {};  // instances each buffer holds
     int pass_ = 0;                   // the pass uploaded last
     std::vector<DrawInstance> staging_;
+    double stagingMs_ = 0;
 };
 
 }  // namespace korveld::window

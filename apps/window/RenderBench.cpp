@@ -41,22 +41,30 @@ std::string RenderBench::Report(const std::string& label) const {
     const Summary cpu = Of(column([](const SceneStats& s) { return s.buildMs + s.submitMs; }));
     const Summary build = Of(column([](const SceneStats& s) { return s.buildMs; }));
     const Summary submit = Of(column([](const SceneStats& s) { return s.submitMs; }));
+    const Summary own = Of(column([](const SceneStats& s) { return s.buildMs + s.stagingMs; }));
+    const Summary staging = Of(column([](const SceneStats& s) { return s.stagingMs; }));
     const Summary gpuTime = Of(gpu);
     const Summary frame = Of(frames_);
     const Summary calls = Of(column([](const SceneStats& s) { return s.drawCalls; }));
     const Summary shadow = Of(column([](const SceneStats& s) { return s.shadowCalls; }));
     const Summary parts = Of(column([](const SceneStats& s) { return s.instances; }));
     const Summary renderers = Of(column([](const SceneStats& s) { return s.renderers; }));
-    char text[1024];
+    const Summary triangles = Of(column([](const SceneStats& s) { return static_cast<double>(s.triangles); }));
+    const Summary lights = Of(column([](const SceneStats& s) { return s.lights; }));
+    char text[1400];
     std::snprintf(text, sizeof text,
                   "bench: %s, %zu frames after %d of warm-up\n"
                   "  renderer CPU   %7.3f ms mean  %7.3f ms p95  (cull and batch %.3f, GL calls %.3f)\n"
+                  "    of it ours   %7.3f ms mean  %7.3f ms p95  (cull and batch, filling the instances %.3f;"
+                  " the rest is spent in GL calls)\n"
                   "  renderer GPU   %7.3f ms mean  %7.3f ms p95  (timer queries%s)\n"
                   "  whole frame    %7.3f ms mean  %7.3f ms p95  (game, world, UI and swap included)\n"
-                  "  draw calls     %7.1f mean (shadow pass %.1f); mesh parts drawn %.0f of %.0f renderers listed\n",
-                  label.c_str(), scenes_.size(), warmup_, cpu.mean, cpu.p95, build.mean, submit.mean, gpuTime.mean,
+                  "  draw calls     %7.1f mean (shadow pass %.1f); mesh parts drawn %.0f of %.0f renderers listed\n"
+                  "  triangles      %7.0f mean through the main camera; %.1f headlights and lamps lighting it\n",
+                  label.c_str(), scenes_.size(), warmup_, cpu.mean, cpu.p95, build.mean, submit.mean, own.mean,
+                  own.p95, staging.mean, gpuTime.mean,
                   gpuTime.p95, gpu.empty() ? ", none answered" : "", frame.mean, frame.p95, calls.mean, shadow.mean,
-                  parts.mean, renderers.mean);
+                  parts.mean, renderers.mean, triangles.mean, lights.mean);
     return text;
 }
 

@@ -24,12 +24,18 @@ namespace {
 
 // [SECTION] light and colours (linear RGB)
 const Vector3 kSunDir = glm::normalize(Vector3(0.45f, 0.8f, 0.3f));  // towards the sun
-const Vector3 kSunColor(1.0f, 0.94f, 0.84f);
-const Vector3 kSkyLight(0.62f, 0.72f, 0.88f);
-const Vector3 kGroundLight(0.42f, 0.38f, 0.32f);
-const Vector3 kZenith(0.30f, 0.52f, 0.86f);
-const Vector3 kHorizon(0.74f, 0.83f, 0.92f);
-const Vector3 kGround(0.45f, 0.47f, 0.42f);
+
+// The light of a time of day: the sun, the sky's and the ground's light, the
+// sky's colours, and how strongly headlights and lamps show against it.
+struct Lighting {
+    Vector3 sun, skyLight, groundLight, zenith, horizon, ground;
+    float localLights;
+};
+const Lighting kDay{{1.0f, 0.94f, 0.84f}, {0.62f, 0.72f, 0.88f}, {0.42f, 0.38f, 0.32f},
+                    {0.30f, 0.52f, 0.86f}, {0.74f, 0.83f, 0.92f}, {0.45f, 0.47f, 0.42f}, 0.45f};
+// After sunset: a low red glow where the sun went down, a dim blue sky.
+const Lighting kDusk{{0.16f, 0.08f, 0.05f}, {0.10f, 0.12f, 0.20f}, {0.05f, 0.045f, 0.04f},
+                     {0.03f, 0.05f, 0.12f}, {0.22f, 0.16f, 0.18f}, {0.06f, 0.06f, 0.06f}, 1.0f};
 constexpr int kMinimapSize = 256;  // texels along a side of the minimap texture
 
 using Clock = std::chrono::steady_clock;
@@ -45,6 +51,24 @@ void Set(GLuint p, const char* n, const glm::mat4& m) { glUniformMatrix4fv(Loc(p
 float BrakeLevel(const MeshRenderer& r) {
     if (auto* car = r.gameObject().GetComponentInParent<CarController>()) return car->brakeLevel();
     return 0.0f;
+}
+
+// The view's headlights and lamps into the mesh shader's arrays.
+void SetLights(GLuint p, const std::vector<DrawLight>& lights, float strength) {
+    const int n = std::min(static_cast<int>(lights.size()), DrawList::kMaxLights);
+    float pos[DrawList::kMaxLights * 4], dir[DrawList::kMaxLights * 4], color[DrawList::kMaxLights * 3];
+    for (int i = 0; i < n; ++i) {
+        const DrawLight& l = lights[static_cast<size_t>(i)];
+        const size_t a = static_cast<size_t>(i) * 4, c = static_cast<size_t>(i) * 3;
+        pos[a] = l.position.x, pos[a + 1] = l.position.y, pos[a + 2] = l.position.z, pos[a + 3] = l.range;
+        dir[a] = l.direction.x, dir[a + 1] = l.direction.y, dir[a + 2] = l.direction.z, dir[a + 3] = l.cosCone;
+        color[c] = l.color.r * strength, color[c + 1] = l.color.g * strength, color[c + 2] = l.color.b * strength;
+    }
+    glUniform1i(Loc(p, "uLightCount"), n);
+    if (n == 0) return;
+    glUniform4fv(Loc(p, "uLightPos"), n, pos);
+    glUniform4fv(Loc(p, "uLightDir"), n, dir);
+    glUniform3fv(Loc(p, "uLightColor"), n, color);
 }
 
 }  // namespace
@@ -166,7 +190,8 @@ void SceneDraw::Draw(int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    const Lighting& light = dusk_ ? kDusk : kDay;
+    glClearColor(light.horizon.x, light.horizon.y, light.horizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Camera* camera = Camera::main();
     if (!ok() || !camera || !World::CurrentOrNull()) return;
@@ -184,7 +209,9 @@ void SceneDraw::Draw(int width, int height) {
 
     const auto t0 = Clock::now();
     DrawView view = DrawView::Of(*camera);
+    view.detailLevels = detailLevels_;
     view.drawDistance = std::min(camera->farClipPlane, quality.drawDistance);
+    main_.maxLights = localLights_ ? DrawList::kMaxLights : 0;
     main_.Build(view);
     const bool shadows = shadowsOverride_.value_or(quality.shadows != ShadowQuality::Disable) &&
                          quality.shadowResolution > 0 && quality.shadowDistance > 0;
@@ -204,6 +231,7 @@ void SceneDraw::Draw(int width, int height) {
         // The map is square whatever the window's shape.
         mapCamera->SetAspect(1.0f);
         DrawView mapView = DrawView::Of(*mapCamera);
+        mapView.detailLevels = detailLevels_;
         mapView.drawDistance = mapCamera->farClipPlane;
         minimap_.Build(mapView);
     }
@@ -228,6 +256,7 @@ void SceneDraw::Draw(int width, int height) {
     stats_.instances = main_.instanceCount();
     stats_.renderers = main_.renderersSeen();
     stats_.sprites = static_cast<int>(main_.sprites().size());
+    stats_.lights = static_cast<int>(main_.lights().size());
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -240,7 +269,7 @@ void SceneDraw::Draw(int width, int height) {
         Resize(map_, kMinimapSize, kMinimapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, map_.fbo);
         glViewport(0, 0, kMinimapSize, kMinimapSize);
-        glClearColor(kGround.x, kGround.y, kGround.z, 1);
+        glClearColor(kDay.ground.x, kDay.ground.y, kDay.ground.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 mapViewProj = mapCamera->projectionMatrix() * mapCamera->worldToCameraMatrix();
         DrawOne(*mapCamera, minimap_, mapViewProj, mapCamera->transform().position(), 0.0f, false, lightViewProj,
@@ -255,11 +284,14 @@ void SceneDraw::Draw(int width, int height) {
     const auto t2 = Clock::now();
     stats_.buildMs = Ms(t0, t1);
     stats_.submitMs = Ms(t1, t2);
+    stats_.stagingMs = meshes_.TakeStagingMs();
 }
 
 // [SECTION] one view
 void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& viewProj, const Vector3& eye,
                          float fogDistance, bool shadows, const glm::mat4& lightViewProj, bool sky) {
+    // The minimap (the view without a sky) is a map: drawn in the day's light whatever the hour.
+    const Lighting& light = dusk_ && sky ? kDusk : kDay;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -270,9 +302,10 @@ void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& v
         glUseProgram(skyProgram_);
         Set(skyProgram_, "uInvViewProj", glm::inverse(viewProj));
         Set(skyProgram_, "uSunDir", kSunDir);
-        Set(skyProgram_, "uZenith", kZenith);
-        Set(skyProgram_, "uHorizon", kHorizon);
-        Set(skyProgram_, "uGround", kGround);
+        Set(skyProgram_, "uSunColor", light.sun);
+        Set(skyProgram_, "uZenith", light.zenith);
+        Set(skyProgram_, "uHorizon", light.horizon);
+        Set(skyProgram_, "uGround", light.ground);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
@@ -287,10 +320,11 @@ void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& v
     Set(p, "uLightViewProj", lightViewProj);
     Set(p, "uEye", eye);
     Set(p, "uSunDir", kSunDir);
-    Set(p, "uSunColor", kSunColor);
-    Set(p, "uSkyColor", kSkyLight);
-    Set(p, "uGroundColor", kGroundLight);
-    Set(p, "uFogColor", kHorizon);
+    Set(p, "uSunColor", light.sun);
+    Set(p, "uSkyColor", light.skyLight);
+    Set(p, "uGroundColor", light.groundLight);
+    Set(p, "uFogColor", light.horizon);
+    SetLights(p, list.lights(), light.localLights);
     Set(p, "uFogDistance", fogDistance);
     Set(p, "uShadows", shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -310,7 +344,12 @@ void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& v
             glUniform1f(metallic, s.metallic);
             glUniform3f(emissive, s.emissive.r, s.emissive.g, s.emissive.b);
             glUniform1i(role, static_cast<int>(s.light));
-            if (meshes_.Draw(*b)) ++stats_.drawCalls;
+            if (meshes_.Draw(*b)) {
+                ++stats_.drawCalls;
+                if (&list == &main_)
+                    stats_.triangles += static_cast<long>(b->mesh->primitives[b->primitive].indices.size() / 3 *
+                                                          b->instances.size());
+            }
         }
     }
 

@@ -28,8 +28,11 @@ struct SceneStats {
     int instances = 0;      // mesh parts drawn through the main camera
     int renderers = 0;      // mesh renderers on the world's list
     int sprites = 0;
+    int lights = 0;         // headlights and lamps lighting the main view
+    long triangles = 0;     // drawn through the main camera
     double buildMs = 0;     // CPU: culling and batching the main view, the shadow casters and the minimap
-    double submitMs = 0;    // CPU: GL calls of the frame
+    double submitMs = 0;    // CPU: GL calls of the frame (a software driver's vertex work and waits included)
+    double stagingMs = 0;   // CPU, part of submitMs: our own gathering of the instances for upload
     double gpuMs = -1;      // GPU time of the previous frame's world, from timer queries; -1 unknown
 };
 
@@ -53,8 +56,18 @@ public:
     void DrawMinimap(int width, int height);
     // Forces shadows on or off whatever the quality level says (the benchmark); nullopt follows the level.
     void OverrideShadows(std::optional<bool> on) { shadowsOverride_ = on; }
+    // Whether headlights and lamps light what is around them (on by default).
+    void SetLocalLights(bool on) { localLights_ = on; }
+    // The light after sunset instead of the day's: a dim sky, so headlights and lamps show.
+    void SetDusk(bool on) { dusk_ = on; }
+    // Off: every detail-level group draws its most detailed level (to see what the levels save).
+    void SetDetailLevels(bool on) { detailLevels_ = on; }
 
     const SceneStats& stats() const { return stats_; }
+    // The last frame's lists: the main view, the shadow casters, the minimap.
+    const DrawList& mainList() const { return main_; }
+    const DrawList& casterList() const { return casters_; }
+    const DrawList& minimapList() const { return minimap_; }
     int boxesDrawn() const { return stats_.instances; }
 
 private:
@@ -78,6 +91,9 @@ private:
     bool timerPending_[2] = {false, false};
     int frame_ = 0;
     std::optional<bool> shadowsOverride_;
+    bool localLights_ = true;
+    bool dusk_ = false;
+    bool detailLevels_ = true;
     Ref<GameObject> mapFrame_;  // the HUD's minimap frame, looked up now and then
     int frameSearch_ = 0;
     bool mapDrawn_ = false;

@@ -62,6 +62,11 @@ uniform float uRoughness;
 uniform float uMetallic;
 uniform vec3 uEmissive;
 uniform int uLightRole;     // 0 none, 1 headlight, 2 brake light, 3 lamp
+// Headlights and lamps, nearest the eye first, chosen on the CPU each frame.
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz, range in metres
+uniform vec4 uLightDir[8];    // xyz where a cone points, w the cosine of its half angle (-1 all round)
+uniform vec3 uLightColor[8];
 out vec4 fragColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -148,6 +153,28 @@ float shadowAt(vec3 n) {
     return lit * 0.25;
 }
 
+// The headlights' and lamps' light on a surface. The diffuse term is softened
+// (its square root) so a road lit at a glancing angle from a metre up still
+// reads as a lit patch, as it does to the eye.
+vec3 localLight(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l = uLightPos[i].xyz - vWorld;
+        float d = length(l);
+        float range = uLightPos[i].w;
+        if (d >= range) continue;
+        l /= max(d, 1e-4);
+        float fade = 1.0 - (d * d) / (range * range);
+        float cone = 1.0;
+        if (uLightDir[i].w > -1.0) {
+            float c = dot(-l, uLightDir[i].xyz);
+            cone = smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, c);
+        }
+        sum += uLightColor[i] * (fade * fade * cone * sqrt(max(dot(n, l), 0.0)));
+    }
+    return sum;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
@@ -162,7 +189,8 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float shininess = mix(200.0, 6.0, rough);
     float specular = pow(max(dot(n, h), 0.0), shininess) * (1.0 - rough) * 0.6 * sun;
-    vec3 colour = albedo * (ambient * 0.7 + uSunColor * sun) + mix(vec3(specular), albedo * specular, uMetallic);
+    vec3 colour = albedo * (ambient * 0.7 + uSunColor * sun + localLight(n)) +
+                  mix(vec3(specular), albedo * specular, uMetallic);
     vec3 glow = uEmissive;
     if (uLightRole == 2) glow *= 0.25 + 0.75 * clamp(vParams.w, 0.0, 1.0);
     if (uLightRole == 0) glow += albedo * clamp(vParams.w, 0.0, 1.0);
@@ -203,6 +231,7 @@ const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -215,7 +244,7 @@ void main() {
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
     vec3 colour = up >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
     float s = max(dot(dir, uSunDir), 0.0);
-    colour += vec3(1.0, 0.9, 0.7) * (pow(s, 800.0) * 4.0 + pow(s, 12.0) * 0.15);
+    colour += uSunColor * vec3(1.0, 0.96, 0.83) * (pow(s, 800.0) * 4.0 + pow(s, 12.0) * 0.15);
     fragColor = vec4(colour, 1.0);
 }
 )";

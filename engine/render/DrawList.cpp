@@ -24,6 +24,44 @@ bool HasLights(const Mesh& mesh) {
     return false;
 }
 
+// Headlights: a cone of about 30 degrees each way, aimed a little down at the road ahead.
+constexpr float kHeadlightRange = 32;
+constexpr float kHeadlightCosCone = 0.86f;
+const Color kHeadlightColor{1.6f, 1.5f, 1.3f, 1};
+constexpr float kLampRange = 9;
+
+// The lights a renderer gives: one cone from the middle of its headlights,
+// or, for a plain part glowing by its material, a lamp all round.
+void AddLights(const MeshRenderer& r, const Mesh& mesh, const glm::mat4& model, float emission, const Color& tint,
+               std::vector<DrawLight>& out) {
+    for (const MeshPrimitive& p : mesh.primitives) {
+        if (p.surface.light != LightRole::Headlight) continue;
+        DrawLight l;
+        l.position = Vector3(model * glm::vec4(p.bounds.center, 1.0f));
+        // The mesh's front is +z in its own space; the cone dips 7 degrees.
+        Vector3 ahead = Vector3(model * glm::vec4(0, 0, 1, 0));
+        ahead.y = 0;
+        if (glm::dot(ahead, ahead) < 1e-8f) continue;
+        l.direction = glm::normalize(glm::normalize(ahead) + Vector3(0, -0.12f, 0));
+        l.color = kHeadlightColor;
+        l.range = kHeadlightRange;
+        l.cosCone = kHeadlightCosCone;
+        out.push_back(l);
+        return;  // the pair of lamps is one part: one cone from between them
+    }
+    if (emission > 0 && r.isPrimitive()) {
+        DrawLight l;
+        l.position = Vector3(model[3]);
+        l.color = {tint.r * emission * 1.5f, tint.g * emission * 1.5f, tint.b * emission * 1.5f, 1};
+        l.range = kLampRange;
+        out.push_back(l);
+    }
+}
+
+bool Reaches(const DrawLight& l, const Frustum& frustum) {
+    return frustum.Intersects(Bounds{l.position, Vector3(l.range)});
+}
+
 void AddRibbon(const LineRenderer& line, std::vector<RibbonVertex>& out) {
     const auto& points = line.GetPositions();
     if (points.size() < 2) return;
@@ -86,25 +124,27 @@ void DrawList::Build(const DrawView& view) {
     live_.clear();
     sprites_.clear();
     ribbons_.clear();
+    lights_.clear();
+    lightCandidates_.clear();
     seen_ = instances_ = 0;
     RenderList* list = RenderList::Find();
     if (!list) return;
 
     // Detail levels first: renderers of a group's other levels sit this build out.
-    if (view.lodFromCamera) {
-        for (LODGroup* group : list->lodGroups()) {
-            const auto& lods = group->GetLODs();
-            if (lods.empty()) continue;
-            const int level =
-                group->LevelFor(view.cameraToWorld, view.fieldOfView, view.orthographic, view.orthographicSize);
-            for (int i = 0; i < static_cast<int>(lods.size()); ++i)
-                if (i != level)
-                    for (const Ref<Renderer>& r : lods[static_cast<size_t>(i)].renderers)
-                        if (Renderer* p = r.Get()) p->lodHiddenBuild_ = build_;
-            if (level >= 0)
-                for (const Ref<Renderer>& r : lods[static_cast<size_t>(level)].renderers)
-                    if (Renderer* p = r.Get()) p->lodHiddenBuild_ = 0;
-        }
+    for (LODGroup* group : list->lodGroups()) {
+        const auto& lods = group->GetLODs();
+        if (lods.empty()) continue;
+        const int level =
+            view.detailLevels
+                ? group->LevelFor(view.cameraToWorld, view.fieldOfView, view.orthographic, view.orthographicSize)
+                : 0;
+        for (int i = 0; i < static_cast<int>(lods.size()); ++i)
+            if (i != level)
+                for (const Ref<Renderer>& r : lods[static_cast<size_t>(i)].renderers)
+                    if (Renderer* p = r.Get()) p->lodHiddenBuild_ = build_;
+        if (level >= 0)
+            for (const Ref<Renderer>& r : lods[static_cast<size_t>(level)].renderers)
+                if (Renderer* p = r.Get()) p->lodHiddenBuild_ = 0;
     }
 
     const auto& meshes = list->meshes();
@@ -117,6 +157,17 @@ void DrawList::Build(const DrawView& view) {
         const MeshPtr& held = r->meshPtr();
         const Mesh& mesh = *held;
         const Bounds box = r->bounds();
+        // A light may reach into the view from a renderer outside it (a car behind the corner).
+        if (maxLights > 0 && DistanceToBox(view.eye, box) < lightDistance) {
+            const Material* m = r->drawMaterial();
+            const float emission = HasLights(mesh) ? 0.0f : (m ? m->GetFloat("_Emission") : 0.0f);
+            if (emission > 0 || HasLights(mesh)) {
+                lightScratch_.clear();
+                AddLights(*r, mesh, r->drawMatrix(), emission, m ? m->color() : Color::White(), lightScratch_);
+                for (const DrawLight& l : lightScratch_)
+                    if (Reaches(l, view.frustum)) lightCandidates_.emplace_back(glm::length(l.position - view.eye), l);
+            }
+        }
         if (box.extents.y * 2.0f < view.minHeight || !view.frustum.Intersects(box)) continue;
         if (DistanceToBox(view.eye, box) > view.drawDistance) continue;
         const Material* material = r->drawMaterial();
@@ -141,6 +192,11 @@ void DrawList::Build(const DrawView& view) {
     }
     for (DrawBatch& b : all_)
         if (!b.instances.empty()) live_.push_back(&b);
+    // The nearest lights win.
+    const size_t keep = std::min(lightCandidates_.size(), static_cast<size_t>(std::clamp(maxLights, 0, kMaxLights)));
+    std::partial_sort(lightCandidates_.begin(), lightCandidates_.begin() + static_cast<std::ptrdiff_t>(keep),
+                      lightCandidates_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keep; ++i) lights_.push_back(lightCandidates_[i].second);
 
     for (ParticleSystem* ps : list->particles()) {
         const int layer = ps->gameObject().layer;

@@ -30,7 +30,8 @@ struct DrawView {
     float orthographicSize = 5;
     uint32_t cullingMask = 0xFFFFFFFFu;
     float drawDistance = 1e9f;  // metres from the eye; farther objects are left out
-    bool lodFromCamera = true;
+    // False: every detail-level group shows its most detailed level (to see what the levels save).
+    bool detailLevels = true;
     // Shadow casters: objects flatter than this (metres of height: the ground,
     // roads, markings) are left out, as their shadows fall on nothing.
     float minHeight = 0;
@@ -55,6 +56,17 @@ struct DrawBatch {
     std::vector<DrawInstance> instances;
 };
 
+// A light that lights the view's surfaces besides the sun: a vehicle's
+// headlights (a cone along its heading, from the middle of its pair of lamps)
+// or a glowing lamp (all round, in the lamp's colour: the traffic lights).
+struct DrawLight {
+    Vector3 position{0, 0, 0};
+    Vector3 direction{0, 0, 1};  // where a cone points; unused all round
+    Color color;                 // linear RGB; may exceed 1
+    float range = 0;             // metres at which the light has faded out
+    float cosCone = -1;          // cosine of the cone's half angle; -1 all round
+};
+
 struct RibbonVertex {
     Vector3 position{0, 0, 0};
     Color color;
@@ -69,12 +81,21 @@ public:
     // The window leaves out those on a screen-space canvas, drawn with the UI.
     std::function<bool(const ParticleSystem&)> worldParticles;
 
+    // How many lights (nearest the eye first) a build keeps; 0 for none (a
+    // shadow pass, the minimap). The shader has room for kMaxLights.
+    static constexpr int kMaxLights = 8;
+    int maxLights = 0;
+    // Lights farther from the eye than this are not looked at.
+    float lightDistance = 90;
+
     void Build(const DrawView& view);
 
     // Batches with at least one instance, in a stable order across frames.
     const std::vector<DrawBatch*>& batches() const { return live_; }
     const std::vector<ParticleSprite>& sprites() const { return sprites_; }
     const std::vector<RibbonVertex>& ribbons() const { return ribbons_; }  // triangles
+    // The lights that reach into the view, nearest the eye first, at most maxLights.
+    const std::vector<DrawLight>& lights() const { return lights_; }
 
     int renderersSeen() const { return seen_; }   // on the list this build
     int instanceCount() const { return instances_; }
@@ -99,6 +120,9 @@ private:
     std::vector<DrawBatch*> live_;
     std::vector<ParticleSprite> sprites_;
     std::vector<RibbonVertex> ribbons_;
+    std::vector<DrawLight> lights_;
+    std::vector<std::pair<float, DrawLight>> lightCandidates_;  // distance from the eye, light
+    std::vector<DrawLight> lightScratch_;
     uint32_t build_ = 0;
     int seen_ = 0, instances_ = 0;
 };

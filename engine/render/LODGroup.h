@@ -12,6 +12,10 @@ namespace korveld {
 struct LOD {
     float screenRelativeTransitionHeight = 0;  // 0..1 of the screen height
     std::vector<Ref<Renderer>> renderers;
+    static void Describe(StructType<LOD>& t) {
+        t.Field("screenRelativeTransitionHeight", &LOD::screenRelativeTransitionHeight)
+            .Field("renderers", &LOD::renderers);
+    }
 };
 
 class LODGroup : public Component {
@@ -27,7 +31,11 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    static void Describe(ComponentType<LODGroup>& t) { t.Field("size", &LODGroup::size); }
+    // In files: "lods": [{"screenRelativeTransitionHeight": 0.1, "renderers": [{"ref": "Body"}]}, ...],
+    // the levels from the most detailed down.
+    static void Describe(ComponentType<LODGroup>& t) {
+        t.Field("size", &LODGroup::size).Field("lods", &LODGroup::lods_);
+    }
 
 private:
     std::vector<LOD> lods_;

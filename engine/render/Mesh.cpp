@@ -10,11 +10,15 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
 namespace korveld {
 namespace {
+
+constexpr float kPi = 3.14159265358979f;
 
 struct MeshCache : Service {
     std::map<std::string, MeshPtr> byPath;
@@ -169,6 +173,10 @@ bool AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p, co
     for (size_t i = 0; i < positions.size(); ++i) {
         prim.vertices[i].position = Vector3(world * glm::vec4(positions[i], 1.0f));
         out.bounds.Encapsulate(prim.vertices[i].position);
+        if (i == 0)
+            prim.bounds = Bounds{prim.vertices[0].position, Vector3(0)};
+        else
+            prim.bounds.Encapsulate(prim.vertices[i].position);
     }
     if (normals.size() == positions.size()) {
         for (size_t i = 0; i < positions.size(); ++i)
@@ -213,6 +221,74 @@ void AddQuad(MeshPrimitive& p, const Vector3& normal, const Vector3 corners[4]) 
     const uint32_t base = static_cast<uint32_t>(p.vertices.size());
     for (int i = 0; i < 4; ++i) p.vertices.push_back({corners[i], normal});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) p.indices.push_back(base + i);
+}
+
+// A surface of revolution about y: `profile` runs from the bottom to the top
+// as (radius, height, normal's radial part, normal's height part); each
+// neighbouring pair of profile points makes one band of quads.
+struct ProfilePoint {
+    float radius, y, nr, ny;
+};
+void AddRevolved(MeshPrimitive& p, const std::vector<ProfilePoint>& profile, int segments) {
+    const uint32_t base = static_cast<uint32_t>(p.vertices.size());
+    const uint32_t ring = static_cast<uint32_t>(segments + 1);  // the seam is doubled so each band closes
+    for (const ProfilePoint& q : profile)
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(a), sn = std::sin(a);
+            p.vertices.push_back({Vector3(q.radius * c, q.y, q.radius * sn), glm::normalize(Vector3(q.nr * c, q.ny, q.nr * sn))});
+        }
+    for (uint32_t b = 0; b + 1 < profile.size(); ++b)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t i0 = base + b * ring + s, i1 = i0 + 1, j0 = i0 + ring, j1 = j0 + 1;
+            // At a pole one side of the band is a point: its triangle there would have no area.
+            if (profile[b].radius > 0)
+                for (uint32_t i : {i0, j0, i1}) p.indices.push_back(i);
+            if (profile[b + 1].radius > 0)
+                for (uint32_t i : {i1, j0, j1}) p.indices.push_back(i);
+        }
+}
+
+// A flat disc at height y facing up (+1) or down (-1).
+void AddDisc(MeshPrimitive& p, float y, float facing, int segments) {
+    const uint32_t centre = static_cast<uint32_t>(p.vertices.size());
+    const Vector3 n(0, facing, 0);
+    p.vertices.push_back({Vector3(0, y, 0), n});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        p.vertices.push_back({Vector3(0.5f * std::cos(a), y, 0.5f * std::sin(a)), n});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        const uint32_t a = centre + 1 + s, b = a + 1;
+        if (facing > 0) {
+            for (uint32_t i : {centre, b, a}) p.indices.push_back(i);
+        } else {
+            for (uint32_t i : {centre, a, b}) p.indices.push_back(i);
+        }
+    }
+}
+
+// A quarter circle of `rings` steps from the equator (at height y0) to a pole
+// `height` above or below it, radius 0.5 across: a hemisphere's profile,
+// squashed to `height`; normals follow the squashed surface.
+void AddCap(std::vector<ProfilePoint>& profile, float y0, float height, int rings, bool up) {
+    for (int r = 0; r <= rings; ++r) {
+        const float t = static_cast<float>(up ? r : rings - r) / static_cast<float>(rings);
+        const float phi = t * kPi * 0.5f;  // 0 at the equator
+        const float radial = std::cos(phi), vertical = std::sin(phi) * (up ? 1.0f : -1.0f);
+        // The normal of an ellipse with semi-axes 0.5 (across) and `height`.
+        profile.push_back({0.5f * radial, y0 + height * vertical, radial / 0.5f, vertical / height});
+    }
+}
+
+std::shared_ptr<Mesh> Finished(std::shared_ptr<Mesh> mesh, MeshPrimitive p) {
+    p.surface.tinted = true;
+    Bounds b{p.vertices.front().position, Vector3(0)};
+    for (const MeshVertex& v : p.vertices) b.Encapsulate(v.position);
+    p.bounds = b;
+    mesh->bounds = b;
+    mesh->primitives.push_back(std::move(p));
+    return mesh;
 }
 
 }  // namespace
@@ -262,6 +338,7 @@ std::shared_ptr<Mesh> Mesh::Box(std::string name) {
                                     c - u * 0.5f + v * 0.5f};
         AddQuad(p, n, corners);
     }
+    p.bounds = {Vector3(0), Vector3(0.5f)};
     mesh->primitives.push_back(std::move(p));
     mesh->bounds = {Vector3(0), Vector3(0.5f)};
     return mesh;
@@ -274,18 +351,69 @@ std::shared_ptr<Mesh> Mesh::Square(std::string name) {
     p.surface.tinted = true;
     const Vector3 corners[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
     AddQuad(p, Vector3(0, 1, 0), corners);
+    p.bounds = {Vector3(0), Vector3(0.5f, 0, 0.5f)};
     mesh->primitives.push_back(std::move(p));
     mesh->bounds = {Vector3(0), Vector3(0.5f, 0, 0.5f)};
     return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(std::string name, int segments, int rings) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    segments = std::max(3, segments);
+    rings = std::max(2, rings);
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        const float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the bottom pole
+        const float radial = std::sin(theta), vertical = -std::cos(theta);
+        profile.push_back({0.5f * radial, 0.5f * vertical, radial, vertical});
+    }
+    MeshPrimitive p;
+    AddRevolved(p, profile, segments);
+    return Finished(mesh, std::move(p));
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(std::string name, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    segments = std::max(3, segments);
+    MeshPrimitive p;
+    AddRevolved(p, {{0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}}, segments);
+    AddDisc(p, 0.5f, 1, segments);
+    AddDisc(p, -0.5f, -1, segments);
+    return Finished(mesh, std::move(p));
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(std::string name, int segments, int rings) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    segments = std::max(3, segments);
+    rings = std::max(1, rings);
+    std::vector<ProfilePoint> profile;
+    AddCap(profile, -0.25f, 0.25f, rings, false);  // the bottom pole up to the lower equator
+    AddCap(profile, 0.25f, 0.25f, rings, true);    // the upper equator up to the top pole
+    MeshPrimitive p;
+    AddRevolved(p, profile, segments);
+    return Finished(mesh, std::move(p));
+}
+
+bool Mesh::IsPrimitive(const std::string& name) {
+    return name.empty() || name == "Cube" || name == "Sphere" || name == "Capsule" || name == "Cylinder" ||
+           name == "Plane" || name == "Quad";
 }
 
 MeshPtr Mesh::Load(const std::string& path) {
     auto& cache = WorldService<MeshCache>().byPath;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     MeshPtr mesh;
-    if (path.empty() || path == "Cube" || path == "Sphere") {
-        // A sphere is drawn as its bounding box until a sphere is needed.
-        mesh = Box(path.empty() ? "Cube" : path);
+    if (path.empty() || path == "Cube") {
+        mesh = Box("Cube");
+    } else if (path == "Sphere") {
+        mesh = Sphere();
+    } else if (path == "Cylinder") {
+        mesh = Cylinder();
+    } else if (path == "Capsule") {
+        mesh = Capsule();
     } else if (path == "Plane" || path == "Quad") {
         mesh = Square(path);
     } else {

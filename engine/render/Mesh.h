@@ -40,6 +40,7 @@ struct MeshPrimitive {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;  // triangles
     MeshSurface surface;
+    Bounds bounds;  // of this part's vertices, in the mesh's own space (where a lamp sits)
 };
 
 class Mesh {
@@ -50,7 +51,8 @@ public:
     bool fallback = false;  // the unit box given for a file that is missing or broken
 
     // The mesh of a resource path ("Meshes/Truck1"), cached per world; the
-    // primitives "Cube" and "Plane" are made here.
+    // primitives "Cube", "Sphere", "Capsule", "Cylinder" and "Plane" (or
+    // "Quad") are made here, each filling the unit box.
     static std::shared_ptr<const Mesh> Load(const std::string& path);
     // Reads a glTF file; on failure returns null with the reason in `error`.
     static std::shared_ptr<Mesh> ReadFile(const std::string& file, std::string& error);
@@ -58,6 +60,15 @@ public:
     static std::shared_ptr<Mesh> Box(std::string name = "Cube");
     // A unit square in the xz plane facing +y.
     static std::shared_ptr<Mesh> Square(std::string name = "Plane");
+    // A sphere of diameter 1, in `rings` bands of latitude and `segments` of longitude.
+    static std::shared_ptr<Mesh> Sphere(std::string name = "Sphere", int segments = 24, int rings = 12);
+    // Upright along y, diameter 1, height 1, with flat caps.
+    static std::shared_ptr<Mesh> Cylinder(std::string name = "Cylinder", int segments = 24);
+    // Upright along y in the unit box: round ends of half the height each
+    // quarter (a capsule twice as tall as wide, stretched over its box).
+    static std::shared_ptr<Mesh> Capsule(std::string name = "Capsule", int segments = 24, int rings = 6);
+    // Whether a mesh name is one of the primitives above (stretched over the renderer's box).
+    static bool IsPrimitive(const std::string& name);
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -21,7 +21,7 @@ void Renderer::OnDisable() {
 }
 
 bool MeshRenderer::isPrimitive() const {
-    return mesh.empty() || mesh == "Cube" || mesh == "Sphere" || mesh == "Plane" || mesh == "Quad";
+    return Mesh::IsPrimitive(mesh);
 }
 
 const MeshPtr& MeshRenderer::meshPtr() const {

@@ -61,7 +61,7 @@ private:
 class MeshRenderer : public Renderer {
 public:
     // The mesh resource ("Meshes/Truck1", a glTF file) or primitive ("Cube",
-    // "Sphere", "Plane") the drawing code shows. A primitive is stretched over
+    // "Sphere", "Capsule", "Cylinder", "Plane") the drawing code shows. A primitive is stretched over
     // the local box (boundsCenter, boundsSize); a mesh file is drawn in the
     // object's own space and its bounds are the mesh's.
     std::string mesh = "Cube";

@@ -6,7 +6,8 @@ kept off the roads) and a trees scene ("Trees " + the area's name: visuals
 only). The volumes that load them come with the levels (roadside.py)."""
 import random
 
-from .nodes import box, comp, obj
+from .meshes import FAR_MESHES
+from .nodes import box, comp, far_twin, lod_group, obj
 from .world import CITIES, ROAD_WIDTH, city_position
 
 LIGHTING_SCENE = "Lightning"
@@ -23,7 +24,7 @@ def city_area(city):
     return f"Area_{city}"
 
 
-def _trees(prefix, centre, half, rng, count, keep_clear):
+def _trees(root, prefix, centre, half, rng, count, keep_clear):
     cx, cz = centre
     out = []
     for i in range(count):
@@ -32,11 +33,15 @@ def _trees(prefix, centre, half, rng, count, keep_clear):
             if not keep_clear(x, z):
                 break
         height = rng.uniform(5, 9)
-        out.append(obj(f"{prefix}Tree{i}", position=(x, 0, z), children=[
-            box("Trunk", (0, height * 0.3, 0), (0.5, height * 0.6, 0.5), "#6B4F2A", collider=False,
-                mesh="Meshes/TreeTrunk"),
-            box("Crown", (0, height * 0.75, 0), (3.2, height * 0.5, 3.2), rng.choice(["#2F6B2F", "#3C7A3C", "#4A8A3A"]),
-                collider=False, mesh="Meshes/TreeCrown"),
+        tree = f"{root}/{prefix}Tree{i}"
+        out.append(obj(f"{prefix}Tree{i}", [
+            lod_group(height, [f"{tree}/Trunk", f"{tree}/Crown"], [f"{tree}/Trunk/Far", f"{tree}/Crown/Far"]),
+        ], position=(x, 0, z), children=[
+            far_twin(box("Trunk", (0, height * 0.3, 0), (0.5, height * 0.6, 0.5), "#6B4F2A", collider=False,
+                         mesh="Meshes/TreeTrunk"), FAR_MESHES["Meshes/TreeTrunk"]),
+            far_twin(box("Crown", (0, height * 0.75, 0), (3.2, height * 0.5, 3.2),
+                         rng.choice(["#2F6B2F", "#3C7A3C", "#4A8A3A"]), collider=False, mesh="Meshes/TreeCrown"),
+                     FAR_MESHES["Meshes/TreeCrown"]),
         ]))
     return out
 
@@ -82,12 +87,12 @@ def area_scenes():
         scenes[name] = {"objects": [obj(name, children=_furniture(name, (cx, cz), (hx, hz), rng, 10,
                                                                   _near_yard_lane))]}
         scenes[TREES_PREFIX + name] = {"objects": [obj(TREES_PREFIX + name, children=_trees(
-            name, (cx, cz), (hx, hz), rng, 16, _near_yard_lane))]}
+            TREES_PREFIX + name, name, (cx, cz), (hx, hz), rng, 16, _near_yard_lane))]}
     for i, city in enumerate(CITIES):
         x, _, z = city_position(i)
         name = city_area(city)
         scenes[name] = {"objects": [obj(name, children=_furniture(name, (x, z), (150, 150), rng, 14,
                                                                   _near_city_road))]}
         scenes[TREES_PREFIX + name] = {"objects": [obj(TREES_PREFIX + name, children=_trees(
-            name, (x, z), (150, 150), rng, 24, _near_city_road))]}
+            TREES_PREFIX + name, name, (x, z), (150, 150), rng, 24, _near_city_road))]}
     return scenes

@@ -252,7 +252,7 @@ def career_carrier(name, index, time, reward, start, yaw, route, spot, spot_yaw,
                       trailerAnimator=ref("CarCarrierDecks"),
                       nextVehicle=None if last else ref(f"Cars/Car{i + 1}"),
                       nextCollider=None if last else ref(f"DeckVolumes/DeckVolume{i + 1}"))
-        car = loading_car(f"Car{i}", colours[i], loader)
+        car = loading_car(f"Car{i}", colours[i], loader, f"Cars/Car{i}")
         car["position"] = list(along(-10 - 4 * i, 16, 0.2))
         car["rotation"] = [0, spot_yaw, 0]
         cars.append(car)

@@ -389,6 +389,71 @@ def crane():
     return m
 
 
+def building():
+    """A block of flats or offices in its unit box: the walls (painted by the
+    building's colour and pattern), a parapet round the flat roof, a plant room
+    and a vent on the roof, an entrance with its canopy."""
+    m = MeshBuilder()
+    m.box("Paint", (0, -0.015, 0), (1.0, 0.97, 1.0))
+    for x in (-0.49, 0.49):
+        m.box("Concrete", (x, 0.48, 0), (0.02, 0.04, 1.0))        # parapet
+    for z in (-0.49, 0.49):
+        m.box("Concrete", (0, 0.48, z), (0.96, 0.04, 0.02))
+    m.box("Concrete", (0, 0.466, 0), (0.98, 0.005, 0.98))         # roof
+    m.box("Steel", (0.18, 0.49, -0.15), (0.3, 0.05, 0.25))        # plant room
+    m.cylinder("Steel", (-0.25, 0.49, 0.2), 0.05, 0.06, axis="y", segments=8)   # vent
+    m.box("Glass", (0, -0.46, 0.503), (0.16, 0.07, 0.01))        # entrance doors
+    m.box("Dark", (0, -0.42, 0.53), (0.24, 0.01, 0.06))          # canopy
+    return m
+
+
+# ---- lower detail -------------------------------------------------------------
+# Far away a mesh is drawn in a lower detail: fewer sides on the round parts,
+# the small parts left out, the lamps kept (they glow and light the road).
+
+def tyre_far():
+    m = MeshBuilder()
+    m.cylinder("Rubber", (0, 0, 0), 0.5, 1.0, axis="x", segments=8)
+    return m
+
+
+def truck_cab_far():
+    m = MeshBuilder()
+    m.box("Paint", (0, 0.02, -0.02), (1.0, 0.96, 0.96))
+    m.box("Glass", (0, 0.22, 0.48), (0.86, 0.38, 0.05))
+    m.box("Headlight", (0, -0.3, 0.5), (0.92, 0.12, 0.03))
+    return m
+
+
+def car_body_far():
+    m = MeshBuilder()
+    m.box("Paint", (0, -0.2, 0), (1.0, 0.5, 1.0))
+    m.box("Glass", (0, 0.25, -0.05), (0.9, 0.4, 0.52))
+    m.box("Headlight", (0, -0.15, 0.505), (0.9, 0.1, 0.01))
+    m.box("BrakeLight", (0, -0.12, -0.505), (0.9, 0.1, 0.01))
+    return m
+
+
+def tree_far():
+    m = MeshBuilder()
+    m.cylinder("Bark", (0, 0, 0), 0.5, 1.0, axis="y", segments=4, caps=False)
+    return m
+
+
+def crown_far():
+    m = MeshBuilder()
+    m.box("Leaves", (0, 0, 0), (1.0, 0.9, 1.0))
+    return m
+
+
+# The lower-detail version of each heavy mesh, by the mesh it stands in for.
+FAR_MESHES = {
+    "Meshes/Tyre": "Meshes/TyreFar", "Meshes/TruckCab": "Meshes/TruckCabFar", "Meshes/Car": "Meshes/CarFar",
+    "Meshes/TreeTrunk": "Meshes/TreeTrunkFar", "Meshes/TreeCrown": "Meshes/TreeCrownFar",
+    "Meshes/Building": "Cube",
+}
+
+
 MESHES = {
     "Meshes/Crane": crane,
     "Meshes/TruckCab": truck_cab, "Meshes/Chassis": chassis, "Meshes/Tyre": tyre,
@@ -398,6 +463,9 @@ MESHES = {
     "Meshes/ForkliftBody": forklift_body, "Meshes/Mast": mast, "Meshes/ForkBlades": fork_blades,
     "Meshes/TreeTrunk": tree, "Meshes/TreeCrown": crown, "Meshes/PersonBody": person_body,
     "Meshes/FuelPump": fuel_pump, "Meshes/Booth": booth, "Meshes/Post": lamp_post,
+    "Meshes/Building": building,
+    "Meshes/TyreFar": tyre_far, "Meshes/TruckCabFar": truck_cab_far, "Meshes/CarFar": car_body_far,
+    "Meshes/TreeTrunkFar": tree_far, "Meshes/TreeCrownFar": crown_far,
 }
 
 

@@ -100,3 +100,30 @@ def box(name, center, size, colour_hex="#808080", collider=True, trigger=False, 
 def point(name, position, rotation=(0, 0, 0), children=None, components=None, active=None):
     return obj(name, components=components, children=children, position=position, rotation=rotation,
                active=active)
+
+
+# Detail levels: an object shows its full meshes while it stands at least
+# NEAR_HEIGHT of the screen's height, the lower-detail ones down to FAR_HEIGHT,
+# and nothing below that (a few pixels).
+NEAR_HEIGHT = 0.1
+FAR_HEIGHT = 0.008
+
+
+def far_twin(node, far_mesh):
+    """Gives a drawn node a child "Far" drawing `far_mesh` in its place (same
+    placement, colour and pattern); returns the node."""
+    renderer = next(c for c in node["components"] if c["type"] == "MeshRenderer")
+    twin = comp("MeshRenderer", mesh=far_mesh, material=renderer.get("material"))
+    if "boundsSize" in renderer:
+        twin["boundsSize"] = renderer["boundsSize"]
+    node.setdefault("children", []).append(obj("Far", [twin]))
+    return node
+
+
+def lod_group(size, near, far):
+    """The LODGroup of an object `size` metres across: `near` and `far` are the
+    paths (from the file's or scene's root) of the renderers of each level."""
+    return comp("LODGroup", size=round(float(size), 3), lods=[
+        {"screenRelativeTransitionHeight": NEAR_HEIGHT, "renderers": [ref(p) for p in near]},
+        {"screenRelativeTransitionHeight": FAR_HEIGHT, "renderers": [ref(p) for p in far]},
+    ])

@@ -10,7 +10,8 @@ over both worlds.
 """
 import math
 
-from .nodes import box, comp, obj, ref, res
+from .meshes import FAR_MESHES
+from .nodes import box, comp, far_twin, lod_group, obj, ref, res
 
 LAYER_NODES = 10        # lane-node trigger volumes, searched by the spawner
 LAYER_TRAFFIC = 11      # traffic vehicles
@@ -365,6 +366,9 @@ CARS = [
 WALKERS = [("Walker1", "#2C5282", "#F6AD55"), ("Walker2", "#9B2C2C", "#C05621"), ("Walker3", "#276749", "#744210")]
 
 
+CAR_WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
+
+
 def traffic_car(name, colour, length, width, cruise, top_speed):
     """Origin 0.5 m above the road, as the spawner places it. Templates are
     saved inactive: the pool keeps them idle until the spawner places them."""
@@ -378,6 +382,7 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
              layerMask=RAY_LAYERS, horn=ref("Horn")),
         comp("TrafficCarBody", topSpeed=top_speed, reverseSpeed=6, coastDeceleration=8),
         comp("DestroyTrafficObject", myRoot=ref("."), myBody=ref("Body"), vehicle=True),
+        lod_group(length, ["Body"] + [f"{w}" for w in CAR_WHEELS], ["Body/Far"] + [f"{w}/Far" for w in CAR_WHEELS]),
     ], tag="TrafficCar", layer=LAYER_TRAFFIC, active=False, children=[
         # The hull is what strikes pedestrians; the cabin marks the spot as taken.
         obj("Hull", [comp("BoxCollider", center=[0, 0.2, 0], size=[width, 0.8, length])], tag="Vehicle",
@@ -385,14 +390,15 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
         obj("Cabin", [comp("BoxCollider", center=[0, 0.85, -0.2], size=[width - 0.2, 0.6, length * 0.5])],
             tag="TrafficCar", layer=LAYER_TRAFFIC),
         # The car mesh has its own cabin and glass over the body's height.
-        box("Body", (0, 0.45, 0), (width, 1.3, length), colour, collider=False, mesh="Meshes/Car"),
+        far_twin(box("Body", (0, 0.45, 0), (width, 1.3, length), colour, collider=False, mesh="Meshes/Car"),
+                 FAR_MESHES["Meshes/Car"]),
         box("CabinBody", (0, 0.85, -0.2), (width - 0.2, 0.6, length * 0.5), "#1A202C", collider=False, visible=False),
-        box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
-        box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"),
-        box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
-            mesh="Meshes/Tyre"),
-        box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
-            mesh="Meshes/Tyre"),
+        far_twin(box("WheelFL", (-width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
+        far_twin(box("WheelFR", (width / 2, -0.2, half - 0.8), (0.3, 0.6, 0.6), "#111111", collider=False, mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
+        far_twin(box("WheelRL", (-width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
+        far_twin(box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
+            mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
         obj("RaycastPoint", position=(0, 0.3, half + 0.3)),
         obj("RearRaycastPoint", position=(0, 0.3, -half - 0.3)),
         obj("Horn", [comp("AudioSource", clip=res("Sounds/Beep"), playOnAwake=False, volume=0.4)]),

@@ -1,7 +1,8 @@
 """The player's vehicles (four trucks and the forklift), the five stand-alone
 trailers and the cars the car carrier loads."""
 from .effects import dust, exhaust, fire, water_jet
-from .nodes import comp, obj, res
+from .meshes import FAR_MESHES
+from .nodes import comp, far_twin, lod_group, obj, res
 
 TRUCKS = [
     # name, body colour, mass kg, top speed km/h, wheelbase scale
@@ -23,6 +24,11 @@ def visual(name, position, size, colour, mesh="Cube"):
     """A drawn part: a mesh made in the unit box, stretched to `size` metres."""
     return obj(name, [comp("MeshRenderer", mesh=mesh, material={"color": colour})],
                position=position, scale=list(size))
+
+
+def with_far_tyre(wheel_node):
+    far_twin(wheel_node["children"][0], FAR_MESHES["Meshes/Tyre"])
+    return wheel_node
 
 
 def wheel(name, position, steer=False, drive=False, handbrake=False, radius=0.5):
@@ -65,6 +71,15 @@ TRAILER_MESHES = {
 }
 
 
+TRAILER_WHEELS = [("WheelL1", (-1.0, 0.5, -7.0)), ("WheelR1", (1.0, 0.5, -7.0)),
+                  ("WheelL2", (-1.0, 0.5, -8.2)), ("WheelR2", (1.0, 0.5, -8.2))]
+
+
+def tyre_levels(wheels, prefix=""):
+    """The near and far renderer paths of a set of wheels' tyres."""
+    return [f"{prefix}{w}/Tyre" for w in wheels], [f"{prefix}{w}/Tyre/Far" for w in wheels]
+
+
 def trailer_model(name, colour, kingpin_z):
     """A trailer model on the truck, hidden until chosen; its origin is the kingpin at the hitch."""
     return obj(name, [
@@ -73,11 +88,7 @@ def trailer_model(name, colour, kingpin_z):
         comp("Trailer"),
     ], position=(0, 0, kingpin_z), active=False, children=[
         visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour, TRAILER_MESHES[name]),
-        wheel("WheelL1", (-1.0, 0.5, -7.0)),
-        wheel("WheelR1", (1.0, 0.5, -7.0)),
-        wheel("WheelL2", (-1.0, 0.5, -8.2)),
-        wheel("WheelR2", (1.0, 0.5, -8.2)),
-    ])
+    ] + [with_far_tyre(wheel(w, p)) for w, p in TRAILER_WHEELS])
 
 
 def hidden(name, position, size, colour, children=None, mesh="Cube"):
@@ -135,6 +146,9 @@ def truck(name, colour, mass, top_speed, k):
     kingpin = rear + 0.6
     trailers = [trailer_model(model, tint, kingpin) for _, model, tint in TRUCK_TRAILERS]
     trailer_fields = {field: {"ref": model} for field, model, _ in TRUCK_TRAILERS}
+    trailer_wheels = [w for w, _ in TRAILER_WHEELS]
+    trailer_tyres = ([p for _, model, _ in TRUCK_TRAILERS for p in tyre_levels(trailer_wheels, f"{model}/")[0]],
+                     [p for _, model, _ in TRUCK_TRAILERS for p in tyre_levels(trailer_wheels, f"{model}/")[1]])
     return obj(name, [
         comp("Rigidbody", drag=0.01, angularDrag=0.5, centerOfMass=[0, 0.9, 0.3]),
         comp("BoxCollider", center=[0, 1.5, 0], size=[2.4, 1.2, 7.0 * k]),
@@ -143,16 +157,20 @@ def truck(name, colour, mass, top_speed, k):
         comp("PlayerCarInput"),
         car_controller(trailer_fields, [f"{w}/Tyre" for w in TRUCK_WHEELS]),
         *truck_sound(),
+        # Far off (the showroom's back row, a truck seen across the map) the cab and tyres drop detail.
+        lod_group(7.0 * k + 1.0, ["CabBody", "Chassis"] + tyre_levels(TRUCK_WHEELS)[0] + trailer_tyres[0],
+                  ["CabBody/Far", "Chassis"] + tyre_levels(TRUCK_WHEELS)[1] + trailer_tyres[1]),
     ], tag="Player", children=[
         obj("Cab", [comp("BoxCollider", size=[2.4, 1.2, 2.0])], position=(0, 2.7, front)),
-        visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour, "Meshes/TruckCab"),
+        far_twin(visual("CabBody", (0, 2.5, front), (2.5, 2.0, 2.2), colour, "Meshes/TruckCab"),
+                 FAR_MESHES["Meshes/TruckCab"]),
         visual("Chassis", (0, 1.4, -0.3), (2.3, 0.6, 7.0 * k), "#2D3748", "Meshes/Chassis"),
-        wheel("WheelFL", (-1.0, 0.5, front), steer=True),
-        wheel("WheelFR", (1.0, 0.5, front), steer=True),
-        wheel("WheelML", (-1.0, 0.5, middle), drive=True, handbrake=True),
-        wheel("WheelMR", (1.0, 0.5, middle), drive=True, handbrake=True),
-        wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True),
-        wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True),
+        with_far_tyre(wheel("WheelFL", (-1.0, 0.5, front), steer=True)),
+        with_far_tyre(wheel("WheelFR", (1.0, 0.5, front), steer=True)),
+        with_far_tyre(wheel("WheelML", (-1.0, 0.5, middle), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelMR", (1.0, 0.5, middle), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelRL", (-1.0, 0.5, rear), drive=True, handbrake=True)),
+        with_far_tyre(wheel("WheelRR", (1.0, 0.5, rear), drive=True, handbrake=True)),
         # Behind the rear driven wheels, thrown back and up.
         obj("DustL", dust(), position=(-1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
         obj("DustR", dust(), position=(1.0, 0.15, rear - 0.6), rotation=(-60, 0, 0)),
@@ -196,8 +214,13 @@ def forklifter():
     ] + truck_parts(2.6))
 
 
-def loading_car(name, colour, car_loader):
-    """A car to be driven onto the car carrier, hidden until its turn."""
+CAR_WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
+
+
+def loading_car(name, colour, car_loader, path):
+    """A car to be driven onto the car carrier, hidden until its turn; `path`
+    is where it hangs in its level (its detail levels name its parts by it)."""
+    near, far = tyre_levels(CAR_WHEELS, f"{path}/")
     return obj(name, [
         comp("Rigidbody", drag=0.02, angularDrag=0.6, centerOfMass=[0, 0.4, 0]),
         comp("BoxCollider", center=[0, 0.9, 0], size=[1.8, 0.9, 4.2]),
@@ -205,12 +228,13 @@ def loading_car(name, colour, car_loader):
              maxBrakeForce=4000, handbrakeForce=8000, engineBraking=150),
         comp("PlayerCarInput"),
         car_loader,
+        lod_group(4.2, [f"{path}/Body"] + near, [f"{path}/Body/Far"] + far),
     ], tag="Player", active=False, children=[
-        visual("Body", (0, 1.0, 0), (1.8, 1.0, 4.2), colour, "Meshes/Car"),
-        wheel("WheelFL", (-0.8, 0.35, 1.4), steer=True, radius=0.35),
-        wheel("WheelFR", (0.8, 0.35, 1.4), steer=True, radius=0.35),
-        wheel("WheelRL", (-0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35),
-        wheel("WheelRR", (0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35),
+        far_twin(visual("Body", (0, 1.0, 0), (1.8, 1.0, 4.2), colour, "Meshes/Car"), FAR_MESHES["Meshes/Car"]),
+        with_far_tyre(wheel("WheelFL", (-0.8, 0.35, 1.4), steer=True, radius=0.35)),
+        with_far_tyre(wheel("WheelFR", (0.8, 0.35, 1.4), steer=True, radius=0.35)),
+        with_far_tyre(wheel("WheelRL", (-0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35)),
+        with_far_tyre(wheel("WheelRR", (0.8, 0.35, -1.4), drive=True, handbrake=True, radius=0.35)),
     ])
 
 
@@ -220,16 +244,14 @@ def trailer(name, colour):
         comp("BoxCollider", center=[0, 2.0, -4.0], size=[2.4, 1.6, 10.0]),
         comp("Trailer"),
         comp("DummyTrailer", objectsToDisable=[{"ref": "Legs"}]),
+        lod_group(11.0, ["Box"] + tyre_levels([w for w, _ in TRAILER_WHEELS])[0],
+                  ["Box"] + tyre_levels([w for w, _ in TRAILER_WHEELS])[1]),
     ], children=[
         visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour, TRAILER_MESHES[name]),
         obj("Legs", [comp("BoxCollider", size=[2.0, 0.8, 0.4])], position=(0, 0.8, -1.5)),
         obj("Connector", [comp("BoxCollider", size=[4, 3, 4], isTrigger=True)], tag="TrailerConnector",
             position=(0, 1.5, 1.5)),
-        wheel("WheelL1", (-1.0, 0.5, -7.0)),
-        wheel("WheelR1", (1.0, 0.5, -7.0)),
-        wheel("WheelL2", (-1.0, 0.5, -8.2)),
-        wheel("WheelR2", (1.0, 0.5, -8.2)),
-    ])
+    ] + [with_far_tyre(wheel(w, p)) for w, p in TRAILER_WHEELS])
 
 
 def all_vehicles():

@@ -2,7 +2,8 @@
 the gameplay scene, `env`) and the Career yard (the "Environment" scene)."""
 import random
 
-from .nodes import box, comp, obj, point
+from .meshes import FAR_MESHES
+from .nodes import box, comp, far_twin, lod_group, obj, point
 from .traffic import career_traffic, open_world_traffic
 
 ROAD = "#3a3a3e"
@@ -35,8 +36,9 @@ def road(name, start, end):
                extra=[comp("NavMeshArea", area=0)])
 
 
-def buildings_around(prefix, centre, rng, count=10, keep_clear=ROAD_WIDTH):
-    """Blocks beside a crossing, kept off the two roads through it."""
+def buildings_around(prefix, centre, rng, count=10, keep_clear=ROAD_WIDTH, path=None):
+    """Blocks beside a crossing, kept off the two roads through it; `path` is
+    where they will hang in their scene (their detail levels name them by it)."""
     out = []
     cx, _, cz = centre
     for i in range(count):
@@ -46,8 +48,14 @@ def buildings_around(prefix, centre, rng, count=10, keep_clear=ROAD_WIDTH):
                 break
         w, d, h = rng.uniform(10, 24), rng.uniform(10, 24), rng.uniform(8, 40)
         shade = rng.choice(["#b0a090", "#9a8f84", "#c9c1b0", "#7f8790", "#a6735a"])
-        out.append(box(f"{prefix}Building{i}", (cx + dx, h / 2, cz + dz), (w, h, d), shade,
-                       pattern="brick" if h < 14 else "windows"))
+        node = box(f"{prefix}Building{i}", (cx + dx, h / 2, cz + dz), (w, h, d), shade,
+                   pattern="brick" if h < 14 else "windows", mesh="Meshes/Building")
+        far_twin(node, FAR_MESHES["Meshes/Building"])
+        if path:
+            # Measured by the box's scale: a size of 1 is the building's longest side.
+            here = f"{path}/{node['name']}"
+            node["components"].append(lod_group(1, [here], [f"{here}/Far"]))
+        out.append(node)
     return out
 
 
@@ -68,7 +76,7 @@ def open_world():
     cities = []
     for i, name in enumerate(CITIES):
         cities.append(obj(name, position=city_position(i),
-                          children=buildings_around(name, (0, 0, 0), rng)))
+                          children=buildings_around(name, (0, 0, 0), rng, path=f"env/Cities/{name}")))
     children.append(obj("Cities", children=cities))
     children += open_world_traffic(CITIES, city_position, ROAD_WIDTH)
     # A lake beside the road from BREMEN to FRANKFURT; driving in fails the level.
