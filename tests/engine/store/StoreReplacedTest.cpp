@@ -120,7 +120,7 @@ TEST(StoreReplaced, TheReplacingFileKeepsItsContentsAndTheOldLogIsKeptAside) {
         // The old log is kept, named after the file with its suffix, and the warning says where.
         const std::vector<std::string> stray = StrayFiles(dir);
         if (stray.size() != 2u) {
-            ADD_FAILURE() << "no -wal and -shm moved aside: " << testing::PrintToString(dir.Entries());
+            ADD_FAILURE() << "no -wal and -shm moved aside: " << ::testing::PrintToString(dir.Entries());
             continue;
         }
         EXPECT_TRUE(std::regex_match(stray[1], std::regex(R"(prefs\.db\.stray-\d{8}-\d{6}-wal)"))) << stray[1];
