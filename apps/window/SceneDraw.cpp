@@ -3,6 +3,8 @@
 
 #include "apps/window/Shaders.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
@@ -387,7 +389,15 @@ void SceneDraw::DrawOne(const Camera& camera, DrawList& list, const glm::mat4& v
 GameObject* SceneDraw::MinimapView() {
     if (!mapFrame_ && frameSearch_-- <= 0) {
         frameSearch_ = 30;
-        if (GameObject* f = GameObject::Find("MinimapView")) mapFrame_ = Ref<GameObject>(f);
+        // Hidden ones too: while the HUD is hidden (the intro, the objective
+        // panel) its view is, and the map must not show in the corner instead.
+        World::Current().scenes().ForEachObject(
+            [this](GameObject& o) {
+                if (o.name != "MinimapView") return true;
+                mapFrame_ = Ref<GameObject>(&o);
+                return false;
+            },
+            true);
     }
     return mapFrame_.Get();
 }

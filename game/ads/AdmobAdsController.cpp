@@ -3,6 +3,7 @@
 #include "engine/base/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
+#include "engine/sequence/Sequence.h"
 #include "game/ads/AdDecisionLog.h"
 #include "game/ads/AdsReachability.h"
 #include "game/ads/AdsRunState.h"
@@ -40,6 +41,17 @@ ConsentStatus StatusNamed(const std::string& name) {
     return ConsentStatus::Unknown;
 }
 bool Allows(const std::string& status) { return status == "Obtained" || status == "NotRequired"; }
+// The app-open advert's black cover and the advert behind it wait in real
+// time: a game that stands still (the pause panel's time scale 0) must not
+// hold the cover up over everything, with the advert never coming.
+Sequence AdmobAfterRealSeconds(double seconds, std::function<void()> call) {
+    co_await RealSeconds(seconds);
+    call();
+}
+void HideAppOpenCoverSoon() {
+    if (ShowAdsController* policy = ShowAdsController::Instance())
+        policy->StartSequence(AdmobAfterRealSeconds(2, [policy] { policy->HideBlackAppOpenCanvas(); }));
+}
 AdPaidEvent PaidEvent(const std::string& unit, const std::string& format, const AdValue& value,
                       const std::optional<AdResponseNames>& response) {
     AdPaidEvent paid;
@@ -183,12 +195,18 @@ void AdmobAdsController::Watch(const std::shared_ptr<FullScreenAd>& ad, const st
             onAdPaid.Invoke(PaidEvent(unit, format, value, held ? std::optional(held->ResponseNames()) : std::nullopt));
         });
     });
-    ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format](std::string error) {
-        Post([this, state, format, error] {
+    ad->OnAdFullScreenContentFailed += Guard([this, state, unit, format, weak](std::string error) {
+        Post([this, state, format, error, weak] {
             state->failed = true;
             if (state->stamp) *state->stamp = state->stampBefore;  // nothing was shown: the spacing stays as it was
             adFreeze_.Release();
             AdDecisionLog::Of().Event("AdMob " + format + " failed to show: " + error);
+            // An interstitial that failed to show is not offered again as ready:
+            // the next availability test loads a fresh one, and until then the
+            // other network may serve.
+            const auto held = weak.lock();
+            if (held && held == interstitialAd) interstitialAd.reset();
+            if (held && held == rewardedInterstitialAd) rewardedInterstitialAd.reset();
         });
     });
     ad->OnUserEarnedReward += Guard([this, state] { Post([this, state] { PayOnce(state, "AdMob earned reward"); }); });
@@ -361,15 +379,13 @@ void AdmobAdsController::LoadAppOpenAd() {
                     AdDecisionLog::Of().Event("AdMob app-open: closed");
                     adFreeze_.Release();
                     LoadAppOpenAd();
-                    if (ShowAdsController* policy = ShowAdsController::Instance())
-                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    HideAppOpenCoverSoon();
                 });
             });
             _appOpenAd->OnAdFullScreenContentFailed += Guard([this](std::string error) {
                 Post([error] {
                     DebugExtensions::LogError("App open ad failed to open full screen content with error : " + error);
-                    if (ShowAdsController* policy = ShowAdsController::Instance())
-                        policy->Invoke([policy] { policy->HideBlackAppOpenCanvas(); }, 2);
+                    HideAppOpenCoverSoon();
                 });
             });
             if (!ShowAdsController::isFirstAppOpenAdShown()) ShowFirstAppOpen();
@@ -394,7 +410,10 @@ void AdmobAdsController::ShowAppOpenAd() {
         appOpenState_->stampBefore = policy->lastTimeAppOpenAdCalled;
         policy->lastTimeAppOpenAdCalled = static_cast<float>(Time::time());
         policy->ShowBlackAppOpenCanvas();
-        policy->Invoke([this] { ShowAppOpenAdInvoke(); }, policy->waitTimeToCallAppOpenAfterHideBanner);
+        const Ref<AdmobAdsController> self(this);
+        policy->StartSequence(AdmobAfterRealSeconds(policy->waitTimeToCallAppOpenAfterHideBanner, [self] {
+            if (self) self->ShowAppOpenAdInvoke();
+        }));
     } else {
         ShowAppOpenAdInvoke();
     }

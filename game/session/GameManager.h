@@ -123,6 +123,9 @@ public:
     void RaceButtonUp();
     // "m : ss" for the level clock.
     static std::string ClockText(int seconds);
+    // Every HUD bar sits in a holder with its frame and name, and is shown and
+    // hidden with it: a hidden bar leaves no empty frame behind.
+    static void ShowBar(const Ref<Image>& bar, bool shown);
 
     // [Outcome]
     void MissionComplete();

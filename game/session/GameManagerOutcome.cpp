@@ -62,7 +62,7 @@ Sequence GameManager::CompletionSequence() {
     Show(gameplayPanel, false);
     co_await StaticObjects::waitOneSecond();
     Show(confettiObj, false);
-    if (parkingFillBar) parkingFillBar->gameObject().SetActive(false);
+    ShowBar(parkingFillBar, false);
     co_await StaticObjects::waitOneSecond();
     co_await StaticObjects::waitOneSecond();
     Show(missionCompletePanel, true);

@@ -18,13 +18,6 @@ namespace korveld {
 
 namespace {
 
-// A bar and the holder it is shown and hidden with.
-void ShowBar(const Ref<Image>& bar, bool shown) {
-    if (!bar) return;
-    Transform* holder = bar->transform().parent();
-    (holder ? holder->gameObject() : bar->gameObject()).SetActive(shown);
-}
-
 void ShowEntry(const std::vector<Ref<GameObject>>& list, int index, bool shown) {
     if (index >= 0 && index < static_cast<int>(list.size())) Show(list[static_cast<size_t>(index)], shown);
 }
@@ -38,6 +31,12 @@ void Animate(const Ref<Animator>& animator, const char* parameter, bool value) {
 }  // namespace
 
 // [SECTION] Work
+
+void GameManager::ShowBar(const Ref<Image>& bar, bool shown) {
+    if (!bar) return;
+    Transform* holder = bar->transform().parent();
+    (holder ? holder->gameObject() : bar->gameObject()).SetActive(shown);
+}
 
 void GameManager::GiveControlBack(bool trailerToo) {
     if (followCamera) followCamera->SetEnabled(true);

@@ -181,10 +181,8 @@ void TruckMissions::TriggerLeft(M_CarController& truck, Collider& trigger) {
     if (!gm) return;
     const std::string& tag = trigger.gameObject().tag;
     if (tag == StaticObjects::ParkingPointTag) {
-        if (gm->parkingFillBar) {
-            gm->parkingFillBar->SetFillAmount(0);
-            gm->parkingFillBar->gameObject().SetActive(false);
-        }
+        if (gm->parkingFillBar) gm->parkingFillBar->SetFillAmount(0);
+        GameManager::ShowBar(gm->parkingFillBar, false);
         if (truck.parkingSequence) truck.parkingSequence.Stop();
         truck.parkingSequence = {};
     } else if (tag == StaticObjects::TrailerConnectorTag) {
@@ -215,7 +213,7 @@ Sequence TruckMissions::ParkingBay(Ref<M_CarController> truck) {
     Ref<GameManager> gm = Manager();
     if (!gm || !gm->parkingFillBar) co_return;
     Ref<Image> bar = gm->parkingFillBar;
-    bar->gameObject().SetActive(true);
+    GameManager::ShowBar(bar, true);
     while (true) {
         if (!truck || !gm || !bar) co_return;
         if (bar->fillAmount() < 0.99f) {

@@ -65,13 +65,26 @@ void TruckSound::Update() {
     rpm_ = RpmAt(speed, gear_ < 0 ? 1 : gear_);
     // Throttle loads the engine: louder under gas than coasting.
     const float load = std::clamp(car->throttle, 0.0f, 1.0f);
-    source->SetPitch(rpm_ / std::max(clipRpm, 1.0f));
-    source->SetVolume(std::clamp(0.35f + 0.35f * (rpm_ - idleRpm) / std::max(maxRpm - idleRpm, 1.0f) + 0.3f * load,
-                                 0.0f, 1.0f));
+    SendEngineNote(*source, rpm_ / std::max(clipRpm, 1.0f),
+                   std::clamp(0.35f + 0.35f * (rpm_ - idleRpm) / std::max(maxRpm - idleRpm, 1.0f) + 0.3f * load,
+                              0.0f, 1.0f));
 
     const bool braking = std::max(car->brake, car->brakeLevel()) > 0.5f && std::fabs(speed) > 3.0f;
     if (braking && !braking_ && brakeClip) effects->PlayOneShot(brakeClip, 0.5f);
     braking_ = braking;
+}
+
+void TruckSound::SendEngineNote(AudioSource& source, float pitch, float volume) {
+    // A note still moving goes out only once it has moved a step from what
+    // the device plays; one that holds still goes out as it is, so the
+    // engine settles on its exact note.
+    auto due = [](float wanted, float held, float previous, float step) {
+        return wanted != held && (wanted == previous || std::fabs(wanted - held) >= step);
+    };
+    if (due(pitch, source.pitch(), wantedPitch_, kPitchStep * source.pitch())) source.SetPitch(pitch);
+    if (due(volume, source.volume(), wantedVolume_, kVolumeStep)) source.SetVolume(volume);
+    wantedPitch_ = pitch;
+    wantedVolume_ = volume;
 }
 
 void TruckSound::OnCollisionEnter(const Collision& collision) {

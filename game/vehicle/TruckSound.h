@@ -52,13 +52,21 @@ public:
             .Field("impactSpeed", &TruckSound::impactSpeed);
     }
 
+    // The engine note reaches the sound device in steps: a change of pitch
+    // under kPitchStep (a share of the pitch) or of volume under kVolumeStep
+    // is not heard (the window's mixer resamples in 3 % steps), and sending
+    // every frame's value made two device requests a frame while driving.
+    static constexpr float kPitchStep = 0.03f, kVolumeStep = 0.03f;
+
 private:
+    void SendEngineNote(AudioSource& source, float pitch, float volume);
     AudioSource* EngineSource();
     AudioSource* EffectsSource();
     int gear_ = 1;
     float rpm_ = 0;
     bool braking_ = false;
     bool engineOn_ = false;
+    float wantedPitch_ = -1, wantedVolume_ = -1;  // last frame's note, before the steps
 };
 
 }  // namespace korveld

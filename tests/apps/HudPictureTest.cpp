@@ -1,9 +1,9 @@
 // Pictures of the driving HUD, drawn by the window offscreen at fixed frames
 // and checked by region: what a player would see at a glance. The window
 // writes where it drew each UI graphic (--ui-rects), so the checks follow the
-// HUD's layout instead of fixed pixels. Two short runs serve every test: an
-// Open World level just after START, and the same a second and a half after
-// the level failed. Adverts are switched off (no fill) so none covers the game.
+// HUD's layout instead of fixed pixels. Three short runs serve every test: an
+// Open World level just after START, the same a second and a half after the
+// level failed, and a Career level's intro, before the HUD shows. Adverts are switched off (no fill) so none covers the game.
 #include "tests/support/BuiltProgram.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +64,17 @@ struct Picture {
     }
 };
 
-Picture Take(const std::string& name, const std::string& extra, int frames) {
+Picture Take(const std::string& name, const std::string& extra, int frames,
+             const std::string& level = "--mode 0 --level 1 --tap Canvas/ObjectivePanel/StartGameButton") {
     Picture p;
     const fs::path dir = fs::temp_directory_path() / ("korveld-hud-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(dir);
     const fs::path png = dir / "frame.png", rects = dir / "rects.json", log = dir / "out.log";
     const std::string command =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" + (dir / "prefs.db").string() +
-        "' --mute --ad-set admob.fillRate=0 --ad-set levelplay.fillRate=0 --scene GamePlay --mode 0 --level 1"
+        "' --mute --ad-set admob.fillRate=0 --ad-set levelplay.fillRate=0 --scene GamePlay " + level +
         " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
-        " --tap-every 30 --tap Canvas/ObjectivePanel/StartGameButton " + extra + " --frames " + std::to_string(frames) +
+        " --tap-every 30 " + extra + " --frames " + std::to_string(frames) +
         " --screenshot '" + png.string() + "' --ui-rects '" + rects.string() + "' > '" + log.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     {
@@ -137,11 +138,14 @@ protected:
         driving_ = new Picture(Take("driving", "", 70));
         // The fail panel comes a second after the level fails.
         failed_ = new Picture(Take("failed", "--call GameManager:GameManager.MissionFail", 150));
+        // A Career level's intro: the driving HUD stays hidden until START ENGINE.
+        intro_ = new Picture(Take("intro", "", 300, "--mode 1 --level 0"));
     }
     static void TearDownTestSuite() {
         delete driving_;
         delete failed_;
-        driving_ = failed_ = nullptr;
+        delete intro_;
+        driving_ = failed_ = intro_ = nullptr;
     }
     void SetUp() override {
         KORVELD_REQUIRE_PROGRAM(kBinary);
@@ -152,9 +156,11 @@ protected:
     }
     static Picture* driving_;
     static Picture* failed_;
+    static Picture* intro_;
 };
 Picture* HudPicture::driving_ = nullptr;
 Picture* HudPicture::failed_ = nullptr;
+Picture* HudPicture::intro_ = nullptr;
 
 TEST_F(HudPicture, TheSkyIsAboveTheHorizonAndTheTruckIsInView) {
     const Picture& p = *driving_;
@@ -173,7 +179,6 @@ TEST_F(HudPicture, EveryHudTextIsDrawnInItsPlace) {
     const std::vector<std::string> texts = {
         "Canvas/GameplayPanel/TimerText",
         "Canvas/GameplayPanel/DestinationText",
-        "Canvas/GameplayPanel/ParkingFillBarHolder/Label",
         "Canvas/GameplayPanel/PauseButton/Caption",
         "Canvas/GameplayPanel/ResetButton/Caption",
         "Canvas/GameplayPanel/TouchControls/LeftButton/Caption",
@@ -205,6 +210,29 @@ TEST_F(HudPicture, EveryHudTextIsDrawnInItsPlace) {
         const int white = p.Count(*d, [](const unsigned char* px) { return std::min({px[0], px[1], px[2]}) > 230; });
         EXPECT_GT(white, d->width * d->height / 10) << icon << ": the picture is missing";
     }
+}
+
+// A delivery has no bay to park in until the trailer is hitched: no parking
+// bar, not even its empty frame and name, sits under the destination.
+TEST_F(HudPicture, ADeliveryShowsNoParkingBar) {
+    const Picture& p = *driving_;
+    ASSERT_TRUE(p.Find("Canvas/GameplayPanel/DestinationText"));
+    for (const Drawn& d : p.drawn) EXPECT_EQ(d.path.find("ParkingFillBar"), std::string::npos) << d.path;
+}
+
+// While the HUD is hidden (a Career level's intro) its minimap frame is too,
+// and the map goes with it: the window puts a map in its top-right corner
+// only for a scene without a frame, and it showed there over the intro.
+TEST_F(HudPicture, NoMinimapShowsWhileTheHudIsHidden) {
+    const Picture& p = *intro_;
+    ASSERT_FALSE(p.rgba.empty()) << p.log;
+    EXPECT_FALSE(p.Find("Canvas/GameplayPanel/TimerText")) << "the HUD is already shown";
+    const int side = p.height * 26 / 100;
+    const Drawn corner{"", "", p.width - side - 16, 16, side, side};
+    // The map looks down on grass; the view there is mostly sky over the yard's wall.
+    const int grass = p.Count(corner, [](const unsigned char* px) { return px[1] > px[0] + 30 && px[1] > px[2] + 30; });
+    EXPECT_LT(grass, corner.width * corner.height / 5) << "a map shows in the corner";
+    RecordProperty("corner_grass", grass);
 }
 
 TEST_F(HudPicture, TheMinimapShowsTheMapCameraInItsFrame) {

@@ -148,6 +148,25 @@ TEST_F(Policy, ForcingAdMobPicksTheNetworkOrder) {
     EXPECT_EQ(wallet->Coins(), 0) << "plain interstitials pay nothing";
 }
 
+// An AdMob interstitial that failed to show is dropped: the next request is
+// served by LevelPlay, and AdMob loads a fresh one instead of offering the
+// failed one as ready again and again.
+TEST_F(Policy, AFailedAdMobInterstitialIsNotOfferedAgain) {
+    runtime.settings().admob.showFailureRate = 1;
+    policy->ShowInterstitialAd(true, false);
+    world.Step(0.3);
+    EXPECT_FALSE(admob->interstitialAd) << "the failed advert is still held as ready";
+    EXPECT_FALSE(runtime.screen().fullScreen);
+    EXPECT_FALSE(TimeFreeze::Current().frozen());
+    runtime.settings().admob.showFailureRate = 0;
+    policy->lastTimeInterstitialAdCalled = -30;
+    policy->ShowInterstitialAd(true, false);
+    EXPECT_EQ(LastDecision(), "shown by LevelPlay");
+    WatchToTheEnd();
+    StepUntilReady();
+    EXPECT_TRUE(admob->interstitialAd && admob->interstitialAd->CanShowAd()) << "no fresh AdMob advert was loaded";
+}
+
 TEST_F(Policy, NoFillOnEitherNetworkIsSaidSoAndPaysNothing) {
     admob->DestroyInterstitialAd();
     admob->DestroyRewardedInterstitialAd();

@@ -146,7 +146,7 @@ TEST_F(Played, CarCarrierLoadsItsThreeCarsDeckByDeck) {
 TEST_F(Played, OpenWorldLevelZeroEndsWhenTheTrailerIsHitched) {
     ASSERT_TRUE(player.Start(keys::kOpenWorldMode, 0));
     ASSERT_TRUE(player.Drive(
-        {player.Route()[0]}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));
+        {player.TrailerPlace()}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));
     ASSERT_TRUE(player.StepUntil([this] { return gm().vehicleObj->GetComponent<CarController>()->speed() < 1; }, 3));
     ASSERT_TRUE(player.Click(gm().attachTrailerButton));
     EXPECT_TRUE(player.Completed(6));
@@ -157,13 +157,12 @@ TEST_F(Played, OpenWorldDeliveryHitchesThenFollowsTheCheckpointsToTheBay) {
     ASSERT_TRUE(player.Start(keys::kOpenWorldMode, 1));
     const std::vector<Vector3> route = player.Route();
     ASSERT_TRUE(player.Drive(
-        {route[0]}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));
+        {player.TrailerPlace()}, [this] { return LevelWorld::Shown(gm().attachTrailerButton); }, 20, 12, 1));
     ASSERT_TRUE(player.StepUntil([this] { return gm().vehicleObj->GetComponent<CarController>()->speed() < 1; }, 3));
     ASSERT_TRUE(player.Click(gm().attachTrailerButton));
     ASSERT_TRUE(player.StepUntil([this] { return LevelWorld::Shown(gm().levelInfo->parkingPoint); }, 6));
     EXPECT_FALSE(gm().isGameOver);
-    std::vector<Vector3> rest(route.begin() + 1, route.end());
     ASSERT_TRUE(player.Drive(
-        rest, [this] { return gm().isGameOver; }, 90, 45));
+        route, [this] { return gm().isGameOver; }, 90, 45));
     EXPECT_TRUE(gm().carController->isParked);
 }

@@ -86,6 +86,11 @@ public:
                 if (p) out.push_back(p->transform().position());
         return out;
     }
+    // Where an Open World level's trailer waits to be hitched.
+    Vector3 TrailerPlace() const {
+        const Ref<GameObject>& place = gm().levelInfo->trailerPos;
+        return place ? place->transform().position() : Vector3(0);
+    }
     Vector3 At(const std::string& pathInLevel) const {
         Transform* t = gm().levelInfo->transform().Find(pathInLevel);
         return t ? t->position() : Vector3(0);

@@ -75,7 +75,7 @@ TEST_F(Truck, TheParkingBayRunsOneSequenceRestartsFromEmptyAndEndsOnce) {
     EXPECT_NEAR(bar.fillAmount(), 0.6f, 0.051f);  // one step of 0.05 a frame, not two
     truck().OnTriggerExit(bay);
     EXPECT_EQ(bar.fillAmount(), 0.0f);
-    EXPECT_FALSE(bar.gameObject().activeSelf());
+    EXPECT_FALSE(bar.gameObject().activeInHierarchy());  // the bar goes with its frame
     EXPECT_FALSE(truck().parkingSequence);
     truck().OnTriggerEnter(bay);
     for (int i = 0; i < 10; ++i) world.Frame(1.0 / 60);

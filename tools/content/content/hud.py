@@ -197,7 +197,7 @@ def gameplay_canvas():
         text("DestinationText", "", 28, rect((0, 1), pivot=(0, 1), size=(420, 50), pos=(24, -66)), align="MiddleLeft"),
         corner_button("PauseButton", "Pause", "PAUSE", (-20, -66), "Pause"),
         corner_button("ResetButton", "Reset", "RESET", (-120, -66), "ResetCar"),
-        bar("ParkingFillBar", "PARKING", (24, -120), "#ECC94B"),
+        bar("ParkingFillBar", "PARKING", (24, -120), "#ECC94B", active=False),
         bar("FuelFillBar", "FUEL", (24, -156), "#DD6B20", "FuelBar", active=False),
         bar("FireExtinguishBar", "FIRE", (24, -156), "#3182CE", "FireExtinguishBarHolder", active=False),
         bar("HealthBar", "HEALTH", (24, -192), "#E53E3E", "HealthBarHolder", active=False),

@@ -62,9 +62,42 @@ def flights(places):
     return obj("Flights", children=nodes), entries
 
 
-def map_points(points):
-    """The route markers the line aims at, in order, and their controller."""
-    nodes = [point(f"MapPoint{i}", (p[0], 0, p[2]), components=[comp("MapPointsInstance")])
+# Triggers that move the route marker on when the truck enters them.
+ADVANCING_TAGS = {"CraneParking", "CheckPointParking", "FireExtinguishParking", "FoodParking", "RefuelTanker",
+                  "CheckPoint", "PathSound"}
+
+
+def passing_trigger():
+    """Moves the route marker on as the truck passes a map point that is only
+    driven through (a corner, the lane before a bay): without it the marker
+    would stay on that point, behind the truck. Silent; it goes once passed."""
+    return obj("PassTrigger", [comp("BoxCollider", size=[ROAD_WIDTH, 5, ROAD_WIDTH], center=[0, 2.5, 0],
+                                    isTrigger=True), comp("PlayPathSound")], tag="PathSound")
+
+
+def advancing_places(nodes):
+    """(x, z) of every trigger under `nodes` that moves the route marker on."""
+    places = []
+    for node in nodes:
+        if node.get("tag") in ADVANCING_TAGS and node.get("position") is not None:
+            places.append((node["position"][0], node["position"][2]))
+        places += advancing_places(node.get("children", []))
+    return places
+
+
+def map_points(points, children=None):
+    """The route markers the line aims at, in order, and their controller. With
+    the level's `children` given (Career, where the marker starts at entry 0),
+    every point but the last that no trigger of the level moves the marker on
+    from gets a passing trigger of its own."""
+    advancing = advancing_places(children) if children is not None else None
+
+    def passed_by_trigger(p):
+        return any(math.hypot(p[0] - x, p[2] - z) < 12 for x, z in advancing)
+
+    nodes = [point(f"MapPoint{i}", (p[0], 0, p[2]), components=[comp("MapPointsInstance")],
+                   children=[passing_trigger()] if advancing is not None and i + 1 < len(points)
+                   and not passed_by_trigger(p) else None)
              for i, p in enumerate(points)]
     controller = obj("MapPointsController", [comp("MapPointsController", mapPointslist=[
         ref(f"MapPoints/MapPoint{i}") for i in range(len(points))])])
@@ -109,8 +142,8 @@ def career_base(name, index, time, reward, start, start_yaw, route, places, obje
     if message:
         info.update(showMsgAtStart=True, startingMsg=message)
     info.update(extra_info)
-    return level_root(name, info, [stop("StartPos", start, start_yaw), flight_nodes, map_points(route)] + children,
-                      CAREER, index)
+    return level_root(name, info, [stop("StartPos", start, start_yaw), flight_nodes, map_points(route, children)]
+                      + children, CAREER, index)
 
 
 def career_parking(name, index, time, reward, start, yaw, route, spot, spot_yaw, checkpoints=(), message=None):
@@ -392,7 +425,12 @@ def open_world_level(index, start_city, end_city, time, reward):
                          active=False),
                      stop("EndPos", bay, yaw_of(last_u))]
         info.update(pathTriggersObj=ref("PathTriggers"), parkingPoint=ref("ParkingBay"), endPos=ref("EndPos"))
-        route += [(x, 0, z) for x, _, z, _ in checkpoints] + [bay]
+        # The route line aims at entry 0 once the trailer is hitched and then
+        # passes over entry 1 (Open World's map points start one ahead), so
+        # both are the first checkpoint: the marker never names the trailer's
+        # own place behind the truck.
+        first = (checkpoints[0][0], 0, checkpoints[0][2])
+        route = [first] + [(x, 0, z) for x, _, z, _ in checkpoints] + [bay]
     children.append(map_points(route))
     return level_root(f"OpenWorldLevel{index}", info, children, OPEN_WORLD, index)
 
