@@ -1,17 +1,25 @@
 // Index: [events a player notices] [playing]
 #include "Play.h"
 
-#include "engine/core/Time.h"
+#include "TrafficNear.h"
+
 #include "engine/core/Shown.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/Trailer.h"
+#include "engine/vehicle/TrailerHitch.h"
+#include "engine/vehicle/VehicleMath.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/data/Data_Container.h"
 #include "game/data/PlayerDataKeys.h"
 #include "game/session/GameManager.h"
 #include "game/vehicle/M_CarController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -110,6 +118,40 @@ std::string VehicleName(const GameManager& gm, int truck) {
     }
 }
 
+std::string PoseText(const Transform& t) {
+    const Vector3 p = t.position(), up = t.rotation() * Vector3(0, 1, 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f) heading %.0f", p.x, p.z, std::fmod(HeadingOf(t) + 360.0f, 360.0f));
+    std::string pose = text;
+    // Leaning far over (a trailer on its side drags the truck to a halt) is worth a word.
+    if (up.y < 0.9f) {
+        std::snprintf(text, sizeof text, ", leaning %.0f degrees",
+                      glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f))));
+        pose += text;
+    }
+    return pose;
+}
+
+// While the player's vehicle is nearly at rest, every 2 s: where it and its
+// trailer stand and the traffic around them, so the trace shows what holds it up.
+void TraceAtRest(GameManager& gm, PlayerEvents& events, double& nextAt) {
+    constexpr float kSlow = 3;     // km/h
+    constexpr float kRadius = 30;  // metres
+    GameObject* vehicle = gm.vehicleObj.Get();
+    const CarController* car = vehicle ? vehicle->GetComponent<CarController>() : nullptr;
+    if (!car || gm.isGameOver || std::fabs(car->speed()) > kSlow || Time::time() < nextAt) return;
+    nextAt = Time::time() + 2.0;
+    const Transform& t = vehicle->transform();
+    std::string line = "at rest: vehicle " + PoseText(t);
+    const TrailerHitch* hitch = vehicle->GetComponent<TrailerHitch>();
+    if (GameObject* trailer = hitch && hitch->isConnected() ? hitch->trailer.Get() : nullptr) {
+        const Trailer* wheels = trailer->GetComponent<Trailer>();
+        line += ", trailer " + PoseText(trailer->transform());
+        if (wheels) line += ", " + std::to_string(wheels->wheelsOnGround()) + " trailer wheels on the ground";
+    }
+    events.Line(line + ";" + TrafficNear(t.position(), kRadius));
+}
+
 }  // namespace
 
 const char* ResultName(PlayOutcome::Result result) {
@@ -129,7 +171,7 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
                                       : Autopilot::Trace());
     const int truck = keys::CurrentVehicle.Get(world.store());
     // Limits count frames (unscaled time): an advert over the panels stops the game's clock.
-    double startedAt = -1.0, overAt = -1.0, overFrames = 0.0;
+    double startedAt = -1.0, overAt = -1.0, overFrames = 0.0, nearbyAt = 0.0;
     const double dt = world.frameStep();
     while (true) {
         if (options.autopilot) autopilot.Step();
@@ -146,6 +188,7 @@ PlayOutcome RunPlay(World& world, const PlayOptions& options, std::ostream& out)
             outcome.vehicle = VehicleName(*gm, truck);
         }
         events.Look(*gm);
+        if (options.trace) TraceAtRest(*gm, events, nearbyAt);
         if (gm->isGameOver && overAt < 0.0) {
             overAt = Time::time();
             outcome.used = overAt - startedAt;

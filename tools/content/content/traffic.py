@@ -399,8 +399,11 @@ def traffic_car(name, colour, length, width, cruise, top_speed):
             mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
         far_twin(box("WheelRR", (width / 2, -0.2, -half + 0.8), (0.3, 0.6, 0.6), "#111111", collider=False,
             mesh="Meshes/Tyre"), FAR_MESHES["Meshes/Tyre"]),
-        obj("RaycastPoint", position=(0, 0.3, half + 0.3)),
-        obj("RearRaycastPoint", position=(0, 0.3, -half - 0.3)),
+        # The sensor rays run 1 m above the road, where they meet a car's hull
+        # (up to 1.1 m) and the truck's chassis (from 0.9 m); lower, they passed
+        # under the truck and a car drove into its side at full speed.
+        obj("RaycastPoint", position=(0, 0.5, half + 0.3)),
+        obj("RearRaycastPoint", position=(0, 0.5, -half - 0.3)),
         obj("Horn", [comp("AudioSource", clip=res("Sounds/Beep"), playOnAwake=False, volume=0.4)]),
     ])
 

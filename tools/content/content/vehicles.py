@@ -81,13 +81,17 @@ def tyre_levels(wheels, prefix=""):
 
 
 def trailer_model(name, colour, kingpin_z):
-    """A trailer model on the truck, hidden until chosen; its origin is the kingpin at the hitch."""
+    """A trailer model on the truck, hidden until chosen; its origin is the kingpin at the hitch.
+    Under its bed (1.2 m up) the underrun guard closes the sides and the rear down to 0.55 m: a
+    traffic car's sensor rays, 1 m up, see it, and no car slides under the bed and lifts
+    the trailer over on its side."""
     return obj(name, [
         comp("Rigidbody", mass=6000, drag=0.01, angularDrag=0.5, centerOfMass=[0, 1.5, -4.5]),
         comp("BoxCollider", center=[0, 2.0, -4.0], size=[2.4, 1.6, 10.0]),
         comp("Trailer"),
     ], position=(0, 0, kingpin_z), active=False, children=[
         visual("Box", (0, 2.3, -4.0), (2.5, 2.4, 10.2), colour, TRAILER_MESHES[name]),
+        obj("UnderrunGuard", [comp("BoxCollider", size=[2.4, 0.65, 10.0])], position=(0, 0.875, -4.0)),
     ] + [with_far_tyre(wheel(w, p)) for w, p in TRAILER_WHEELS])
 
 
