@@ -1,6 +1,9 @@
 // Physics figures, each beside the plain Bullet call on the same scene:
 //  - 10 m rays in a city of 10,000 static buildings and 10,000 parked or
 //    driving cars (kinematic): goal 1,000,000 rays/s;
+//  - a frame's sensor rays of 10,000 drivers (20,004 rays from 3,334 cars) as
+//    one batch (RayBatch, answered in grid-cell order) beside the same rays
+//    one call each, and beside Bullet's rayTest given them in cell order;
 //  - sphere overlaps of radius 25 m in the same city: goal 200,000/s;
 //  - one step with 1,000 driving cars among 10,000 buildings: goal under 1 ms;
 //  - the truck's four wheel rays (1.7 m down from the spring tops, leaving
@@ -13,10 +16,12 @@
 // tree optimised (btDbvtBroadphase::optimize) before anything is timed.
 // Run: build/bin/bench_platform --benchmark_filter=Physics
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayBatch.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -209,6 +214,77 @@ void BM_PhysicsRaycast_BulletRayTest(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+// A frame's sensor rays of 10,000 drivers (a third of them tick in each
+// 1/60 s frame): six rays from 2.5 m ahead of each of 3,334 cars, 10 m long,
+// in the cars' order (scattered over the town, as the drivers are).
+std::vector<Ray> FrameRays() {
+    std::vector<Ray> rays;
+    const float fan[] = {0.0f, 0.4f, -0.4f, 1.2f, -1.2f, 3.1415926f};
+    const auto& cars = Layout().cars;
+    for (size_t i = 0; i < cars.size(); i += 3) {
+        const Box& c = cars[i];
+        const glm::vec3 ahead(std::sin(c.heading), 0.0f, std::cos(c.heading));
+        for (float f : fan) {
+            const glm::vec3 origin = c.position + ahead * (f == 3.1415926f ? -2.5f : 2.5f);
+            rays.push_back({origin, glm::vec3(std::sin(c.heading + f), 0.0f, std::cos(c.heading + f))});
+        }
+    }
+    return rays;
+}
+
+// The frame's rays one call each, in the drivers' order.
+void BM_PhysicsRaycastFrame_OursSingle(benchmark::State& state) {
+    OurCity& city = OurFullCity();
+    const std::vector<Ray> rays = FrameRays();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : rays) hits += city.world.Raycast(r.origin, r.direction, 10.0f).has_value();
+    state.SetItemsProcessed(int64_t(state.iterations() * rays.size()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * rays.size());
+}
+
+// The same rays as one batch, filled and answered each time as a frame does.
+void BM_PhysicsRaycastFrame_OursBatch(benchmark::State& state) {
+    OurCity& city = OurFullCity();
+    const std::vector<Ray> rays = FrameRays();
+    RayBatch batch;
+    size_t hits = 0;
+    for (auto _ : state) {
+        batch.Clear();
+        for (const Ray& r : rays) batch.Add(r.origin, r.direction, 10.0f);
+        city.world.RaycastBatch(batch);
+        for (size_t i = 0; i < batch.size(); ++i) hits += batch.Hit(i) != nullptr;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rays.size()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * rays.size());
+}
+
+// Bullet's rayTest on the same rays put in 16 m cell order (the order the
+// batch walks them, so it has the same cache locality); sorted once, outside
+// the timing.
+void BM_PhysicsRaycastFrame_BulletRayTestCellOrder(benchmark::State& state) {
+    BulletCity& city = BulletFullCity();
+    std::vector<Ray> rays = FrameRays();
+    std::stable_sort(rays.begin(), rays.end(), [](const Ray& a, const Ray& b) {
+        const auto cell = [](const Ray& r) {
+            return std::pair(int(std::floor(r.origin.x / 16.0f)), int(std::floor(r.origin.z / 16.0f)));
+        };
+        return cell(a) < cell(b);
+    });
+    size_t hits = 0;
+    for (auto _ : state) {
+        for (const Ray& r : rays) {
+            const glm::vec3 d = glm::normalize(r.direction) * 10.0f;
+            const btVector3 from(r.origin.x, r.origin.y, r.origin.z), to(from + btVector3(d.x, d.y, d.z));
+            btCollisionWorld::ClosestRayResultCallback result(from, to);
+            city.world.rayTest(from, to, result);
+            hits += result.hasHit();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rays.size()));
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * rays.size());
 }
 
 // [Overlaps]
@@ -459,6 +535,9 @@ void BM_PhysicsPileUp5000_Bullet(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsRaycast_Ours);
 BENCHMARK(BM_PhysicsRaycast_BulletRayTest);
+BENCHMARK(BM_PhysicsRaycastFrame_OursSingle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsRaycastFrame_OursBatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsRaycastFrame_BulletRayTestCellOrder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsOverlapSphere25_Ours);
 BENCHMARK(BM_PhysicsOverlapSphere25_BulletContactTest);
 BENCHMARK(BM_PhysicsOverlapSphere25_BulletBroadphaseAabbOnly);

@@ -9,7 +9,10 @@
 //    round the player): under 0.5 ms a frame;
 //  - 5,000 vehicles and 2,000 pedestrians: under 16 ms (the pedestrians
 //    near the player walk in the navigation crowd, the rest their own paths);
-//  - 10,000 drivers in real time: 200,000 driver ticks a second, six rays each;
+//  - 10,000 drivers in real time: 200,000 driver ticks a second, six rays each
+//    (BM_TrafficFrame sets AIVehicle.farTickRadius to 260 m: drivers beyond
+//    it tick every 0.1 s; ticks_run_per_s and rays_per_s count what ran;
+//    BM_TrafficFrameFullRate ticks every driver every 0.05 s);
 //  - the growth from 100 to 10,000 vehicles (BM_TrafficFrame/N).
 // The reference is SUMO 1.15 on the same grid at a 0.05 s step, run beside
 // this suite by bench/traffic/sumo_grid.sh (its vehicle updates per second
@@ -34,6 +37,7 @@
 #include "game/traffic/AIVehicle.h"
 #include "game/traffic/CreateAI.h"
 #include "game/traffic/DestroyTrafficObject.h"
+#include "game/traffic/DriverSensing.h"
 #include "game/traffic/Node.h"
 #include "game/traffic/TrafficCarBody.h"
 #include "game/traffic/TrafficLight.h"
@@ -357,15 +361,18 @@ private:
 };
 
 // The timed frames, with the frame profile on when KORVELD_BENCH_PROFILE is set.
-void RunFrames(benchmark::State& state, World& world, const std::string& label) {
+// Returns the sensor rays the drivers cast in them.
+uint64_t RunFrames(benchmark::State& state, World& world, const std::string& label) {
     const bool profile = std::getenv("KORVELD_BENCH_PROFILE") != nullptr;
     if (profile) {
         world.profile().SetEnabled(true);
         world.profile().Reset();
     }
+    const uint64_t raysBefore = world.Service<DriverSensing>().raysCast();
     for (auto _ : state) world.Frame(kFrame);
     if (profile)
         std::fprintf(stderr, "%s\n%s\n", label.c_str(), world.profile().Table().c_str());
+    return world.Service<DriverSensing>().raysCast() - raysBefore;
 }
 
 int Active(const std::vector<Ref<GameObject>>& pool) {
@@ -377,14 +384,19 @@ int Active(const std::vector<Ref<GameObject>>& pool) {
 
 // [SECTION] Benchmarks
 
-void Report(benchmark::State& state, int vehicles, int pedestrians) {
+// driver_ticks_per_s counts each driver at the full rate (a tick every 0.05 s
+// of game time: 20 a game second), so 200,000 is 10,000 drivers in real
+// time; ticks_run_per_s and rays_per_s are what ran (far drivers tick every
+// farRecheckWaitTime), six rays a tick.
+void Report(benchmark::State& state, int vehicles, int pedestrians, uint64_t rays) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["vehicles"] = vehicles;
     state.counters["pedestrians"] = pedestrians;
-    // Each driver ticks every 0.05 s of game time: 20 ticks a game second, 6 rays a tick.
     const double ticks = vehicles * 20.0 * kFrame * frames;
     state.counters["driver_ticks_per_s"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
-    state.counters["rays_per_s"] = benchmark::Counter(ticks * 6, benchmark::Counter::kIsRate);
+    state.counters["ticks_run_per_s"] =
+        benchmark::Counter(double(rays) / AIVehicle::kRayCount, benchmark::Counter::kIsRate);
+    state.counters["rays_per_s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
 }
 
@@ -395,26 +407,34 @@ void BM_TrafficDefaultLimits(benchmark::State& state) {
     city.world->Step(40);  // the pools fill and the ring is populated
     const int vehicles = Active(city.settings->vehicleInstancedList);
     const int pedestrians = Active(city.settings->humansInstancedList);
-    RunFrames(state, *city.world, "default limits");
-    Report(state, vehicles, pedestrians);
+    const uint64_t rays = RunFrames(state, *city.world, "default limits");
+    Report(state, vehicles, pedestrians, rays);
 }
 BENCHMARK(BM_TrafficDefaultLimits)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// Many vehicles and pedestrians all over the city.
-void BM_TrafficFrame(benchmark::State& state) {
+// Many vehicles and pedestrians all over the city, drivers beyond 260 m of
+// the player ticking every 0.1 s; fullRate: every driver ticks every 0.05 s
+// wherever it is (farTickRadius 0, as the game ships).
+void TrafficFrame(benchmark::State& state, bool fullRate) {
     const int vehicles = static_cast<int>(state.range(0));
     const int pedestrians = static_cast<int>(state.range(1));
     City city(pedestrians > 0, state.range(2) != 0);
     // Every vehicle stays in play wherever it is: far and unseen would send most of the city back to the pool.
     city.settings->areaRadiusToDisableTraffic = 1e6f;
     city.PlaceVehicles(vehicles);
+    // Drivers beyond the cars' dynamicRadius (260 m) tick every 0.1 s.
+    if (!fullRate)
+        for (const auto& car : city.settings->vehicleInstancedList)
+            car->GetComponent<AIVehicle>()->farTickRadius = 260;
     city.PlacePedestrians(pedestrians);
     city.AddSpawner();
     city.world->Step(2);  // under way
-    RunFrames(state, *city.world,
-              std::to_string(vehicles) + " vehicles, " + std::to_string(pedestrians) + " pedestrians");
-    Report(state, Active(city.settings->vehicleInstancedList), Active(city.settings->humansInstancedList));
+    const uint64_t rays = RunFrames(
+        state, *city.world, std::to_string(vehicles) + " vehicles, " + std::to_string(pedestrians) + " pedestrians");
+    Report(state, Active(city.settings->vehicleInstancedList), Active(city.settings->humansInstancedList), rays);
 }
+void BM_TrafficFrame(benchmark::State& state) { TrafficFrame(state, false); }
+void BM_TrafficFrameFullRate(benchmark::State& state) { TrafficFrame(state, true); }
 // Args: vehicles, pedestrians, kinematic car bodies (1) or the shipped dynamic ones (0).
 BENCHMARK(BM_TrafficFrame)
     ->Args({100, 0, 0})
@@ -425,6 +445,11 @@ BENCHMARK(BM_TrafficFrame)
     ->Args({5000, 2000, 0})
     ->Args({1000, 0, 1})
     ->Args({10000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+BENCHMARK(BM_TrafficFrameFullRate)
+    ->Args({5000, 2000, 0})
+    ->Args({10000, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
 

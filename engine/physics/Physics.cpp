@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RayBatch.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace korveld {
@@ -15,6 +16,19 @@ PhysicsSystem& Ready() {
     return s;
 }
 
+std::optional<Physics::RaycastHit> HitNamingComponents(const PhysicsSystem& s, const korveld::RaycastHit& hit) {
+    Collider* c = s.ColliderOfKey(hit.userValue);
+    if (!c) return std::nullopt;
+    Physics::RaycastHit out;
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.distance;
+    out.collider = c;
+    out.rigidbody = c->attachedRigidbody();
+    out.transform = out.rigidbody ? &out.rigidbody->transform() : &c->transform();
+    return out;
+}
+
 }  // namespace
 
 std::optional<Physics::RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -23,16 +37,18 @@ std::optional<Physics::RaycastHit> Physics::Raycast(const Vector3& origin, const
     PhysicsSystem& s = Ready();
     auto hit = s.world().Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggers::Collide);
     if (!hit) return std::nullopt;
-    Collider* c = s.ColliderOfKey(hit->userValue);
-    if (!c) return std::nullopt;
-    RaycastHit out;
-    out.point = hit->point;
-    out.normal = hit->normal;
-    out.distance = hit->distance;
-    out.collider = c;
-    out.rigidbody = c->attachedRigidbody();
-    out.transform = out.rigidbody ? &out.rigidbody->transform() : &c->transform();
-    return out;
+    return HitNamingComponents(s, *hit);
+}
+
+void Physics::Raycast(RayBatch& batch) {
+    ProfileScope profile(World::ActiveProfile(), ProfileSection::Queries);
+    Ready().world().RaycastBatch(batch);
+}
+
+std::optional<Physics::RaycastHit> Physics::BatchHit(const RayBatch& batch, size_t i) {
+    const korveld::RaycastHit* hit = batch.Hit(i);
+    if (!hit) return std::nullopt;
+    return HitNamingComponents(WorldService<PhysicsSystem>(), *hit);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,

@@ -14,6 +14,7 @@
 namespace korveld {
 
 class Collider;
+class RayBatch;
 class Rigidbody;
 class Transform;
 
@@ -42,6 +43,11 @@ public:
     static std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
                                              float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                                              QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every ray of the batch in one pass, each answered as Raycast answers it
+    // (RayBatch.h: many rays for the price of fewer); then BatchHit reads them.
+    static void Raycast(RayBatch& batch);
+    // Ray i's answer after Raycast(batch), naming components; empty for no hit.
+    static std::optional<RaycastHit> BatchHit(const RayBatch& batch, size_t i);
     // Colliders whose exact shape meets the sphere.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);

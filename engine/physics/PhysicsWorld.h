@@ -38,6 +38,7 @@ namespace korveld {
 namespace physics {
 struct WorldState;
 }
+class RayBatch;
 
 struct PhysicsSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s^2
@@ -164,6 +165,9 @@ public:
     // exact tests as Raycast.
     std::optional<RaycastHit> RaycastFromBody(BodyId self, glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                               uint32_t layerMask = kAllLayers) const;
+    // Every ray of the batch, each answered as Raycast answers it, in one pass
+    // (RayBatch.h).
+    void RaycastBatch(RayBatch& batch) const;
     // Colliders whose exact shape meets the sphere. The second form appends
     // to `out` (no allocation once it has grown) and returns how many it added.
     std::vector<ColliderId> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,

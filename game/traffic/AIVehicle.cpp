@@ -3,7 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/traffic/AIContoller.h"
 #include "game/traffic/DestroyTrafficObject.h"
+#include "game/traffic/DriverSensing.h"
 #include "game/traffic/WaysControl.h"
 
 #include <charconv>
@@ -30,6 +32,16 @@ constexpr RaySpec kRays[AIVehicle::kRayCount] = {
 };
 constexpr int kRearRay = 4;
 
+// traffic::Ease done `ticks` times towards the same target: the steering
+// smoothing eases once a tick, and a far tick stands for several near ones,
+// so a far driver steers as fast in game time as a near one. One tick is Ease itself.
+float EaseTicks(float from, float to, float t, float ticks) {
+    if (ticks == 1.0f) return traffic::Ease(from, to, t);
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float s = 1.0f - std::pow(1.0f - t * t * (3.0f - 2.0f * t), ticks);
+    return to * s + from * (1.0f - s);
+}
+
 bool WholeNumber(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -52,6 +64,7 @@ void AIVehicle::OnEnable() {
     lastNode.Reset();
     waitTime = 0;
     sinceTick_ = 0;
+    tickDue_ = false;  // a tick due in its last drive is not this one's
     if (vehicleStatus == VehicleStatus::AI) {
         AIActive = true;
         Node* node = currentNode ? currentNode->GetComponent<Node>() : nullptr;
@@ -77,38 +90,73 @@ void AIVehicle::Update() {
     }
     sinceTick_ += dt;
     waitTime = traffic::MoveToward(waitTime, 0, dt);
-    if (waitTime > 0) return;
-    waitTime = recheckWaitTime;
-    const float tickDt = sinceTick_;
+    // Due within a hundredth of a millisecond counts as due: frame times that
+    // add up to the wait by rounding would otherwise hold a tick one frame more.
+    if (waitTime > 1e-5f) return;
+    const bool far = FarFromPlayer();
+    waitTime = far ? std::max(farRecheckWaitTime, recheckWaitTime) : recheckWaitTime;
+    dueTickDt_ = sinceTick_;
+    dueFrameDt_ = dt;
+    // A far tick stands for this many near ones in the steering smoothing.
+    dueTicks_ = far && recheckWaitTime > 0 ? waitTime / recheckWaitTime : 1.0f;
     sinceTick_ = 0;
-    DrivingTick(dt, tickDt);
+    // The tick itself runs once the frame's rays are answered together.
+    if (AIActive) {
+        tickDue_ = true;
+        WorldService<DriverSensing>().Join(*this);
+    }
 }
 
-void AIVehicle::DrivingTick(float frameDt, float tickDt) {
-    if (!AIActive) return;
-    AIBrake = false;
-    trafficStop = false;
-    currentFwdSpeed = forwardSpeed;
-    if (raycastSteer != 0) raycastSteer = traffic::Ease(raycastSteer, 0, frameDt * 10);
+bool AIVehicle::FarFromPlayer() const {
+    if (!(farTickRadius > 0)) return false;
+    AIContoller* settings = AIContoller::Instance();
+    GameObject* player = settings ? settings->player.Get() : nullptr;
+    if (!player) return false;
+    const Vector3 d = player->transform().position() - transform().position();
+    return d.x * d.x + d.z * d.z > farTickRadius * farTickRadius;
+}
 
-    float leftPush = 0, rightPush = 0;
-    bool queuedStop = false;
-    hitting = false;
-    Transform& self = transform();
-    const Transform& origin = raycastPoint ? raycastPoint->transform() : self;
+void AIVehicle::AddSensorRays(RayBatch& batch) {
+    const Transform& origin = raycastPoint ? raycastPoint->transform() : transform();
     const Vector3 from = origin.position();
     const Quaternion turn = origin.rotation();
-    const Quaternion ownRotation = self.rotation();
     for (int r = 0; r < kRayCount; ++r) {
         const RaySpec& ray = kRays[r];
         const float dz = r == kRearRay ? -rayCastBackLentgh : ray.dz;
         // The rear ray's length is negative: it looks backwards over its size.
         const float length = std::fabs(dz * rayCastLentgh);
-        if (!(length > 0) || (r == kRearRay && !rearRaycastPoint)) continue;
+        // A ray left out still takes its place in the batch, with nothing to find.
+        sensedLength_[r] = length > 0 && (r != kRearRay || rearRaycastPoint) ? length : 0.0f;
+        if (sensedLength_[r] == 0.0f) {
+            batch.Add(from, Vector3(0, 0, 1), 0.0f, layerMask);
+            continue;
+        }
         const Vector3 start =
             r == kRearRay ? rearRaycastPoint->transform().position() : from + turn * Vector3(ray.offset, 0, 0);
         const Vector3 direction = turn * Vector3(ray.dx * rayCastAngle, 0, dz * rayCastLentgh);
-        auto hit = Physics::Raycast(start, direction, length, layerMask);
+        batch.Add(start, direction, length, layerMask);
+    }
+}
+
+void AIVehicle::SensedTick(const RayBatch& sensed, size_t first) {
+    tickDue_ = false;
+    DrivingTick(dueFrameDt_, dueTickDt_, sensed, first);
+}
+
+void AIVehicle::DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst) {
+    if (!AIActive) return;
+    AIBrake = false;
+    trafficStop = false;
+    currentFwdSpeed = forwardSpeed;
+    if (raycastSteer != 0) raycastSteer = EaseTicks(raycastSteer, 0, frameDt * 10, dueTicks_);
+
+    float leftPush = 0, rightPush = 0;
+    bool queuedStop = false;
+    hitting = false;
+    const Quaternion ownRotation = transform().rotation();
+    for (int r = 0; r < kRayCount; ++r) {
+        const float length = sensedLength_[r];
+        auto hit = Physics::BatchHit(sensed, sensedFirst + r);
         if (!hit) continue;
         hitting = true;
         const float d = hit->distance;
@@ -170,8 +218,8 @@ void AIVehicle::DrivingTick(float frameDt, float tickDt) {
         AIAccel = stopTimer == kBrakeTime ? currentFwdSpeed / -100 : 0;
     else
         AIAccel = currentFwdSpeed / 50;
-    raycastSteer = traffic::Ease(raycastSteer, (leftPush + rightPush) * 50, frameDt * 5);
-    AISteer = traffic::Ease(AISteer, stopTimer != 0 ? targetAngle / -40 : targetAngle / 60, steerSpeed / 3);
+    raycastSteer = EaseTicks(raycastSteer, (leftPush + rightPush) * 50, frameDt * 5, dueTicks_);
+    AISteer = EaseTicks(AISteer, stopTimer != 0 ? targetAngle / -40 : targetAngle / 60, steerSpeed / 3, dueTicks_);
     AIControl();
     SteerTarget();
 }
@@ -330,6 +378,8 @@ void AIVehicle::Describe(ComponentType<AIVehicle>& t) {
         .Field("layerMask", &AIVehicle::layerMask)
         .Field("horn", &AIVehicle::horn)
         .Field("recheckWaitTime", &AIVehicle::recheckWaitTime)
+        .Field("farTickRadius", &AIVehicle::farTickRadius)
+        .Field("farRecheckWaitTime", &AIVehicle::farRecheckWaitTime)
         .Field("currentNode", &AIVehicle::currentNode)
         .Field("nextNode", &AIVehicle::nextNode)
         .Field("wayMove", &AIVehicle::wayMove)

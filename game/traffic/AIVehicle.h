@@ -6,7 +6,11 @@
 // (TrafficCarBody), which writes vehicleSpeed back (km/h).
 //
 // Rules callers rely on:
-//  - The driving tick runs every recheckWaitTime (0.05 s). The blocked-state
+//  - The driving tick runs every recheckWaitTime (0.05 s), beyond
+//    farTickRadius of the player every farRecheckWaitTime, falling due in
+//    Update (a far tick steers as far as the near ticks it stands for
+//    would); its six rays are answered with every other driver's of the frame
+//    in one batch (DriverSensing), and the tick runs right after. The blocked-state
 //    waits (waitingTime, stopTimer, hittingTimer) count the seconds since the
 //    last tick, so they last the seconds they say at any frame rate; the
 //    steering smoothing uses the frame time of the tick's frame.
@@ -41,6 +45,7 @@
 namespace korveld {
 
 class DestroyTrafficObject;
+class RayBatch;
 class WaysControl;
 
 class AIVehicle : public Component {
@@ -68,6 +73,15 @@ public:
     uint32_t layerMask = Physics::kDefaultRaycastLayers;
     Ref<AudioSource> horn;
     float recheckWaitTime = 0.05f;  // seconds between driving ticks
+    // Beyond farTickRadius of the player (AIContoller.player) the driver
+    // ticks every farRecheckWaitTime instead, its waits counting the gathered
+    // seconds and its steering smoothing catching up the ticks it stood for.
+    // Off by default: the game keeps far cars in play only while they are in
+    // view (up to the camera's 1,500 m), and the coarser ticks move traffic
+    // enough to change where queues form there; a city of thousands (the
+    // benchmark) sets it to drive its far traffic cheaper.
+    float farTickRadius = 0;           // metres; 0: every driver at the full rate
+    float farRecheckWaitTime = 0.1f;   // seconds between a far driver's ticks
 
     // Run-time state, declaration order as the content knows it.
     bool trafficStop = false;  // stopped by a phase
@@ -111,8 +125,16 @@ public:
 
     static void Describe(ComponentType<AIVehicle>& t);
 
+    // The frame's sensing pass (DriverSensing): the tick's kRayCount rays,
+    // then the tick on their answers (from index `first` of the batch).
+    void AddSensorRays(RayBatch& batch);
+    void SensedTick(const RayBatch& sensed, size_t first);
+    // A tick fell due in this frame's Update (cleared by a fresh placement).
+    bool tickDue() const { return tickDue_; }
+
 private:
-    void DrivingTick(float frameDt, float tickDt);
+    void DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst);
+    bool FarFromPlayer() const;
     void Sense();
     void Blocked(float waitMin, float waitMax);
     void Honk();
@@ -126,6 +148,10 @@ private:
     Ref<Node> cachedNodeComponent_;
     Ref<WaysControl> cachedJunction_;
     float sinceTick_ = 0;  // seconds since the last driving tick
+    float dueTickDt_ = 0, dueFrameDt_ = 0;  // the due tick's gathered seconds and frame time
+    bool tickDue_ = false;
+    float dueTicks_ = 1;                    // near ticks the due tick stands for (far: more than one)
+    float sensedLength_[kRayCount] = {};   // metres; 0 for a ray left out
     int honks_ = 0;
 };
 

@@ -49,6 +49,7 @@ public:
     uint32_t EntryOwner(uint32_t entry) const { return entries_[entry].owner; }
     bool EntryIsTrigger(uint32_t entry) const { return entries_[entry].trigger; }
     size_t Size() const { return live_; }
+    float CellSize() const { return cellSize_; }
 
     // Closest hit along a unit direction within maxDistance. `accept`, when
     // given, is asked of each candidate's owner that passes the layer test.
