@@ -66,8 +66,6 @@ constexpr float kLaneEnd = 18;    // m from a crossing to its lane-end nodes
 constexpr int kNodesPerRoad = 4;  // 18, 39, 61, 82 m along each road
 constexpr int kBuildings = 10000;
 constexpr int kNodeLayer = 10;
-constexpr int kTrafficLayer = 11;
-constexpr int kPedestrianLayer = 12;
 constexpr int kPavementArea = 3;
 constexpr float kFrame = 1.0f / 60;
 

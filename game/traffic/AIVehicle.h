@@ -135,7 +135,6 @@ public:
 private:
     void DrivingTick(float frameDt, float tickDt, const RayBatch& sensed, size_t sensedFirst);
     bool FarFromPlayer() const;
-    void Sense();
     void Blocked(float waitMin, float waitMax);
     void Honk();
     void SteerTarget();
