@@ -30,9 +30,9 @@ TEST(DeviceProfile, MemorySizesSortIntoTheSixTiersAtTheirBounds) {
         EXPECT_EQ(HardCoreSystemSettingsController::TierOf(c.megabytes), c.tier) << c.megabytes;
 }
 
-struct Launch {
+struct DeviceLaunch {
     TestWorld world;
-    explicit Launch(int megabytes, int width = 2400, int height = 1080) {
+    explicit DeviceLaunch(int megabytes, int width = 2400, int height = 1080) {
         DeviceInfo::SetGraphicsMemoryOverride(megabytes);
         Screen::SetDisplay(width, height, 400);
     }
@@ -50,7 +50,7 @@ TEST(DeviceProfile, EachTierStoresItsLevelsOnceAndCutsTheResolutionOfTheWeakestA
     for (Case c : {Case{2000, 0, 0, 0, 30, 1680, 756}, Case{3000, 1, 1, 0, 30, 1600, 720},
                    Case{4000, 2, 1, 0, 30, 1600, 720}, Case{5000, 3, 2, 1, 60, 2400, 1080},
                    Case{8000, 3, 2, 2, 60, 2400, 1080}, Case{12000, 3, 3, 3, 60, 2400, 1080}}) {
-        Launch launch(c.megabytes);
+        DeviceLaunch launch(c.megabytes);
         launch.Run();
         KeyValueStore& s = launch.world.store();
         const std::string at = std::to_string(c.megabytes) + " MB";
@@ -66,7 +66,7 @@ TEST(DeviceProfile, EachTierStoresItsLevelsOnceAndCutsTheResolutionOfTheWeakestA
 }
 
 TEST(DeviceProfile, ALaterLaunchKeepsThePlayersLevelsTheFirstTierAndTheFirstNativeSize) {
-    Launch launch(2000);
+    DeviceLaunch launch(2000);
     launch.Run();
     KeyValueStore& s = launch.world.store();
     keys::CurrentQualitySettings.Set(s, 3);  // the player's own choice since
@@ -84,7 +84,7 @@ TEST(DeviceProfile, ALaterLaunchKeepsThePlayersLevelsTheFirstTierAndTheFirstNati
 }
 
 TEST(DeviceProfile, SwitchedOffTheControllerDoesNothing) {
-    Launch launch(2000);
+    DeviceLaunch launch(2000);
     GameObject* object = GameObject::Create("Profile");
     object->SetActive(false);  // as a scene file sets the editor value before the object wakes
     object->AddComponent<HardCoreSystemSettingsController>()->doRunOnStart = false;
