@@ -5,16 +5,14 @@
 // Open World level just after START, the same a second and a half after the
 // level failed, and a Career level's intro, before the HUD shows. Adverts are switched off (no fill) so none covers the game.
 #include "tests/support/BuiltProgram.h"
+#include "tests/support/WindowPicture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -69,26 +67,16 @@ Picture Take(const std::string& name, const std::string& extra, int frames,
     Picture p;
     const fs::path dir = fs::temp_directory_path() / ("korveld-hud-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(dir);
-    const fs::path png = dir / "frame.png", rects = dir / "rects.json", log = dir / "out.log";
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" + (dir / "prefs.db").string() +
-        "' --mute --ad-set admob.fillRate=0 --ad-set levelplay.fillRate=0 --scene GamePlay " + level +
-        " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
-        " --tap-every 30 " + extra + " --frames " + std::to_string(frames) +
-        " --screenshot '" + png.string() + "' --ui-rects '" + rects.string() + "' > '" + log.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    {
-        std::ifstream in(log);
-        p.log = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
-        p.log = "the window failed:\n" + p.log;
-    } else {
-        int n = 0;
-        if (unsigned char* pixels = stbi_load(png.c_str(), &p.width, &p.height, &n, 4)) {
-            p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-            stbi_image_free(pixels);
-        }
+    const fs::path rects = dir / "rects.json";
+    korveld::testing::WindowPicture run = korveld::testing::RunWindowForPicture(
+        dir, kWidth, kHeight,
+        "--scene GamePlay " + level + " --tap-every 30 " + extra + " --frames " + std::to_string(frames) +
+            " --ui-rects '" + rects.string() + "'");
+    p.width = run.width;
+    p.height = run.height;
+    p.rgba = std::move(run.rgba);
+    p.log = std::move(run.log);
+    if (run.ran) {
         std::ifstream in(rects);
         for (const auto& e : nlohmann::json::parse(in, nullptr, false)) {
             Drawn d;

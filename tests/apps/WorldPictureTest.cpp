@@ -3,15 +3,13 @@
 // them glowing only. Their light is a patch on the road ahead of the truck,
 // not a brighter picture.
 #include "tests/support/BuiltProgram.h"
+#include "tests/support/WindowPicture.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,27 +44,14 @@ Shot TakeShot(const std::string& name, const std::string& extra) {
     Shot p;
     const fs::path dir = fs::temp_directory_path() / ("korveld-world-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(dir);
-    const fs::path png = dir / "frame.png", log = dir / "out.log";
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kBinary + "' --store '" + (dir / "prefs.db").string() +
-        "' --mute --ad-set admob.fillRate=0 --ad-set levelplay.fillRate=0 --scene GamePlay --mode 0 --level 1"
-        " --width " + std::to_string(kShotWidth) + " --height " + std::to_string(kShotHeight) +
-        " --tap-every 30 --tap Canvas/ObjectivePanel/StartGameButton --frames 70 " + extra + " --screenshot '" +
-        png.string() + "' > '" + log.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    {
-        std::ifstream in(log);
-        p.log = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
-        p.log = "the window failed:\n" + p.log;
-    } else {
-        int n = 0;
-        if (unsigned char* pixels = stbi_load(png.c_str(), &p.width, &p.height, &n, 4)) {
-            p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-            stbi_image_free(pixels);
-        }
-    }
+    korveld::testing::WindowPicture run = korveld::testing::RunWindowForPicture(
+        dir, kShotWidth, kShotHeight,
+        "--scene GamePlay --mode 0 --level 1 --tap-every 30 --tap Canvas/ObjectivePanel/StartGameButton --frames 70 " +
+            extra);
+    p.width = run.width;
+    p.height = run.height;
+    p.rgba = std::move(run.rgba);
+    p.log = std::move(run.log);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return p;
